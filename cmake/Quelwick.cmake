@@ -1,0 +1,38 @@
+# Shared compile settings and the one-library-per-folder helper.
+
+add_library(qw_options INTERFACE)
+target_compile_options(qw_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wno-missing-field-initializers)
+target_include_directories(qw_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(qw_options INTERFACE Threads::Threads)
+
+if(QUELWICK_SANITIZE STREQUAL "address")
+  target_compile_options(qw_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(qw_options INTERFACE -fsanitize=address,undefined)
+elseif(QUELWICK_SANITIZE STREQUAL "thread")
+  target_compile_options(qw_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(qw_options INTERFACE -fsanitize=thread)
+elseif(QUELWICK_SANITIZE STREQUAL "fuzzer")
+  target_compile_options(qw_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_link_options(qw_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# qw_library(NAME [DEPS ...]): a static library of every .cpp in the current folder.
+function(qw_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources} ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  target_link_libraries(${name} PUBLIC qw_options ${ARG_DEPS})
+endfunction()
+
+# qw_test_folder(FOLDER LIBS...): one GoogleTest executable of every .cpp in tests/FOLDER.
+function(qw_test_folder folder)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  set(target test_${folder})
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARGN} qw_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+                       PROPERTIES ENVIRONMENT "QUELWICK_BIN_DIR=${PROJECT_BINARY_DIR}/app")
+endfunction()

@@ -1,0 +1,65 @@
+#include "platform/Vio.h"
+
+#include <algorithm>
+
+namespace qw {
+
+Vio::Vio(int rows) : rows_(std::clamp(rows, 5, 255)), cells_(static_cast<std::size_t>(rows_ * kColumns)) {
+  window_ = VioWindow{1, 1, kColumns, rows_};
+}
+
+void Vio::SetWindow(const VioWindow& window) {
+  window_.left = std::clamp(window.left, 1, kColumns);
+  window_.right = std::clamp(window.right, window_.left, kColumns);
+  window_.top = std::clamp(window.top, 1, rows_);
+  window_.bottom = std::clamp(window.bottom, window_.top, rows_);
+  MoveCursor(column_, row_);
+}
+
+void Vio::MoveCursor(int column, int row) {
+  column_ = std::clamp(column, 1, window_.right - window_.left + 1);
+  row_ = std::clamp(row, 1, window_.bottom - window_.top + 1);
+}
+
+void Vio::Clear() {
+  for (int r = window_.top; r <= window_.bottom; ++r)
+    for (int c = window_.left; c <= window_.right; ++c) cells_[Index(r, c)] = Cell{' ', attr_};
+  column_ = 1;
+  row_ = 1;
+  ++generation_;
+}
+
+void Vio::ScrollUp() {
+  for (int r = window_.top; r < window_.bottom; ++r)
+    for (int c = window_.left; c <= window_.right; ++c) cells_[Index(r, c)] = cells_[Index(r + 1, c)];
+  for (int c = window_.left; c <= window_.right; ++c) cells_[Index(window_.bottom, c)] = Cell{' ', attr_};
+}
+
+void Vio::LineFeed() {
+  if (row_ < window_.bottom - window_.top + 1)
+    ++row_;
+  else
+    ScrollUp();
+}
+
+void Vio::Write(std::string_view bytes) {
+  const int width = window_.right - window_.left + 1;
+  for (char ch : bytes) {
+    auto b = static_cast<std::uint8_t>(ch);
+    if (b == 0x0D) {
+      column_ = 1;
+    } else if (b == 0x0A) {
+      LineFeed();
+    } else {
+      cells_[Index(window_.top + row_ - 1, window_.left + column_ - 1)] = Cell{b, attr_};
+      // Like the PC console, the cursor wraps as soon as the last column is written.
+      if (++column_ > width) {
+        column_ = 1;
+        LineFeed();
+      }
+    }
+  }
+  ++generation_;
+}
+
+}  // namespace qw

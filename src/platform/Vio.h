@@ -1,0 +1,71 @@
+#pragma once
+// The text console as a cell grid: rows x 80 columns, each cell a CP850 byte and a PC
+// attribute byte (bits 0-3 foreground, 4-6 background, 7 blink). Output goes to the
+// current window at its cursor; CR goes to column 1, LF one row down, text wraps at the
+// window's right edge and a feed below the last row scrolls the window up by one row,
+// the new row blank in the current attribute. Backends render the grid.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace qw {
+
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;
+};
+
+// A window in 1-based, inclusive screen coordinates.
+struct VioWindow {
+  int left = 1;
+  int top = 1;
+  int right = 80;
+  int bottom = 25;
+};
+
+class Vio {
+ public:
+  static constexpr int kColumns = 80;
+
+  explicit Vio(int rows = 25);
+
+  int Rows() const { return rows_; }
+  void SetWindow(const VioWindow& window);
+  const VioWindow& Window() const { return window_; }
+
+  void SetAttr(std::uint8_t attr) { attr_ = attr; }
+  std::uint8_t Attr() const { return attr_; }
+
+  // Writes bytes at the cursor, interpreting CR and LF; other bytes are glyphs.
+  void Write(std::string_view bytes);
+  // Fills the window with blanks in the current attribute; cursor to 1,1.
+  void Clear();
+
+  // Cursor, 1-based, relative to the window.
+  int CursorColumn() const { return column_; }
+  int CursorRow() const { return row_; }
+  void MoveCursor(int column, int row);
+
+  // A cell in 1-based screen coordinates.
+  const Cell& At(int row, int column) const { return cells_[Index(row, column)]; }
+  // Counts every change of the grid, so a renderer can tell when to draw.
+  std::uint64_t Generation() const { return generation_; }
+
+ private:
+  std::size_t Index(int row, int column) const {
+    return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+  }
+  void LineFeed();
+  void ScrollUp();
+
+  int rows_;
+  std::vector<Cell> cells_;
+  VioWindow window_;
+  std::uint8_t attr_ = 0x07;
+  int column_ = 1;
+  int row_ = 1;
+  std::uint64_t generation_ = 0;
+};
+
+}  // namespace qw

@@ -1,0 +1,64 @@
+#pragma once
+// The 44 settings of the program, with their defaults. Other code names a setting by
+// its key (settings.ShowIP). The table that describes them for the settings file is
+// in SettingsTable.h.
+
+#include <cstdint>
+
+#include "support/ShortText.h"
+
+namespace qw {
+
+struct Settings {
+  bool AxBody = true;
+  bool Binaer = false;
+  bool ShowAX = true;
+  bool ShowFremdPID = true;
+  bool ShowBC = true;
+  bool ShowIP = true;
+  bool ShowBCBody = true;
+  bool ShowTCPIPHeader = true;
+  bool OnlyDataFrames = true;
+  bool COMP = false;
+  bool Spy = false;
+  bool BCRx = true;
+  bool MailSpy = false;
+  std::uint8_t SuchData = 0;
+  ShortText SuchDataString;
+  std::uint8_t SuchHeader = 0;
+  ShortText SuchHeaderString;
+  bool IdxHTML = true;
+  bool MailHTML = false;
+  bool MailNNTP = false;
+  bool SystemMeldungen = true;
+  bool Beep = true;
+  std::uint8_t Farbe_DOS = 15;
+  std::uint8_t Farbe_Systemmeldung = 63;
+  std::uint8_t Farbe_Moni_Default = 15;
+  std::uint8_t Farbe_Fehler = 52;
+  std::uint8_t Farbe_Pausiere = 62;
+  std::uint8_t Farbe_Status_Hintergrund = 120;
+  std::uint8_t Farbe_Status_Default = 112;
+  std::uint8_t Farbe_Status_Seite1 = 118;
+  std::uint8_t Farbe_Status_Seite2 = 112;
+  std::uint8_t Farbe_Eingabe_Feld = 63;
+  std::uint8_t Farbe_Header_Zusatz = 19;
+  std::uint8_t Farbe_Header_AX25_Info = 27;
+  std::uint8_t Farbe_Header_AX25_Ctrl = 27;
+  std::uint8_t Farbe_Header_AXSegm = 14;
+  std::uint8_t Farbe_Header_IP = 14;
+  std::uint8_t Farbe_Header_NetROM = 14;
+  std::uint8_t Farbe_Header_BC = 14;
+  std::uint8_t Farbe_Header_ARP = 14;
+  std::uint8_t Farbe_Header_Misc = 14;
+  std::uint8_t Farbe_Dump_Hex = 2;
+  std::uint8_t Farbe_Text_Ctrlchar = 2;
+  std::uint8_t Farbe_Other_textdata = 15;
+};
+
+// Fixed values that are not settings.
+inline constexpr int kSpySlotCount = 90;
+inline constexpr const char* kSpyDir = "SPY";
+inline constexpr const char* kBbsDir = "BBS";
+
+}  // namespace qw

@@ -1,0 +1,23 @@
+#pragma once
+// System helpers: directory making and the sequence counter of the spy table.
+// (Tones, the Scroll Lock light and the text attribute belong to the console.)
+
+#include <cstdint>
+
+#include "support/ShortText.h"
+
+namespace qw {
+
+// 1 created, 0 refused as existing (access denied), 100 any other failure.
+std::uint8_t MakeDir(const ShortText& path);
+
+// Hands out increasing numbers, 0 first. One per monitor, owned by its capture.
+class SequenceCounter {
+ public:
+  std::int32_t NextSequenceNumber() { return next_++; }
+
+ private:
+  std::int32_t next_ = 0;
+};
+
+}  // namespace qw

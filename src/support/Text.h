@@ -1,0 +1,35 @@
+#pragma once
+// Text helpers over ShortText: HTML escaping, umlaut-aware case changes, trimming,
+// fitting to columns, token cutting, the byte-pattern search and the text test.
+
+#include <cstdint>
+
+#include "support/ByteView.h"
+#include "support/ShortText.h"
+
+namespace qw {
+
+ShortText HtmlEscape(const ShortText& text);
+ShortText UpperText(const ShortText& text);
+ShortText LowerText(const ShortText& text);
+char LowerAsciiChar(char c);
+ShortText Trim(const ShortText& text);
+void TrimLeftInPlace(ShortText& text);
+void TrimRightInPlace(ShortText& text);
+ShortText RemoveBlanks(const ShortText& text);
+void RemoveBlanksInPlace(ShortText& text);
+void StripTrailingControls(ShortText& text);
+void AppendChar(ShortText& text, char c);
+void AppendText(ShortText& text, const ShortText& more);
+ShortText Replicate(int count, char c);
+ShortText FitLeft(const ShortText& text, int width);
+void PadRightInPlace(ShortText& text, int width);
+// Takes the first word (or double-quoted phrase) off `source` into `token`.
+void CutToken(ShortText& source, ShortText& token);
+bool BytesEqual(const std::uint8_t* a, const std::uint8_t* b, std::uint16_t count);
+// 0-based offset of the first occurrence of `pattern` in `buffer`, -1 when none.
+std::int32_t FindInBuffer(ByteView buffer, const ShortText& pattern);
+// True when a blank or CR occurs among the first min(size, 20) bytes.
+bool LooksLikeText(ByteView buffer);
+
+}  // namespace qw

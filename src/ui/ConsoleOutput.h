@@ -1,0 +1,71 @@
+#pragma once
+// ConsoleOutput: the one output sink. Every Part writes through it, piece by piece, in
+// the colour of the current text attribute, into the current area: the monitor window
+// (all rows but the last four) or the status area (the last four rows, 79 columns).
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/Vio.h"
+#include "support/ShortText.h"
+
+namespace qw {
+
+// Told about what the monitor window receives (line mode prints it).
+class MonitorTextListener {
+ public:
+  virtual ~MonitorTextListener() = default;
+  virtual void OnMonitorText(std::string_view bytes) = 0;
+};
+
+class ConsoleOutput {
+ public:
+  enum class Area { Monitor = 1, Status = 2 };
+
+  explicit ConsoleOutput(Vio& vio) : vio_(vio) {}
+
+  void SetListener(MonitorTextListener* listener) { listener_ = listener; }
+
+  // Writes the bytes unchanged (CR and LF act on the cursor), no line end.
+  void Write(std::string_view bytes);
+  void WriteByte(std::uint8_t b) {
+    char c = static_cast<char>(b);
+    Write(std::string_view(&c, 1));
+  }
+  // A line end: CR LF.
+  void LineEnd() { Write("\r\n"); }
+  // Text followed by a line end.
+  void WriteLine(std::string_view bytes) {
+    Write(bytes);
+    LineEnd();
+  }
+
+  void SetTextAttr(std::uint8_t attr) { vio_.SetAttr(attr); }
+  std::uint8_t TextAttr() const { return vio_.Attr(); }
+  int CursorColumn() const { return vio_.CursorColumn(); }
+  int CursorRow() const { return vio_.CursorRow(); }
+  void MoveCursor(int column, int row) { vio_.MoveCursor(column, row); }
+  // Fills the current window with blanks in the current attribute, cursor to 1,1.
+  void Clear() { vio_.Clear(); }
+
+  Area CurrentArea() const { return area_; }
+  int ScreenLines() const { return vio_.Rows(); }
+  int MonitorHeight() const { return monitorHeight_; }
+  // The window switches of the console: each keeps the other area's cursor.
+  // The colours they set come from the caller (the settings live above this class).
+  void SelectMonitorWindow(std::uint8_t monitorDefaultAttr);
+  void SelectStatusArea(std::uint8_t statusDefaultAttr);
+
+  Vio& Grid() { return vio_; }
+  const Vio& Grid() const { return vio_; }
+
+ private:
+  Vio& vio_;
+  MonitorTextListener* listener_ = nullptr;
+  Area area_ = Area::Monitor;
+  int monitorHeight_ = 10;
+  int monitorColumn_ = 1, monitorRow_ = 1;
+  int statusColumn_ = 1, statusRow_ = 1;
+};
+
+}  // namespace qw

@@ -1,0 +1,30 @@
+#include "platform/Vio.h"
+
+#include <gtest/gtest.h>
+
+namespace qw {
+namespace {
+
+std::string Row(const Vio& vio, int row, int from = 1, int to = Vio::kColumns) {
+  std::string s;
+  for (int c = from; c <= to; ++c) s += static_cast<char>(vio.At(row, c).ch);
+  return s;
+}
+
+TEST(Vio, WrapsAtTheLastColumnAndScrolls) {
+  Vio vio(25);
+  vio.SetWindow({1, 1, 80, 3});
+  vio.SetAttr(0x1F);
+  vio.Write(std::string(80, 'a'));
+  EXPECT_EQ(vio.CursorColumn(), 1);
+  EXPECT_EQ(vio.CursorRow(), 2);
+  vio.Write("b\r\nc\r\nd");
+  EXPECT_EQ(Row(vio, 1, 1, 2), "b ");
+  EXPECT_EQ(Row(vio, 2, 1, 2), "c ");
+  EXPECT_EQ(Row(vio, 3, 1, 2), "d ");
+  EXPECT_EQ(vio.At(3, 1).attr, 0x1F);
+  EXPECT_EQ(vio.At(4, 1).ch, ' ');
+}
+
+}  // namespace
+}  // namespace qw
