@@ -1,0 +1,22 @@
+#pragma once
+// The two display primitives every decoder ends in: bytes as text with visible
+// control characters, and bytes as a hexadecimal and character dump.
+
+#include "decode/DecodeContext.h"
+#include "support/ByteView.h"
+
+namespace qw {
+
+// Longest information field ShowText shows; a longer one gets a one-line notice instead.
+inline constexpr std::size_t kMaxTextLength = 1200;
+
+// Writes the bytes as CP850 text; control characters appear as marks in colour
+// Farbe_Text_Ctrlchar (CR as a small square, LF as J, 0xFF as "-", others as c + 0x40).
+// With `breakLines` a CR or LF starts a new line before the next printable byte.
+void ShowText(DecodeContext& ctx, ByteView data, bool breakLines);
+
+// Writes a dump: 16 bytes a line as upper-case hex pairs, then the characters
+// (bytes below 0x20 as "."), in colour Farbe_Dump_Hex. Always ends the last line.
+void HexDump(DecodeContext& ctx, ByteView data);
+
+}  // namespace qw
