@@ -40,6 +40,10 @@ class ShortText {
     Append(text.View());
     return *this;
   }
+  constexpr ShortText& operator+=(const char* text) {
+    Append(std::string_view(text));
+    return *this;
+  }
   constexpr ShortText& operator+=(char c) {
     Append(c);
     return *this;

@@ -1,0 +1,103 @@
+#include "support/Numbers.h"
+
+namespace qw {
+namespace {
+
+// Decimal digits of `magnitude`, most significant first.
+ShortText Digits(std::uint32_t magnitude) {
+  char reversed[10];
+  std::size_t count = 0;
+  do {
+    reversed[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  ShortText out;
+  while (count > 0) out.Append(reversed[--count]);
+  return out;
+}
+
+ShortText PadLeft(const ShortText& text, std::uint16_t width) {
+  ShortText out;
+  for (std::size_t i = text.Length(); i < width && !out.Full(); ++i) out.Append(' ');
+  out += text;
+  return out;
+}
+
+}  // namespace
+
+char HexNibble(std::uint16_t value) { return static_cast<char>(value < 10 ? value + 48 : value + 55); }
+
+ShortText HexByte(std::uint8_t value) {
+  ShortText out;
+  out.Append(HexNibble(value >> 4));
+  out.Append(HexNibble(value & 0x0F));
+  return out;
+}
+
+ShortText HexWord(std::uint16_t value) {
+  ShortText out;
+  for (int shift = 12; shift >= 0; shift -= 4) out.Append(HexNibble((value >> shift) % 16));
+  return out;
+}
+
+ShortText HexLong(std::uint32_t value) {
+  return HexWord(static_cast<std::uint16_t>(value >> 16)) + HexWord(static_cast<std::uint16_t>(value & 0xFFFF));
+}
+
+int HexDigitValue(char c) {
+  int code = static_cast<std::uint8_t>(c);
+  if (code > 0x39) {
+    if (code >= 'a' && code <= 'z') code -= 0x20;
+    return code - 55;
+  }
+  return code - 48;
+}
+
+ShortText WordToText(std::uint16_t value) { return Digits(value); }
+
+ShortText LongToText(std::int32_t value) {
+  if (value >= 0) return Digits(static_cast<std::uint32_t>(value));
+  // 0 - value in unsigned arithmetic is the magnitude, also of the most negative value.
+  return ShortText("-") + Digits(0u - static_cast<std::uint32_t>(value));
+}
+
+ShortText WordToTextWidth(std::uint16_t value, std::uint16_t width) { return PadLeft(WordToText(value), width); }
+
+ShortText LongToTextWidth(std::int32_t value, std::uint16_t width) { return PadLeft(LongToText(value), width); }
+
+std::int32_t TextToLong(const ShortText& text) {
+  const std::size_t length = text.Length();
+  std::size_t i = 0;
+  while (i < length && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < length && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const bool hex = i < length && text[i] == '$';
+  if (hex) ++i;
+
+  const std::uint64_t limit = hex ? 0xFFFFFFFFu : 2147483647u;
+  std::uint64_t value = 0;
+  std::size_t digits = 0;
+  for (; i < length; ++i, ++digits) {
+    const char c = text[i];
+    int digit;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (hex && ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))
+      digit = HexDigitValue(c);
+    else
+      return 0;  // anything but digits after the number
+    value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
+    if (value > limit) return 0;
+  }
+  if (digits == 0) return 0;
+  // A full 32-bit hexadecimal value is taken as signed: $FFFFFFFF is -1.
+  std::uint32_t bits = static_cast<std::uint32_t>(value);
+  if (negative) bits = 0u - bits;
+  return static_cast<std::int32_t>(bits);
+}
+
+ShortText OnOffText(bool flag) { return flag ? ShortText("AN") : ShortText("aus"); }
+
+std::int32_t MinInt(std::int32_t a, std::int32_t b) { return a < b ? a : b; }
+
+}  // namespace qw

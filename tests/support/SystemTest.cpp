@@ -1,0 +1,50 @@
+#include "support/System.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace qw {
+namespace {
+
+class MakeDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/qw-makedir-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    base_ = pattern;
+  }
+  void TearDown() override {
+    for (const char* sub : {"/new/inner", "/new"}) rmdir((base_ + sub).c_str());
+    rmdir(base_.c_str());
+  }
+  static bool IsDir(const std::string& path) {
+    struct stat st{};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+  std::string base_;
+};
+
+TEST_F(MakeDirTest, CreatedExistingAndMissingParent) {
+  EXPECT_EQ(MakeDir(ShortText(base_ + "\\new")), 1);  // "\" is the separator of built paths
+  EXPECT_TRUE(IsDir(base_ + "/new"));
+  EXPECT_EQ(MakeDir(ShortText(base_ + "/new")), 0);
+  EXPECT_EQ(MakeDir(ShortText(base_ + "\\new\\inner")), 1);
+  EXPECT_TRUE(IsDir(base_ + "/new/inner"));
+  EXPECT_EQ(MakeDir(ShortText(base_ + "\\missing\\child")), 100);
+  EXPECT_FALSE(IsDir(base_ + "/missing"));
+}
+
+TEST(SequenceCounter, StartsAtZeroAndCountsUp) {
+  SequenceCounter counter;
+  EXPECT_EQ(counter.NextSequenceNumber(), 0);
+  EXPECT_EQ(counter.NextSequenceNumber(), 1);
+  EXPECT_EQ(counter.NextSequenceNumber(), 2);
+}
+
+}  // namespace
+}  // namespace qw
