@@ -10,6 +10,9 @@ namespace qw {
 struct DecodeContext {
   ConsoleOutput& out;
   const Settings& settings;
+  // How deep DispatchInfo is nested in itself for the current frame (inner protocols
+  // re-enter it); it bounds the recursion that a crafted frame could cause.
+  int nesting = 0;
 };
 
 }  // namespace qw

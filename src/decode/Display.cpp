@@ -1,0 +1,111 @@
+#include "decode/Display.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "support/Numbers.h"
+
+namespace qw {
+namespace {
+
+constexpr std::uint8_t kCr = 0x0D;
+constexpr std::uint8_t kLf = 0x0A;
+constexpr std::uint8_t kDel = 0xFF;
+constexpr std::uint8_t kCrMark = 0xFE;  // a small filled square in CP850
+
+// A control character as a mark in the control-character colour.
+void WriteMark(DecodeContext& ctx, std::uint8_t mark) {
+  ctx.out.SetTextAttr(ctx.settings.Farbe_Text_Ctrlchar);
+  ctx.out.WriteByte(mark);
+}
+
+}  // namespace
+
+void ShowText(DecodeContext& ctx, ByteView data, bool breakLines) {
+  if (data.empty()) return;
+  if (data.size() > kMaxTextLength) {
+    ctx.out.LineEnd();
+    ctx.out.Write(" <zu Iang>: ");
+    ctx.out.Write(LongToText(static_cast<std::int32_t>(data.size())));
+    ctx.out.LineEnd();
+    return;
+  }
+
+  const std::uint8_t textColour = ctx.out.TextAttr();
+  bool pendingBreak = false;
+  // Printable bytes are written in runs, one piece per run.
+  std::size_t runStart = 0;
+  std::size_t runLength = 0;
+  auto flushRun = [&] {
+    if (runLength == 0) return;
+    ctx.out.Write(data.Sub(runStart, runLength).Chars());
+    runLength = 0;
+  };
+
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    const std::uint8_t c = data[i];
+    if (c == kCr) {
+      flushRun();
+      WriteMark(ctx, kCrMark);
+      // A square that filled the last column has moved the cursor to column 1 already.
+      if (ctx.out.CursorColumn() != 1) pendingBreak = true;
+    } else if (c == kLf) {
+      flushRun();
+      WriteMark(ctx, static_cast<std::uint8_t>(c + 0x40));
+      pendingBreak = true;
+    } else if (c < 0x20) {
+      // Other control characters stay at the end of the old line.
+      flushRun();
+      WriteMark(ctx, static_cast<std::uint8_t>(c + 0x40));
+      if (pendingBreak && breakLines) ctx.out.LineEnd();
+      pendingBreak = false;
+    } else if (c == kDel) {
+      flushRun();
+      WriteMark(ctx, '-');
+    } else {
+      if (runLength == 0) {
+        if (pendingBreak && breakLines) ctx.out.LineEnd();
+        pendingBreak = false;
+        ctx.out.SetTextAttr(textColour);
+        runStart = i;
+      }
+      ++runLength;
+    }
+  }
+  flushRun();
+  // A break still pending at the end is left to the caller's line end.
+  ctx.out.SetTextAttr(textColour);
+}
+
+void HexDump(DecodeContext& ctx, ByteView data) {
+  const std::uint8_t savedColour = ctx.out.TextAttr();
+  ctx.out.SetTextAttr(ctx.settings.Farbe_Dump_Hex);
+
+  // One screen line is built whole and written as one piece: 16 hex pairs, the gaps
+  // and the 17 characters of the column fit a ShortText with room to spare.
+  ShortText line;
+  ShortText column;
+  for (std::size_t i = 1; i <= data.size(); ++i) {
+    const std::uint8_t b = data[i - 1];
+    line += HexByte(b);
+    line += ' ';
+    column += b >= 0x20 ? static_cast<char>(b) : '.';
+    if (i % 16 == 0) {
+      line.Append("  ");
+      line += column;
+      ctx.out.WriteLine(line);
+      line.Clear();
+      column.Clear();
+    } else if (i % 8 == 0) {
+      column += ' ';
+      line.Append("  ");
+    }
+  }
+  line.Append("  ");
+  line += column;
+  ctx.out.WriteLine(line);
+
+  ctx.out.SetTextAttr(savedColour);
+}
+
+}  // namespace qw

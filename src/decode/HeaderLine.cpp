@@ -1,0 +1,36 @@
+#include "decode/HeaderLine.h"
+
+#include "decode/PidName.h"
+#include "support/Cp850.h"
+#include "support/Numbers.h"
+
+namespace qw {
+
+ShortText FormatHeaderLine(const FrameRecord& record, int infoLength) {
+  ShortText line("░░AX25░"_cp);
+  if (record.port > 1) {
+    line += LongToText(record.port);
+    line += "░"_cp;
+  }
+  line += record.fromCall;
+  line += "»"_cp;
+  line += record.toCall;
+  if (!record.viaList.Empty()) {
+    line.Append(" (");
+    line += record.viaList;
+    line.Append(")");
+  }
+  line.Append(" ");
+  line += record.controlText;
+  if (record.pid >= 0) {
+    line.Append(" ");
+    line += PidName(record.pid);
+  }
+  line.Append("  ");
+  line += record.trailer;
+  line.Append(" Len:");
+  line += LongToText(infoLength);
+  return line;
+}
+
+}  // namespace qw

@@ -1,0 +1,95 @@
+#include "decode/MonitorHeader.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "support/Text.h"
+
+namespace qw {
+namespace {
+
+constexpr std::uint8_t kPidText = 0xF0;
+constexpr std::uint8_t kPidBroadcast = 0xBB;
+
+// The header is read with 1-based positions, 0 meaning "not found".
+int Pos(const ShortText& text, std::string_view what) {
+  std::size_t at = text.View().find(what);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+// At most `count` characters from position `from`; empty for a count of zero or less or
+// a start beyond the end; a start below 1 counts as 1.
+ShortText Copy(const ShortText& text, int from, int count) {
+  if (count <= 0) return ShortText();
+  if (from < 1) from = 1;
+  return text.Sub(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(count));
+}
+
+// A PID digit as the terminal programs' headers are read: no validation, byte arithmetic.
+// A digit missing at the end of the header counts as the value 0.
+std::uint8_t PidDigitValue(const ShortText& text, int position) {
+  if (position < 1 || static_cast<std::size_t>(position) > text.Length()) return 0;
+  std::uint8_t c = text.ByteAt(static_cast<std::size_t>(position - 1));
+  if (c >= 'a' && c <= 'z') c = static_cast<std::uint8_t>(c - 'a' + 'A');
+  return static_cast<std::uint8_t>(c > '9' ? c - 55 : c - 48);
+}
+
+}  // namespace
+
+bool ParseMonitorHeader(ShortText header, FrameRecord& record) {
+  record = FrameRecord{};
+  record.port = 1;
+  record.pid = NoPid;
+
+  if (header.Length() >= 2 && header[1] == ':') {
+    char first = header[0];
+    if (first >= '0' && first <= '9') record.port = static_cast<std::uint8_t>(first - '0');
+    header.Erase(0, 2);
+  }
+
+  if (int pDama = Pos(header, "[DAMA]"); pDama > 0) {
+    record.dama = true;
+    header.Erase(static_cast<std::size_t>(pDama - 1), 6);
+  }
+
+  const int pTo = Pos(header, " to ");
+  const int pVia = Pos(header, " via ");
+  const int pCtl = Pos(header, " ctl ");
+  const int pPid = Pos(header, " pid ");
+  const int pDashFound = Pos(header, " - ");
+  const int pDash = pDashFound + 3;
+  const int pEnd = pVia != 0 ? pVia : pCtl;
+
+  if (pTo < 4) return false;
+
+  // The first three characters (normally "fm ") are skipped without being compared.
+  record.fromCall = Copy(header, 4, pTo - 4);
+  record.toCall = Copy(header, pTo + 4, pEnd - pTo - 4);
+  StripTrailingControls(record.fromCall);
+  StripTrailingControls(record.toCall);
+
+  if (pCtl != pEnd) record.viaList = Copy(header, pEnd + 5, pCtl - pEnd - 5);
+
+  if (pPid > 0) {
+    record.pid = static_cast<std::int16_t>(16 * PidDigitValue(header, pPid + 5) + PidDigitValue(header, pPid + 6));
+    record.controlText = Copy(header, pCtl + 5, pPid - pCtl - 5);
+  } else if (pDashFound > 0) {
+    record.controlText = Copy(header, pCtl + 5, pDash - pCtl - 8);
+  } else {
+    record.controlText = Copy(header, pCtl + 5, 255);
+  }
+
+  if (pDashFound > 0) record.trailer = Copy(header, pDash, 255);
+
+  if (record.dama) record.controlText += 'D';
+
+  // Broadcast frames relayed with PID F0 are decoded and counted as broadcast frames;
+  // the control text shows the conversion.
+  if (record.pid == kPidText && record.toCall == "QST-1" && record.controlText.View().substr(0, 2) == "UI") {
+    record.pid = kPidBroadcast;
+    record.controlText.Append("-pidConv");
+  }
+  return true;
+}
+
+}  // namespace qw
