@@ -1,0 +1,49 @@
+#include "ui/MonitorLock.h"
+
+namespace qw {
+
+void MonitorLock::Lock() { Reacquire(1); }
+
+void MonitorLock::Unlock() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  if (owner_ != std::this_thread::get_id() || levels_ == 0) return;  // not ours: ignore
+  if (--levels_ > 0) return;
+  owner_ = std::thread::id();
+  ++serving_;
+  turn_.notify_all();
+}
+
+bool MonitorLock::HeldByThisThread() const { return LevelsHeldByThisThread() > 0; }
+
+int MonitorLock::LevelsHeldByThisThread() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return owner_ == std::this_thread::get_id() ? levels_ : 0;
+}
+
+int MonitorLock::ReleaseAll() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  if (owner_ != std::this_thread::get_id() || levels_ == 0) return 0;
+  int levels = levels_;
+  levels_ = 0;
+  owner_ = std::thread::id();
+  ++serving_;
+  turn_.notify_all();
+  return levels;
+}
+
+void MonitorLock::Reacquire(int levels) {
+  if (levels <= 0) return;
+  std::unique_lock<std::mutex> hold(mutex_);
+  const auto self = std::this_thread::get_id();
+  if (owner_ == self) {
+    levels_ += levels;
+    return;
+  }
+  // Tickets: whoever asked first is served first.
+  const std::uint64_t ticket = nextTicket_++;
+  turn_.wait(hold, [&] { return serving_ == ticket; });
+  owner_ = self;
+  levels_ = levels;
+}
+
+}  // namespace qw

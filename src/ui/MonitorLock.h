@@ -1,0 +1,76 @@
+#pragma once
+// MonitorLock: the one lock that keeps the reader thread's frame processing and the
+// main thread's key commands apart, so that frame output and status drawing never
+// interleave and the capture state is never used by both threads at once.
+//
+// It is recursive (the owning thread may take it again; each Lock needs its Unlock)
+// and fair: threads get it in the order they asked for it, so a key command waits for
+// at most the frame that is being processed, however fast frames come.
+//
+// Rules: hold it for each frame's processing and for each key command; never wait for
+// a key or sleep for a tone while holding it. Code that must wait inside a locked
+// operation (the pause message, the tunes) opens an UnlockedScope, which gives up all
+// levels the thread holds and takes them back, with the same count, when it ends.
+// No other lock may be held while taking it (leaf locks such as the key router's are
+// taken inside it and released before anything else is locked).
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace qw {
+
+class MonitorLock {
+ public:
+  MonitorLock() = default;
+  MonitorLock(const MonitorLock&) = delete;
+  MonitorLock& operator=(const MonitorLock&) = delete;
+
+  void Lock();
+  // Releases one level; the lock is free once every level is released.
+  void Unlock();
+  // True when the calling thread holds the lock.
+  bool HeldByThisThread() const;
+  // Levels the calling thread holds (0 when it holds none).
+  int LevelsHeldByThisThread() const;
+
+  // Holds one level for its lifetime.
+  class Guard {
+   public:
+    explicit Guard(MonitorLock& lock) : lock_(lock) { lock_.Lock(); }
+    ~Guard() { lock_.Unlock(); }
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
+   private:
+    MonitorLock& lock_;
+  };
+
+  // Gives up every level the calling thread holds for its lifetime (nothing when it
+  // holds none) and takes them all back at its end.
+  class UnlockedScope {
+   public:
+    explicit UnlockedScope(MonitorLock& lock) : lock_(lock), levels_(lock.ReleaseAll()) {}
+    ~UnlockedScope() { lock_.Reacquire(levels_); }
+    UnlockedScope(const UnlockedScope&) = delete;
+    UnlockedScope& operator=(const UnlockedScope&) = delete;
+
+   private:
+    MonitorLock& lock_;
+    int levels_;
+  };
+
+ private:
+  int ReleaseAll();
+  void Reacquire(int levels);
+
+  mutable std::mutex mutex_;
+  std::condition_variable turn_;
+  std::thread::id owner_;
+  int levels_ = 0;
+  std::uint64_t nextTicket_ = 0;
+  std::uint64_t serving_ = 0;
+};
+
+}  // namespace qw

@@ -1,0 +1,111 @@
+#pragma once
+// Screen: the console's screen state and everything drawn around the monitor window:
+// the switch between the monitor window and the four-row status area (each keeps its
+// own cursor), the pause flag that holds the reader thread back, the four status
+// pages, the message that waits for the space bar, the banner, and the console's start
+// and end hooks.
+//
+// Threads: every operation takes the monitor lock itself (it is recursive, so callers
+// that already hold it for a frame or a key command lose nothing); a wait for a key and
+// a tone are made with the lock given up. Paused() is read without the lock.
+
+#include <atomic>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/Speaker.h"
+#include "settings/Settings.h"
+#include "ui/ConsoleOutput.h"
+#include "ui/KeyRouter.h"
+#include "ui/MonitorLock.h"
+#include "ui/MonitorViews.h"
+#include "ui/ProgramIdentity.h"
+#include "ui/StatusDisplay.h"
+
+namespace qw {
+
+class Screen : public StatusDisplay {
+ public:
+  // interactive: a person at a terminal sees the status area and answers messages.
+  // When false (line mode) a pause message is written as a line into the monitor
+  // window and does not wait.
+  Screen(ConsoleOutput& out, Settings& settings, MonitorLock& lock, KeyRouter& keys, Speaker& speaker,
+         bool interactive);
+
+  // The objects above the console that the pages read (any may be null).
+  void Connect(const MonitorViews& views);
+  const MonitorViews& Views() const { return views_; }
+
+  // Console start hook: status page drawn, monitor window selected and cleared. The
+  // number of screen rows is the grid's, which the backend made from the terminal.
+  void StartConsole();
+  // Console end hook: the end tune when Beep is on, a line end, the status area
+  // cleared in Farbe_DOS, the banner in the monitor window.
+  void EndConsole();
+
+  // ProgramTitle := title, ProgramVersion := releaseDate + " 970328" (each cut to 90
+  // bytes); then the status area is drawn again.
+  void SetProgramIdentity(std::string_view title, std::string_view releaseDate);
+  const ProgramIdentity& Identity() const { return identity_; }
+
+  void SelectMonitorWindow();
+  void SelectStatusArea();
+
+  // A PauseOn while paused is counted; PauseOff releases one count, and the pause
+  // ends when no count is left (the first PauseOn is not counted).
+  void PauseOn();
+  void PauseOff();
+  bool Paused() const { return paused_.load(); }
+  std::uint16_t PauseCount() const;
+
+  void DrawStatus() override;
+  void ShowPauseMessage(std::string_view message) override;
+  // Farbe_DOS; ProgramTitle, a blank, ProgramVersion, a line end.
+  void ShowBanner();
+
+  // The screen state the key commands change (1..4 for the page; SpyStep +1 or -1).
+  int ScreenLines() const { return out_.ScreenLines(); }
+  int MonitorHeight() const { return out_.MonitorHeight(); }
+  int StatusPage() const { return statusPage_; }
+  void SetStatusPage(int page) { statusPage_ = page; }
+  std::int16_t SpyCursor() const { return spyCursor_; }
+  void SetSpyCursor(std::int16_t cursor) { spyCursor_ = cursor; }
+  int SpyStep() const { return spyStep_; }
+  void SetSpyStep(int step) { spyStep_ = step < 0 ? -1 : 1; }
+  bool InputActive() const { return inputActive_; }
+  void SetInputActive(bool active) { inputActive_ = active; }
+  // The spy table's size, kSpySlotCount while no spy view is connected.
+  int SpySlotCount() const;
+
+  bool Interactive() const { return interactive_; }
+  ConsoleOutput& Out() { return out_; }
+  MonitorLock& Lock() { return lock_; }
+
+ private:
+  void WriteCommonRow();
+  void WritePage1();
+  void WritePage2();
+  void WriteLegend();
+  void WritePage3();
+  void WritePage4();
+  void WaitForSpaceBar();
+  void WriteNumber(std::int32_t value);
+
+  ConsoleOutput& out_;
+  Settings& settings_;
+  MonitorLock& lock_;
+  KeyRouter& keys_;
+  Speaker& speaker_;
+  const bool interactive_;
+  MonitorViews views_;
+  ProgramIdentity identity_;
+
+  std::atomic<bool> paused_{false};
+  std::uint16_t pauseCount_ = 0;
+  int statusPage_ = 1;
+  std::int16_t spyCursor_ = 1;
+  int spyStep_ = 1;
+  bool inputActive_ = false;
+};
+
+}  // namespace qw
