@@ -1,0 +1,75 @@
+#pragma once
+// Files as the system uses them: open for reading, for reading and writing, for
+// appending, create, seek, block read and write, close; rename, delete and directory
+// making beside them. Paths are OS/2 paths (see HostPath.h), relative to the current
+// directory. Every operation returns an OsCode: 0, or the OS/2 code of the failure
+// (2 file not found, 3 path not found, 4 too many open files, 5 access denied,
+// 6 not open, 112 disk full, 123 invalid name, ...).
+//
+// The system calls go through the Syscalls given at construction, so a test can make
+// any of them fail.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/OsCodes.h"
+#include "platform/Syscalls.h"
+
+namespace qw {
+
+enum class SeekOrigin { kBegin, kCurrent, kEnd };
+
+class File {
+ public:
+  explicit File(Syscalls& calls = SystemCalls()) : calls_(&calls) {}
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Each open closes what the object held before. The file must exist for the first
+  // three; Create makes it or empties an existing one. A directory gives 5.
+  OsCode OpenRead(std::string_view path);
+  OsCode OpenReadWrite(std::string_view path);
+  // Read and write access; every write goes to the end of the file.
+  OsCode OpenAppend(std::string_view path);
+  OsCode Create(std::string_view path);
+
+  // Reads up to `count` bytes at the position; `got` is less than `count` only at the
+  // end of the file or when the read fails.
+  OsCode Read(void* buffer, std::size_t count, std::size_t& got);
+  // Writes `count` bytes at the position (the end, after OpenAppend). BytesWritten()
+  // then tells how many were written: fewer than asked with code 0 is a short write,
+  // which the caller reports (101 for the replay file).
+  OsCode Write(const void* data, std::size_t count);
+  OsCode Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+  std::size_t BytesWritten() const { return bytesWritten_; }
+
+  // Moves the position; `position` receives the new one from the start of the file.
+  OsCode Seek(std::int64_t offset, SeekOrigin origin, std::int64_t* position = nullptr);
+  OsCode Size(std::int64_t& size);
+  // The result of closing (a late write error shows here); 6 when nothing was open.
+  OsCode Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+ private:
+  OsCode OpenWith(std::string_view path, int flags);
+
+  Syscalls* calls_;
+  int fd_ = -1;
+  std::size_t bytesWritten_ = 0;
+};
+
+// Renames a file or directory. An existing target is never replaced: that gives 5, as
+// it did on OS/2, so a caller can try the next free name.
+OsCode RenameFile(std::string_view from, std::string_view to, Syscalls& calls = SystemCalls());
+// Deletes a file; a directory gives 5.
+OsCode DeleteFile(std::string_view path, Syscalls& calls = SystemCalls());
+// Creates one directory: 0, 5 when the name exists, 3 when the parent does not.
+OsCode CreateDir(std::string_view path, Syscalls& calls = SystemCalls());
+// True when a file or directory of that name exists.
+bool PathExists(std::string_view path, Syscalls& calls = SystemCalls());
+
+}  // namespace qw

@@ -1,0 +1,42 @@
+#include "platform/OsCodes.h"
+
+#include <cerrno>
+
+namespace qw {
+
+OsCode OsCodeFromErrno(int error) {
+  switch (error) {
+    case 0: return kNoError;
+    case ENOENT: return kErrorFileNotFound;
+    case ENOTDIR:
+    case ELOOP: return kErrorPathNotFound;
+    case EMFILE:
+    case ENFILE: return kErrorTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ENOTEMPTY: return kErrorAccessDenied;
+    case EBADF: return kErrorInvalidHandle;
+    case ENOMEM: return kErrorNotEnoughMemory;
+    case EXDEV: return kErrorNotSameDevice;
+    case EROFS: return kErrorWriteProtect;
+    case EBUSY:
+    case ETXTBSY: return kErrorSharingViolation;
+    case EEXIST: return kErrorFileExists;
+    case EINVAL: return kErrorInvalidParameter;
+    case EINTR: return kErrorInterrupt;
+    case EPIPE: return kErrorBrokenPipe;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kErrorDiskFull;
+    case ENAMETOOLONG: return kErrorFilenameTooLong;
+    case ECONNREFUSED:
+    case EAGAIN: return kErrorPipeBusy;
+    case ECONNRESET:
+    case ENOTCONN: return kErrorPipeNotConnected;
+    case ETIMEDOUT: return kErrorTimeout;
+    default: return kErrorGenFailure;
+  }
+}
+
+}  // namespace qw
