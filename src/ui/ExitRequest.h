@@ -1,7 +1,8 @@
 #pragma once
-// How any thread asks the program to end: a key command (exit code 0) or a fatal error
-// (replay file, mail-spy temporary file) with its exit code. The first request wins;
-// the main thread looks at it in its key loop and then runs the end hooks.
+// How any thread asks the program to end with an exit code: a fatal error (replay file,
+// mail-spy temporary file) on either thread. The first request wins; the main thread
+// looks at it in its key loop, then runs the end hooks and exits with the code. (The
+// keys that end the program normally say so through HandleKey's result.)
 
 #include <atomic>
 

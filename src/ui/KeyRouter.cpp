@@ -9,6 +9,11 @@ bool KeyRouter::IsShutDown() const {
   return shutDown_;
 }
 
+int KeyRouter::MessagesWaiting() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return waiters_;
+}
+
 void KeyRouter::Shutdown() {
   std::lock_guard<std::mutex> hold(mutex_);
   shutDown_ = true;

@@ -52,6 +52,8 @@ class KeyRouter {
   // that a reader waiting at a message can be joined.
   void Shutdown();
   bool IsShutDown() const;
+  // Pause messages waiting on threads other than the key thread.
+  int MessagesWaiting() const;
 
  private:
   int ReadDirect(int timeoutMs);

@@ -58,6 +58,14 @@ class Screen : public StatusDisplay {
   bool Paused() const { return paused_.load(); }
   std::uint16_t PauseCount() const;
 
+  // For the reader thread, before it hands a frame to the pipeline: waits while Paused
+  // (looking again every 300 ms, without the lock), then takes the monitor lock. A
+  // pause that began in the meantime is seen under the lock, which is given back, and
+  // the wait goes on; so no frame is processed while a message holds the pause.
+  // Returns true holding one level of the lock (release it with Lock().Unlock()), or
+  // false, not holding it, once `stop` is set.
+  bool EnterFrame(const std::atomic<bool>& stop);
+
   void DrawStatus() override;
   void ShowPauseMessage(std::string_view message) override;
   // Farbe_DOS; ProgramTitle, a blank, ProgramVersion, a line end.

@@ -1,0 +1,314 @@
+#include "ui/Screen.h"
+
+#include <chrono>
+#include <thread>
+
+#include "support/Cp850.h"
+#include "support/Numbers.h"
+
+namespace qw {
+
+namespace {
+
+constexpr std::uint8_t kBlink = 0x80;
+constexpr int kPauseLookMs = 300;
+constexpr std::uint16_t kEndToneHz = 840;
+constexpr std::uint16_t kEndToneMs[] = {50, 50, 50, 180, 50, 180};
+constexpr std::uint16_t kEndToneGapMs = 100;
+
+std::string_view ReplayModeText(std::uint8_t mode) {
+  switch (mode) {
+    case 0: return "Aus";
+    case 1: return "Alles";
+    case 2: return "FremdPID";
+    default: return "?";
+  }
+}
+
+std::string_view SearchModeText(std::uint8_t mode) {
+  switch (mode) {
+    case 0: return "aus";
+    case 1: return "EINSCHL.";
+    case 2: return "AUSSCHL.";
+    default: return "?";
+  }
+}
+
+}  // namespace
+
+Screen::Screen(ConsoleOutput& out, Settings& settings, MonitorLock& lock, KeyRouter& keys, Speaker& speaker,
+               bool interactive)
+    : out_(out), settings_(settings), lock_(lock), keys_(keys), speaker_(speaker), interactive_(interactive) {}
+
+void Screen::Connect(const MonitorViews& views) {
+  MonitorLock::Guard hold(lock_);
+  views_ = views;
+}
+
+int Screen::SpySlotCount() const {
+  return views_.spies != nullptr ? views_.spies->SpySlotCount() : kSpySlotCount;
+}
+
+// ---- areas and pause ----
+
+void Screen::SelectMonitorWindow() {
+  MonitorLock::Guard hold(lock_);
+  out_.SelectMonitorWindow(settings_.Farbe_Moni_Default);
+}
+
+void Screen::SelectStatusArea() {
+  MonitorLock::Guard hold(lock_);
+  out_.SelectStatusArea(settings_.Farbe_Status_Default);
+}
+
+void Screen::PauseOn() {
+  MonitorLock::Guard hold(lock_);
+  if (paused_.load()) ++pauseCount_;
+  paused_.store(true);
+}
+
+void Screen::PauseOff() {
+  MonitorLock::Guard hold(lock_);
+  if (pauseCount_ > 0) --pauseCount_;
+  paused_.store(pauseCount_ > 0);
+}
+
+std::uint16_t Screen::PauseCount() const {
+  MonitorLock::Guard hold(lock_);
+  return pauseCount_;
+}
+
+bool Screen::EnterFrame(const std::atomic<bool>& stop) {
+  for (;;) {
+    while (paused_.load()) {
+      if (stop.load()) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPauseLookMs));
+    }
+    if (stop.load()) return false;
+    lock_.Lock();
+    if (!paused_.load()) return true;
+    lock_.Unlock();
+  }
+}
+
+// ---- status pages ----
+
+void Screen::WriteNumber(std::int32_t value) { out_.Write(LongToText(value)); }
+
+void Screen::DrawStatus() {
+  MonitorLock::Guard hold(lock_);
+  PauseOn();
+  SelectStatusArea();
+  out_.SetTextAttr(settings_.Farbe_Status_Hintergrund);
+  out_.Clear();
+  switch (statusPage_) {
+    case 3:
+      WritePage3();
+      break;
+    case 4:
+      WritePage4();
+      break;
+    default:
+      WriteCommonRow();
+      if (statusPage_ == 2)
+        WritePage2();
+      else
+        WritePage1();
+      WriteLegend();
+      break;
+  }
+  SelectMonitorWindow();
+  PauseOff();
+}
+
+void Screen::WriteCommonRow() {
+  const StatusCounters* counters = views_.counters;
+  auto count = [counters](std::int32_t (StatusCounters::*get)() const) {
+    return counters != nullptr ? (counters->*get)() : 0;
+  };
+  out_.SetTextAttr(settings_.Farbe_Status_Hintergrund);
+  out_.Write("T=Textkörper("_cp);
+  out_.Write(OnOffText(settings_.AxBody));
+  out_.Write(")");
+  out_.Write(" R=Broadcast RX(");
+  out_.Write(OnOffText(settings_.BCRx));
+  out_.Write(",");
+  WriteNumber(count(&StatusCounters::BcFramesReceived));
+  out_.Write("/");
+  WriteNumber(count(&StatusCounters::BcFilesStored));
+  out_.Write(")");
+  out_.Write(" M=MailSpy(");
+  out_.Write(OnOffText(settings_.MailSpy));
+  out_.Write(",");
+  WriteNumber(count(&StatusCounters::MailsDetected));
+  out_.Write("/");
+  WriteNumber(count(&StatusCounters::MailsStored));
+  out_.Write(")");
+  out_.Write(" S=Spy(");
+  out_.Write(OnOffText(settings_.Spy));
+  out_.Write(",");
+  WriteNumber(count(&StatusCounters::OpenSpyCount));
+  out_.Write(")");
+  out_.LineEnd();
+}
+
+void Screen::WritePage1() {
+  out_.SetTextAttr(settings_.Farbe_Status_Seite1);
+  out_.Write("A=AX25 zeigen(");
+  out_.Write(OnOffText(settings_.ShowAX));
+  out_.Write(") F=Fremd-PID zeigen(");
+  out_.Write(OnOffText(settings_.ShowFremdPID));
+  out_.Write(") J=RR zeigen(");
+  out_.Write(OnOffText(!settings_.OnlyDataFrames));
+  out_.Write(") C=//Comp(");
+  out_.Write(OnOffText(settings_.COMP));
+  out_.Write(")");
+  out_.LineEnd();
+  const std::uint8_t replayMode = views_.replay != nullptr ? views_.replay->ReplayMode() : 0;
+  out_.Write("P=rePlay erzeugen(");
+  out_.Write(ReplayModeText(replayMode));
+  out_.Write(") B=Binärdaten("_cp);
+  out_.Write(OnOffText(settings_.Binaer));
+  out_.Write(") Q=Piepen(");
+  out_.Write(OnOffText(settings_.Beep));
+  out_.Write(") V=Statusmeld.(");
+  out_.Write(OnOffText(settings_.SystemMeldungen));
+  out_.Write(")");
+}
+
+void Screen::WritePage2() {
+  const std::uint8_t page = settings_.Farbe_Status_Seite2;
+  const std::uint8_t field = inputActive_ ? settings_.Farbe_Eingabe_Feld : page;
+  out_.SetTextAttr(page);
+  out_.Write("Strg+D=Daten suchen(");
+  out_.Write(SearchModeText(settings_.SuchData));
+  out_.Write(") D=");
+  out_.SetTextAttr(field);
+  out_.Write("Daten-Suchausdruck:\"");
+  out_.Write(settings_.SuchDataString);
+  out_.Write("\"  ");
+  out_.SetTextAttr(page);
+  out_.LineEnd();
+  out_.Write("Strg+H=Headersuche(");
+  out_.Write(SearchModeText(settings_.SuchHeader));
+  out_.Write(")  H=");
+  out_.SetTextAttr(field);
+  out_.Write("Headerausdruck:\"");
+  out_.Write(settings_.SuchHeaderString);
+  out_.Write("\"  ");
+}
+
+void Screen::WriteLegend() {
+  out_.SetTextAttr(settings_.Farbe_Status_Hintergrund);
+  out_.LineEnd();
+  out_.Write("TAB=Statusanz.wechs. <Leer>,N=Pause  ESC=Ende ");
+  out_.Write(identity_.title);
+  out_.Write(" & Rückkehr zu OS/2"_cp);
+}
+
+void Screen::WritePage3() {
+  if (views_.pidStatistics != nullptr) views_.pidStatistics->WritePidStatistics(out_);
+  out_.LineEnd();
+  out_.LineEnd();
+}
+
+void Screen::WritePage4() {
+  out_.Write("Nr. netto/brutto      netto/Brutto/Verlust       ID      Calls");
+  out_.LineEnd();
+  const int count = SpySlotCount();
+  auto wrap = [count](int cursor) { return cursor < 1 ? count : cursor > count ? 1 : cursor; };
+  int cursor = wrap(spyCursor_);
+  SpyView* spies = views_.spies;
+  if (spies != nullptr && count > 0) {
+    for (int looked = 0; looked < count + 1 && !spies->SpyInUse(cursor); ++looked) cursor = wrap(cursor + spyStep_);
+  }
+  spyCursor_ = static_cast<std::int16_t>(cursor);
+  if (spies != nullptr && spies->SpyInUse(cursor)) spies->WriteSpyLine(out_, cursor);
+  out_.Write(" <-  ->  F5");
+}
+
+// ---- messages, banner, hooks ----
+
+void Screen::ShowPauseMessage(std::string_view message) {
+  if (!interactive_) {
+    // Line mode: nobody can answer, so the message is only printed. An empty message
+    // (the paging of a listing) prints nothing.
+    MonitorLock::Guard hold(lock_);
+    if (message.empty()) return;
+    SelectMonitorWindow();
+    if (out_.CursorColumn() != 1) out_.LineEnd();
+    out_.WriteLine(message);
+    return;
+  }
+  speaker_.SetScrollLock(1);
+  {
+    MonitorLock::Guard hold(lock_);
+    PauseOn();
+    SelectStatusArea();
+    out_.Clear();
+    out_.SetTextAttr(settings_.Farbe_Pausiere);
+    out_.Write(message);
+    out_.LineEnd();
+    out_.SetTextAttr(static_cast<std::uint8_t>(settings_.Farbe_Pausiere | kBlink));
+    out_.Write("    (Fortsetzen mit <Leertaste>)");
+    SelectMonitorWindow();
+    {
+      MonitorLock::UnlockedScope waiting(lock_);
+      WaitForSpaceBar();
+    }
+    DrawStatus();
+    PauseOff();
+  }
+  speaker_.SetScrollLock(0);
+}
+
+void Screen::WaitForSpaceBar() {
+  KeyRouter::MessageWait wait(keys_);
+  for (;;) {
+    const int key = wait.NextKey(kPauseLookMs);
+    if (key == ' ' || key == KeyRouter::kClosed) return;
+    if (key == KeyRouter::kNoKey) speaker_.SetScrollLock(2);
+    // Any other key is thrown away.
+  }
+}
+
+void Screen::ShowBanner() {
+  MonitorLock::Guard hold(lock_);
+  out_.SetTextAttr(settings_.Farbe_DOS);
+  out_.Write(identity_.title);
+  out_.Write(" ");
+  out_.Write(identity_.version);
+  out_.LineEnd();
+}
+
+void Screen::SetProgramIdentity(std::string_view title, std::string_view releaseDate) {
+  MonitorLock::Guard hold(lock_);
+  identity_ = ProgramIdentity::Make(title, releaseDate);
+  DrawStatus();
+}
+
+void Screen::StartConsole() {
+  MonitorLock::Guard hold(lock_);
+  DrawStatus();
+  SelectMonitorWindow();
+  out_.Clear();
+}
+
+void Screen::EndConsole() {
+  MonitorLock::Guard hold(lock_);
+  if (settings_.Beep) {
+    MonitorLock::UnlockedScope sounding(lock_);
+    for (std::uint16_t ms : kEndToneMs) {
+      speaker_.SoundTone(kEndToneHz, ms);
+      speaker_.Pause(kEndToneGapMs);
+    }
+  }
+  out_.LineEnd();
+  SelectStatusArea();
+  out_.SetTextAttr(settings_.Farbe_DOS);
+  out_.Clear();
+  SelectMonitorWindow();
+  ShowBanner();
+}
+
+}  // namespace qw
