@@ -1,0 +1,95 @@
+#include "link/ReplayRecorder.h"
+
+#include "support/Numbers.h"
+
+namespace qw {
+namespace {
+
+constexpr std::int16_t kPidText = 0xF0;
+
+}  // namespace
+
+ReplayRecorder::ReplayRecorder(ConsoleOutput& out, ExitRequest& exit, Syscalls& calls)
+    : out_(out), exit_(exit), file_(calls) {}
+
+ShortText ReplayRecorder::ReplayFileName() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return fileName_;
+}
+
+bool ReplayRecorder::Selects(std::int16_t pid) const {
+  const std::uint8_t mode = ReplayMode();
+  return (pid == kPidText && mode == 1) || (pid != kPidText && mode == 2);
+}
+
+int ReplayRecorder::SetReplayMode(std::uint8_t mode, const ShortText& name) {
+  ShortText failedName;
+  OsCode openCode = kNoError;
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (!name.Empty()) fileName_ = name;
+    const std::uint8_t old = mode_.load(std::memory_order_relaxed);
+    if (mode == old) return 0;
+    if (mode == 0) {
+      mode_.store(0, std::memory_order_release);
+      const OsCode closeCode = file_.Close();
+      return closeCode == kNoError ? 0 : Fail(closeCode);
+    }
+    if (old != 0) {  // 1 <-> 2: the file stays open, only the selection changes
+      mode_.store(mode, std::memory_order_release);
+      return 0;
+    }
+    const ShortText fileName = fileName_.Empty() ? ShortText(kDefaultFileName) : fileName_;
+    openCode = file_.OpenAppend(fileName);
+    if (openCode != kNoError) openCode = file_.Create(fileName);
+    if (openCode == kNoError) {
+      mode_.store(mode, std::memory_order_release);
+      return 0;
+    }
+    // The mode stays "off": the program ends, nothing is recorded.
+    failedName = fileName;
+  }
+  out_.LineEnd();
+  ShortText message("Can't write ");
+  message += failedName;
+  message += WordToTextWidth(openCode, 5);
+  out_.WriteLine(message);
+  return Fail(kCannotOpenExitCode);
+}
+
+std::size_t ReplayRecorder::EncodeRecord(const ShortText& header, ByteView info,
+                                         std::uint8_t (&record)[kMaxRecord]) {
+  const ByteView bytes = info.First(kMaxInfo);
+  std::size_t at = 0;
+  record[at++] = static_cast<std::uint8_t>(header.Length());
+  for (std::size_t i = 0; i < header.Length(); ++i) record[at++] = header.ByteAt(i);
+  const auto n = static_cast<std::uint32_t>(bytes.size());
+  for (int shift = 0; shift < 32; shift += 8) record[at++] = static_cast<std::uint8_t>(n >> shift);
+  for (std::size_t i = 0; i < bytes.size(); ++i) record[at++] = bytes[i];
+  return at;
+}
+
+int ReplayRecorder::AppendRecord(const ShortText& header, ByteView info) {
+  std::uint8_t record[kMaxRecord];
+  const std::size_t size = EncodeRecord(header, info, record);
+  std::lock_guard<std::mutex> hold(mutex_);
+  if (mode_.load(std::memory_order_relaxed) == 0 || !file_.IsOpen()) return 0;
+  const OsCode code = file_.Write(record, size);
+  if (code != kNoError) return Fail(code);
+  if (file_.BytesWritten() < size) return Fail(kShortWriteExitCode);
+  return 0;
+}
+
+void ReplayRecorder::Close() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  if (mode_.load(std::memory_order_relaxed) == 0) return;
+  mode_.store(0, std::memory_order_release);
+  file_.Close();
+}
+
+int ReplayRecorder::Fail(int code) {
+  exit_.Request(code);
+  return code;
+}
+
+}  // namespace qw
