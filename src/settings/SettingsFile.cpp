@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/HostPath.h"
 #include "settings/SettingsTable.h"
 #include "support/DateTime.h"
 #include "support/Numbers.h"
@@ -16,14 +17,6 @@ namespace {
 
 constexpr char kEndOfFile = 0x1A;
 constexpr std::string_view kLineEnd = "\r\n";
-
-// Names use "\" as separator; the host uses "/".
-std::string HostName(const char* fileName) {
-  std::string name(fileName);
-  for (char& c : name)
-    if (c == '\\') c = '/';
-  return name;
-}
 
 const SettingRow* FindRow(const ShortText& upperKey) {
   for (const SettingRow& row : SettingsTable)
@@ -94,7 +87,8 @@ class LineWriter {
 }  // namespace
 
 bool LoadSettings(const char* fileName, Settings& settings) {
-  std::FILE* file = std::fopen(HostName(fileName).c_str(), "rb");
+  const std::string name = HostPath(fileName);
+  std::FILE* file = name.empty() ? nullptr : std::fopen(name.c_str(), "rb");
   if (file == nullptr) return false;
   ShortText line;  // bytes beyond 255 in a line are dropped by ShortText
   for (int c = std::fgetc(file);; c = std::fgetc(file)) {
@@ -117,9 +111,9 @@ SaveSettingsResult SaveSettings(const char* fileName, const ShortText& headerTex
                                 const LocalTime& now) {
   // Written beside the old file and renamed over it once complete, so that a crash or a
   // full disk never leaves half a settings file.
-  const std::string target = HostName(fileName);
+  const std::string target = HostPath(fileName);
   const std::string temporary = target + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  std::FILE* file = target.empty() ? nullptr : std::fopen(temporary.c_str(), "wb");
   if (file == nullptr) return SaveSettingsResult::CannotCreate;
 
   LineWriter out(file);

@@ -19,7 +19,7 @@ class MakeDirTest : public ::testing::Test {
     base_ = pattern;
   }
   void TearDown() override {
-    for (const char* sub : {"/new/inner", "/new"}) rmdir((base_ + sub).c_str());
+    for (const char* sub : {"/new/inner", "/new", "/ALL"}) rmdir((base_ + sub).c_str());
     rmdir(base_.c_str());
   }
   static bool IsDir(const std::string& path) {
@@ -37,6 +37,14 @@ TEST_F(MakeDirTest, CreatedExistingAndMissingParent) {
   EXPECT_TRUE(IsDir(base_ + "/new/inner"));
   EXPECT_EQ(MakeDir(ShortText(base_ + "\\missing\\child")), 100);
   EXPECT_FALSE(IsDir(base_ + "/missing"));
+}
+
+TEST_F(MakeDirTest, NamesLoseTrailingBlanksAndDots) {
+  EXPECT_EQ(MakeDir(ShortText(base_ + "\\ALL ")), 1);
+  EXPECT_TRUE(IsDir(base_ + "/ALL"));
+  EXPECT_EQ(MakeDir(ShortText(base_ + "\\ALL.")), 0);
+  EXPECT_EQ(MakeDir(ShortText(base_ + "\\...")), 100);  // names nothing
+  EXPECT_EQ(MakeDir(ShortText(std::string_view("a\0b", 3))), 100);
 }
 
 TEST(SequenceCounter, StartsAtZeroAndCountsUp) {
