@@ -1,0 +1,126 @@
+#include "decode/Display.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DecodeFixture.h"
+#include "support/Cp850.h"
+
+namespace qw {
+namespace {
+
+using ShowTextTest = DecodeTest;
+
+TEST_F(ShowTextTest, BreaksAfterCrLfOnlyWithBreakLines) {
+  ShowText(ctx, View("ab\r\ncd"), true);
+  EXPECT_EQ(Written(), "ab\xFE" "J\r\ncd");
+  EXPECT_EQ(console.RowText(1), "ab\xFE" "J");
+  EXPECT_EQ(console.RowText(2), "cd");
+  EXPECT_EQ(console.RowAttrs(1, 1, 4),
+            (std::vector<std::uint8_t>{kTextColour, kTextColour, kCtrlColour, kCtrlColour}));
+  EXPECT_EQ(console.RowAttrs(2, 1, 2), (std::vector<std::uint8_t>{kTextColour, kTextColour}));
+  EXPECT_EQ(console.Out().TextAttr(), kTextColour);
+}
+
+TEST_F(ShowTextTest, StaysOnOneLineWithoutBreakLines) {
+  ShowText(ctx, View("ab\r\ncd"), false);
+  EXPECT_EQ(Written(), "ab\xFE" "Jcd");
+  EXPECT_EQ(console.RowAttrs(1, 1, 6), (std::vector<std::uint8_t>{kTextColour, kTextColour, kCtrlColour,
+                                                                   kCtrlColour, kTextColour, kTextColour}));
+}
+
+struct MarkCase {
+  std::string bytes;
+  bool breakLines;
+  std::string written;
+};
+
+TEST_F(ShowTextTest, ControlMarks) {
+  const MarkCase cases[] = {
+      // A control character other than CR and LF is written at the end of the old line.
+      {"a\n\x07" "b", true, "aJG\r\nb"},
+      {"a\n\x07" "b", false, "aJGb"},
+      {std::string("\x00\x1b\x1f", 3), true, "@[_"},
+      // 0xFF shows as "-" and leaves a pending break alone.
+      {"a\xFF" "b", true, "a-b"},
+      {"a\n\xFF" "b", true, "aJ-\r\nb"},
+      // Printable CP850 bytes pass unchanged.
+      {"\x84\x94\x81\xE1\xFE", true, "\x84\x94\x81\xE1\xFE"},
+      // A break still pending at the end is not written.
+      {"ab\r\n", true, "ab\xFE" "J"},
+      // Several line ends give one break.
+      {"a\r\r\n\nb", true, "a\xFE\xFE" "JJ\r\nb"},
+  };
+  for (const MarkCase& c : cases) {
+    console.ClearCapture();
+    ShowText(ctx, View(c.bytes), c.breakLines);
+    EXPECT_EQ(Written(), c.written) << "bytes " << ::testing::PrintToString(c.bytes);
+  }
+}
+
+TEST_F(ShowTextTest, FfAndControlMarksUseTheControlColour) {
+  ShowText(ctx, View("a\xFF\x07"), true);
+  EXPECT_EQ(console.RowAttrs(1, 1, 3), (std::vector<std::uint8_t>{kTextColour, kCtrlColour, kCtrlColour}));
+  EXPECT_EQ(console.Out().TextAttr(), kTextColour);
+}
+
+TEST_F(ShowTextTest, CrInTheLastColumnCausesNoSecondLineEnd) {
+  // The square fills column 80; the wrap has already started the next line.
+  ShowText(ctx, View(std::string(79, 'x') + "\ry"), true);
+  EXPECT_EQ(Written(), std::string(79, 'x') + "\xFE" "y");
+  EXPECT_EQ(console.RowText(2), "y");
+
+  // One column earlier the cursor stays on the line, so the break is due.
+  console.ClearCapture();
+  console.Out().Clear();
+  ShowText(ctx, View(std::string(78, 'x') + "\ry"), true);
+  EXPECT_EQ(Written(), std::string(78, 'x') + "\xFE\r\ny");
+  EXPECT_EQ(console.RowText(2), "y");
+}
+
+TEST_F(ShowTextTest, OverlongFieldGivesOnlyTheNotice) {
+  ShowText(ctx, View(std::string(1201, 'a')), true);
+  EXPECT_EQ(Written(), "\r\n <zu Iang>: 1201\r\n");
+
+  console.ClearCapture();
+  ShowText(ctx, View(std::string(1200, 'a')), false);
+  EXPECT_EQ(Written(), std::string(1200, 'a'));
+}
+
+TEST_F(ShowTextTest, EmptyWritesNothing) {
+  ShowText(ctx, ByteView(), true);
+  EXPECT_EQ(Written(), "");
+}
+
+using HexDumpTest = DecodeTest;
+
+TEST_F(HexDumpTest, SixteenBytesGiveAFullLineAndALineOfTwoSpaces) {
+  HexDump(ctx, View(std::string("\x00" "ABCDEFGHIJKLMN\xFF", 16)));
+  EXPECT_EQ(Written(),
+            "00 41 42 43 44 45 46 47   48 49 4A 4B 4C 4D 4E FF   .ABCDEFG HIJKLMN\xFF\r\n"
+            "  \r\n");
+  EXPECT_EQ(console.CellAttr(1, 1), kDumpColour);
+  EXPECT_EQ(console.CellAttr(2, 1), kDumpColour);
+  EXPECT_EQ(console.Out().TextAttr(), kTextColour);
+}
+
+TEST_F(HexDumpTest, NoBytesGiveOnlyTheLineOfTwoSpaces) {
+  HexDump(ctx, ByteView());
+  EXPECT_EQ(Written(), "  \r\n");
+}
+
+TEST_F(HexDumpTest, ShortLastLineIsNotPadded) {
+  HexDump(ctx, View("0123456789abcdef\r\nXY"));
+  EXPECT_EQ(Written(),
+            "30 31 32 33 34 35 36 37   38 39 61 62 63 64 65 66   01234567 89abcdef\r\n"
+            "0D 0A 58 59   ..XY\r\n");
+}
+
+TEST_F(HexDumpTest, EightBytesLeaveTheGapBeforeTheColumn) {
+  HexDump(ctx, View("ABCDEFGHI"));
+  EXPECT_EQ(Written(), "41 42 43 44 45 46 47 48   49   ABCDEFGH I\r\n");
+}
+
+}  // namespace
+}  // namespace qw
