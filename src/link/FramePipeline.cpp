@@ -1,0 +1,150 @@
+#include "link/FramePipeline.h"
+
+#include <array>
+#include <string_view>
+
+#include "decode/Dispatch.h"
+#include "decode/HeaderLine.h"
+#include "decode/MonitorHeader.h"
+#include "platform/Clock.h"
+#include "support/Cp850.h"
+#include "support/Text.h"
+
+namespace qw {
+namespace {
+
+constexpr std::int16_t kPidText = 0xF0;
+constexpr std::int16_t kPidBroadcast = 0xBB;
+constexpr std::int16_t kPidIp = 0xCC;
+
+constexpr std::uint8_t kSearchInclude = 1;
+constexpr std::uint8_t kSearchExclude = 2;
+
+// True when the frame is dropped by a search in `mode` whose result was `found`.
+bool DroppedBySearch(std::uint8_t mode, bool found) {
+  return (mode == kSearchInclude && !found) || (mode == kSearchExclude && found);
+}
+
+}  // namespace
+
+void FramePipeline::ProcessFrame(const ShortText& header, ByteView info, FrameRecord& record) {
+  MonitorLock::Guard hold(lock_);
+  if (exit_.Requested()) return;
+  const Settings& settings = ctx_.settings;
+  ConsoleOutput& out = ctx_.out;
+
+  // 1. Own copies of the header text and the information bytes.
+  const ShortText text = header;
+  std::array<std::uint8_t, kMaxInfo> buffer;
+  const ByteView received = info.First(kMaxInfo);
+  for (std::size_t i = 0; i < received.size(); ++i) buffer[i] = received[i];
+  const ByteView data(buffer.data(), received.size());
+  const int length = static_cast<int>(data.size());
+
+  // 2.
+  out.SetTextAttr(settings.Farbe_Header_AX25_Info);
+  // 3. Frames without information bytes.
+  if (length == 0 && settings.OnlyDataFrames) return;
+  // 4.
+  if (!ParseMonitorHeader(text, record)) return;
+  const std::int16_t pid = record.pid;
+
+  // 5. Replay record; a failed write ends the program, so nothing more happens.
+  if (replay_.Selects(pid) && replay_.AppendRecord(text, data) != 0) return;
+
+  // 6.
+  if (pid == kPidBroadcast && !settings.ShowBC) return;
+  if (pid == kPidIp && !settings.ShowIP) return;
+  // 7.
+  if (pid >= 0 && pid <= 255) counters_.Count(static_cast<std::uint8_t>(pid));
+
+  // 8. Header search over the text as received; an empty expression is never found.
+  if (settings.SuchHeader != 0) {
+    const ShortText& expression = settings.SuchHeaderString;
+    const bool found = !expression.Empty() && text.View().find(expression.View()) != std::string_view::npos;
+    if (DroppedBySearch(settings.SuchHeader, found)) return;
+    if (settings.Beep) HeaderTones();
+  }
+  // 9. Data search; an empty expression is found in every frame.
+  if (settings.SuchData != 0) {
+    const bool found = FindInBuffer(data, settings.SuchDataString) >= 0;
+    if (DroppedBySearch(settings.SuchData, found)) return;
+    if (settings.Beep) DataTones();
+  }
+
+  // 10.
+  const ShortText line = FormatHeaderLine(record, length);
+  // 11. Frames without PID: always shown, never with a body, never handed on.
+  if (pid == NoPid) {
+    out.SetTextAttr(settings.Farbe_Header_AX25_Ctrl);
+    out.WriteLine(line);
+    return;
+  }
+  // 12.
+  YieldUnlocked();
+  if (exit_.Requested()) return;
+
+  // 13. Display.
+  if ((pid == kPidText && settings.ShowAX) || (pid != kPidText && settings.ShowFremdPID)) {
+    out.Write(line);
+    out.SetTextAttr(settings.Farbe_Moni_Default);
+    if (!settings.AxBody) {
+      out.SetTextAttr(settings.Farbe_Header_Zusatz);
+      out.LineEnd();
+      out.SetTextAttr(settings.Farbe_Moni_Default);
+    } else if (pid != kPidText || settings.Binaer || LooksLikeText(data)) {
+      out.LineEnd();
+      DispatchInfo(ctx_, static_cast<std::uint8_t>(pid & 0xFF), data);
+      out.LineEnd();
+    } else {
+      out.SetTextAttr(settings.Farbe_Header_Zusatz);
+      out.Write(" \"binär\""_cp);
+      out.LineEnd();
+    }
+  }
+
+  // 14. Hand on, shown or not.
+  if (consumer_ == nullptr) return;
+  if (pid == kPidBroadcast && settings.BCRx)
+    consumer_->ReceiveBroadcastFrame(record, data);
+  else
+    consumer_->CaptureFrame(record, data);
+}
+
+// Sleeps happen without the monitor lock, so key commands are answered meanwhile; the
+// colour that was in force is put back, as a key command may have drawn the status.
+void FramePipeline::HeaderTones() {
+  const std::uint8_t attr = ctx_.out.TextAttr();
+  {
+    MonitorLock::UnlockedScope unlocked(lock_);
+    speaker_.SoundTone(1140, 150);
+    speaker_.Pause(50);
+    speaker_.SoundTone(1140, 50);
+    speaker_.Pause(50);
+  }
+  ctx_.out.SetTextAttr(attr);
+}
+
+void FramePipeline::DataTones() {
+  const std::uint8_t attr = ctx_.out.TextAttr();
+  {
+    MonitorLock::UnlockedScope unlocked(lock_);
+    speaker_.SoundTone(1340, 50);
+    speaker_.Pause(50);
+    speaker_.SoundTone(1340, 150);
+    speaker_.Pause(50);
+  }
+  ctx_.out.SetTextAttr(attr);
+}
+
+// Gives the rest of the time slice to the main thread (key loop, status drawing).
+void FramePipeline::YieldUnlocked() {
+  const std::uint8_t attr = ctx_.out.TextAttr();
+  {
+    MonitorLock::UnlockedScope unlocked(lock_);
+    SleepMs(0);
+  }
+  ctx_.out.SetTextAttr(attr);
+}
+
+}  // namespace qw

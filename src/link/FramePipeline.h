@@ -1,0 +1,60 @@
+#pragma once
+// FramePipeline: the one place where a received frame is judged. ProcessFrame drops or
+// keeps it, records it in the replay file, counts it per PID, filters it by the header
+// and data search expressions (with their tones), shows its header line and body, and
+// hands it on to the broadcast file reception or the connection capture. The order of
+// these steps decides what every later stage sees, so it is kept exactly.
+//
+// ProcessFrame runs on the reader thread and takes the monitor lock for the frame; it
+// gives the lock up while a tone sounds and for the yield after the header line, so
+// that key commands get in between (the colour in force is restored afterwards).
+
+#include <cstdint>
+
+#include "decode/DecodeContext.h"
+#include "decode/FrameRecord.h"
+#include "link/FrameConsumer.h"
+#include "link/PidCounters.h"
+#include "link/ReplayRecorder.h"
+#include "platform/Speaker.h"
+#include "support/ByteView.h"
+#include "support/ShortText.h"
+#include "ui/ExitRequest.h"
+#include "ui/MonitorLock.h"
+
+namespace qw {
+
+class FramePipeline {
+ public:
+  // The data buffer of the readers: no frame carries more information bytes.
+  static constexpr std::size_t kMaxInfo = 500;
+
+  FramePipeline(DecodeContext& ctx, Speaker& speaker, ReplayRecorder& replay, PidCounters& counters,
+                MonitorLock& lock, const ExitRequest& exit)
+      : ctx_(ctx), speaker_(speaker), replay_(replay), counters_(counters), lock_(lock), exit_(exit) {}
+  FramePipeline(const FramePipeline&) = delete;
+  FramePipeline& operator=(const FramePipeline&) = delete;
+
+  // Where frames go after the display; null (the default) hands them nowhere.
+  void SetConsumer(FrameConsumer* consumer) { consumer_ = consumer; }
+
+  // One received frame: the header text as the reader got it and the information bytes
+  // (at most kMaxInfo are used). `record` is the reader's own, filled here. Does nothing
+  // once the program has been asked to end.
+  void ProcessFrame(const ShortText& header, ByteView info, FrameRecord& record);
+
+ private:
+  void HeaderTones();
+  void DataTones();
+  void YieldUnlocked();
+
+  DecodeContext& ctx_;
+  Speaker& speaker_;
+  ReplayRecorder& replay_;
+  PidCounters& counters_;
+  MonitorLock& lock_;
+  const ExitRequest& exit_;
+  FrameConsumer* consumer_ = nullptr;
+};
+
+}  // namespace qw
