@@ -3,6 +3,7 @@
 #include <array>
 
 #include "decode/Display.h"
+#include "decode/NetRom.h"
 #include "decode/Segment.h"
 
 namespace qw {
@@ -26,7 +27,7 @@ constexpr std::array<DispatchEntry, 8> kDispatchTable = {{
     {0xCC, ShowTextPlain},   // IP
     {0xCD, ShowTextPlain},   // ARP
     {0xCE, ShowTextPlain},   // FlexNet: not decoded further
-    {0xCF, ShowTextPlain},   // NET/ROM
+    {0xCF, ShowNetRom},      // NET/ROM
     {0x08, ShowSegment},     // AX.25 segment
 }};
 

@@ -6,15 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "testsupport/MemoryConsole.h"
 #include "decode/DecodeContext.h"
 #include "decode/Dispatch.h"
 #include "decode/NetRom.h"
 #include "decode/NetRomAddress.h"
 #include "decode/Nodes.h"
-#include "platform/Vio.h"
 #include "settings/Settings.h"
 #include "support/Cp850.h"
-#include "ui/ConsoleOutput.h"
 
 namespace qw {
 namespace {
@@ -51,26 +50,6 @@ Bytes Cut(Bytes bytes, std::size_t length) {
 
 std::string S(std::string_view text) { return std::string(text); }
 
-// Everything the monitor window receives, with the colour of each byte.
-class Transcript : public MonitorTextListener {
- public:
-  explicit Transcript(ConsoleOutput& out) : out_(out) { out_.SetListener(this); }
-  void OnMonitorText(std::string_view bytes) override {
-    text += bytes;
-    colours.append(bytes.size(), static_cast<char>(out_.TextAttr()));
-  }
-  // The colour of the first byte of `piece` in the text; 0 when it is not there.
-  std::uint8_t ColourOf(std::string_view piece) const {
-    std::size_t at = text.find(piece);
-    return at == std::string::npos ? 0 : static_cast<std::uint8_t>(colours[at]);
-  }
-  std::string text;
-  std::string colours;
-
- private:
-  ConsoleOutput& out_;
-};
-
 class NetRomTest : public ::testing::Test {
  protected:
   NetRomTest() {
@@ -78,18 +57,24 @@ class NetRomTest : public ::testing::Test {
     settings.Farbe_Other_textdata = 0x0F;
     settings.Farbe_Text_Ctrlchar = 0x02;
     settings.Farbe_Header_AXSegm = 0x3A;
-    out.SetTextAttr(0x07);
+    console.Out().SetTextAttr(0x07);
   }
+  // Shows the packet on a fresh capture and returns every byte the monitor received.
   std::string Show(const Bytes& bytes) {
+    console.ClearCapture();
     ShowNetRom(ctx, ByteView(bytes.data(), bytes.size()));
-    return transcript.text;
+    return console.MonitorText();
+  }
+  // The colour of the screen cell showing the first byte of `piece`; 0 when not shown.
+  std::uint8_t ColourOf(std::string_view piece) const {
+    const int row = console.FindRow(piece);
+    if (row == 0) return 0;
+    return console.CellAttr(row, static_cast<int>(console.RowText(row).find(piece)) + 1);
   }
 
-  Vio vio{50};
-  ConsoleOutput out{vio};
+  MemoryConsole console{50};
   Settings settings;
-  DecodeContext ctx{out, settings};
-  Transcript transcript{out};
+  DecodeContext ctx{console.Out(), settings};
 };
 
 const std::string kHead = S("░░Net/ROM░DB0AAA » DB0BBB-1 <"_cp);
@@ -135,9 +120,8 @@ TEST_F(NetRomTest, HeaderLinesOfEachOpcode) {
       {"unknown opcode", Packet(0x0F), kHead + S("¿ OPCode: 15>   ttl:7"_cp)},
   };
   for (const Case& c : cases) {
-    transcript.text.clear();
     EXPECT_EQ(Show(c.packet), c.expected) << c.name;
-    EXPECT_EQ(transcript.ColourOf("░░Net/ROM"_cp), settings.Farbe_Header_NetROM) << c.name;
+    EXPECT_EQ(ColourOf("░░Net/ROM"_cp), settings.Farbe_Header_NetROM) << c.name;
   }
 }
 
@@ -153,16 +137,13 @@ TEST_F(NetRomTest, TruncatedConnectMarksTheMissingFields) {
       {20, kHead + S("ConReq>   ttl:7\r\n <fehlt>»<fehlt> L4-Größe:<fehlt>  Ind:3 ID:4"_cp)},
   };
   for (const Case& c : cases) {
-    transcript.text.clear();
     EXPECT_EQ(Show(Cut(full, c.length)), c.expected) << c.length;
   }
-  transcript.text.clear();
   EXPECT_EQ(Show(Packet(0x02)), kHead + S("ConAck>   ttl:7 L4-Größe:<fehlt> "_cp));
 }
 
 TEST_F(NetRomTest, ShorterThanTheHeaderShowsNothing) {
   for (std::size_t length : {0, 1, 14, 19}) {
-    transcript.text.clear();
     EXPECT_EQ(Show(Cut(Packet(0x05), length)), "") << length;
   }
 }
@@ -170,15 +151,14 @@ TEST_F(NetRomTest, ShorterThanTheHeaderShowsNothing) {
 TEST_F(NetRomTest, InformationPayloadIsTextWithLineBreaks) {
   EXPECT_EQ(Show(Cat({Packet(0x05), Text("ab\rcd")})),
             kHead + "Info>   ttl:7 Ind:3 ID:4 R:2 S:1\r\nab" + S("\xFE") + "\r\ncd");
-  EXPECT_EQ(transcript.ColourOf("ab"), settings.Farbe_Other_textdata);
-  EXPECT_EQ(transcript.ColourOf("\xFE"), settings.Farbe_Text_Ctrlchar);
+  EXPECT_EQ(ColourOf("ab"), settings.Farbe_Other_textdata);
+  EXPECT_EQ(ColourOf("\xFE"), settings.Farbe_Text_Ctrlchar);
 }
 
 TEST_F(NetRomTest, ConnectFieldsAreNotRepeatedAsText) {
   // Bytes after the fields of a connect request or acknowledge are shown as text.
   EXPECT_EQ(Show(Cat({Packet(0x01), {4}, Address("DL1XYZ", 2), Address("DB0CCC")})),
             kHead + S("ConReq>   ttl:7\r\n DB0CCC»DL1XYZ-2 L4-Größe:4  Ind:3 ID:4"_cp));
-  transcript.text.clear();
   EXPECT_EQ(Show(Cat({Packet(0x02), {5}, Text("x")})), kHead + S("ConAck>   ttl:7 L4-Größe:5 \r\nx"_cp));
 }
 
@@ -186,12 +166,11 @@ TEST_F(NetRomTest, RoundTripMeasurementToL3rttWithSsidZero) {
   EXPECT_EQ(Show(Cat({Packet(0x05, Address("L3RTT")), Text("a\rb")})),
             S("░░Net/ROM░DB0AAA » L3RTT  <Info>   ttl:7 Ind:3 ID:4 R:2 S:1\r\n░░LaufzeitMessung░░a"_cp) +
                 "\xFE" + "b");
-  EXPECT_EQ(transcript.ColourOf("a\xFE"), settings.Farbe_Header_NetROM);
+  EXPECT_EQ(ColourOf("a\xFE"), settings.Farbe_Header_NetROM);
 
-  transcript.text.clear();
-  EXPECT_EQ(Show(Cat({Packet(0x05, Address("L3RTT", 1)), Text("a")})),
-            S("░░Net/ROM░DB0AAA » L3RTT-1 <Info>   ttl:7 Ind:3 ID:4 R:2 S:1\r\na"_cp));
-  EXPECT_EQ(static_cast<std::uint8_t>(transcript.colours.back()), settings.Farbe_Other_textdata);
+  EXPECT_EQ(Show(Cat({Packet(0x05, Address("L3RTT", 1)), Text("zq")})),
+            S("░░Net/ROM░DB0AAA » L3RTT-1 <Info>   ttl:7 Ind:3 ID:4 R:2 S:1\r\nzq"_cp));
+  EXPECT_EQ(ColourOf("zq"), settings.Farbe_Other_textdata);
 }
 
 TEST_F(NetRomTest, ProtocolExtensionReentersTheDispatcher) {
@@ -206,14 +185,13 @@ TEST_F(NetRomTest, ProtocolExtensionWithNodesFamily) {
   packet[15] = 0x10;
   EXPECT_EQ(Show(packet), kHead + S("extPID>   ttl:7\r\n░░NODES░░░ ALIAS1\r\n"_cp));
 
-  transcript.text.clear();
   EXPECT_EQ(Show(Cut(packet, 24)), kHead + S("extPID>   ttl:7\r\n░░NODES░░░ AL<fehlt>\r\n"_cp));
 }
 
 TEST_F(NetRomTest, DispatcherSendsPid0xCfHere) {
   const Bytes packet = Packet(0x04);
   DispatchInfo(ctx, 0xCF, ByteView(packet.data(), packet.size()));
-  EXPECT_EQ(transcript.text, kHead + "DisAck>   ttl:7 Ind:3 ID:4");
+  EXPECT_EQ(console.MonitorText(), kHead + "DisAck>   ttl:7 Ind:3 ID:4");
 }
 
 Bytes Entry(std::string_view destination, std::uint8_t ssid, std::string_view alias, std::string_view neighbour,
@@ -232,8 +210,8 @@ TEST_F(NetRomTest, NodesTableTwoEntriesALine) {
                                " ALPHA :DB0ABC-1  v.DB0XYZ  ═> 255 "
                                " BRAVO :DB0AB     v.DB0NBR- ═>   7 \r\n"
                                " CHARLY:DL1ABC-12 v.DB0XY   ═> 100 "_cp));
-  EXPECT_EQ(transcript.ColourOf("░░NODES"_cp), settings.Farbe_Header_NetROM);
-  EXPECT_EQ(transcript.ColourOf(" CHARLY"), settings.Farbe_Header_NetROM);
+  EXPECT_EQ(ColourOf("░░NODES"_cp), settings.Farbe_Header_NetROM);
+  EXPECT_EQ(ColourOf(" CHARLY"), settings.Farbe_Header_NetROM);
 }
 
 TEST_F(NetRomTest, NodesCutShort) {
@@ -251,7 +229,6 @@ TEST_F(NetRomTest, NodesCutShort) {
        S("░░NODES░░░ HAMBG \r\n ALPHA :DB0ABC-1  v.DB0XYZ  ═>   9  BETA  :DB0ABD    v.DB0XYZ  ═>   8 \r\n"_cp)},
   };
   for (const Case& c : cases) {
-    transcript.text.clear();
     EXPECT_EQ(Show(c.broadcast), c.expected);
   }
 }
