@@ -1,0 +1,114 @@
+#pragma once
+// A raw AX.25 frame (the address field to the end of the information field: no flags,
+// no FCS) decoded into its fields, and built from them.
+//
+// The decoder is strict and checks the frame once; a frame it accepts can be formatted
+// without further checks. It refuses, with a reason, frames shorter than two addresses
+// and a control byte, an address field that does not end before the bytes do or before
+// a tenth address, callsigns that are not 1 to 6 letters or digits followed only by
+// padding blanks, and I or UI frames without their PID byte. It never reads past the
+// bytes it is given.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "support/ByteView.h"
+#include "support/ShortText.h"
+
+namespace qw {
+
+inline constexpr std::size_t kAx25AddressLength = 7;
+inline constexpr std::size_t kAx25MaxDigipeaters = 8;
+inline constexpr std::size_t kAx25CallLength = 6;
+
+struct Ax25Address {
+  std::array<char, kAx25CallLength> call{};  // without the padding blanks
+  std::uint8_t callLength = 0;
+  std::uint8_t ssid = 0;  // 0..15
+  // Bit 7 of the SSID byte: the C bit of destination and source, the H bit ("has been
+  // repeated") of a digipeater.
+  bool flag = false;
+  std::uint8_t reserved = 3;  // bits 5 and 6 of the SSID byte, as sent (normally both set)
+
+  std::string_view Call() const { return std::string_view(call.data(), callLength); }
+  friend bool operator==(const Ax25Address&, const Ax25Address&) = default;
+};
+
+// Reads "CALL" or "CALL-SSID" (SSID 0..15, callsign 1 to 6 letters or digits); the
+// flag stays clear. False when the text is no such address.
+bool ParseAx25Address(std::string_view text, Ax25Address& address);
+
+// The address as the monitor header writes it: the callsign, and "-" and the SSID when
+// the SSID is not 0.
+ShortText Ax25AddressText(const Ax25Address& address);
+
+enum class Ax25FrameType : std::uint8_t {
+  I,
+  RR, RNR, REJ, SREJ,
+  SABM, SABME, DISC, DM, UA, FRMR, UI, XID, TEST,
+  UnknownU,  // an unnumbered frame with a modifier AX.25 does not define
+};
+
+// Command or response from the C bits of destination and source (AX.25 v2). Both bits
+// equal is the old v1 form, which does not tell.
+enum class Ax25Role : std::uint8_t { Command, Response, Unknown };
+
+struct Ax25Frame {
+  Ax25Address destination;
+  Ax25Address source;
+  std::array<Ax25Address, kAx25MaxDigipeaters> digipeaters{};
+  std::uint8_t digipeaterCount = 0;
+
+  Ax25FrameType type = Ax25FrameType::UI;
+  // The control field is two bytes for I and S frames of a modulo-128 link.
+  bool modulo128 = false;
+  std::uint8_t nr = 0;  // I and S frames
+  std::uint8_t ns = 0;  // I frames
+  bool pollFinal = false;
+  // The unnumbered control byte with the P/F bit cleared (kept for UnknownU).
+  std::uint8_t modifier = 0x03;
+
+  std::int16_t pid = -1;  // I and UI frames; -1 for every other type
+  ByteView info;          // the information field; a view into the decoded bytes
+
+  Ax25Role Role() const;
+  // Sets the C bits of destination and source for `role` (Unknown: both clear).
+  void SetRole(Ax25Role role);
+  bool HasPid() const { return type == Ax25FrameType::I || type == Ax25FrameType::UI; }
+};
+
+enum class Ax25DecodeResult : std::uint8_t {
+  Ok,
+  TooShort,            // fewer than 15 bytes
+  MissingSource,            // the address field ends after the destination
+  AddressNotEnded,     // the bytes end inside the address field
+  TooManyDigipeaters,  // no end of the address field after the eighth digipeater
+  BadCallsign,         // a callsign character other than a letter, digit or padding blank
+  MissingControl,           // the frame ends after the address field, or inside a two-byte control field
+  MissingPid,               // an I or UI frame without its PID byte
+};
+
+// A short English name of the result, for logs and test messages.
+std::string_view Ax25DecodeResultName(Ax25DecodeResult result);
+
+// Decodes `raw` into `frame`. `modulo128` is the caller's knowledge that the link uses
+// the extended control field (a SABME was seen). `frame.info` points into `raw`.
+// On failure `frame` is left in an unspecified state.
+Ax25DecodeResult DecodeAx25Frame(ByteView raw, bool modulo128, Ax25Frame& frame);
+
+// The name of the frame type as the monitor header writes it ("I", "RR", "SABME" ...;
+// "?" for UnknownU).
+std::string_view Ax25FrameTypeName(Ax25FrameType type);
+
+// Builds the raw frame into `buffer` and returns its length: the extension bit is set
+// on the last address, the control field follows the frame type (two bytes for I and S
+// frames when `modulo128`), the PID byte follows for I and UI frames. Returns 0 when the
+// frame cannot be built: a bad callsign, SSID or reserved bits, more than eight
+// digipeaters, sequence numbers beyond the modulus, an I or UI frame without a PID in
+// 0..255, or a buffer too small.
+std::size_t EncodeAx25Frame(const Ax25Frame& frame, std::span<std::uint8_t> buffer);
+
+}  // namespace qw
