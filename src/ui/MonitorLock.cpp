@@ -20,6 +20,12 @@ int MonitorLock::LevelsHeldByThisThread() const {
   return owner_ == std::this_thread::get_id() ? levels_ : 0;
 }
 
+int MonitorLock::QueueLength() const {
+  std::lock_guard<std::mutex> hold(mutex_);
+  const std::uint64_t queued = nextTicket_ - serving_;
+  return static_cast<int>(owner_ == std::thread::id() ? queued : queued - 1);
+}
+
 int MonitorLock::ReleaseAll() {
   std::lock_guard<std::mutex> hold(mutex_);
   if (owner_ != std::this_thread::get_id() || levels_ == 0) return 0;

@@ -34,6 +34,8 @@ class MonitorLock {
   bool HeldByThisThread() const;
   // Levels the calling thread holds (0 when it holds none).
   int LevelsHeldByThisThread() const;
+  // Threads waiting for the lock.
+  int QueueLength() const;
 
   // Holds one level for its lifetime.
   class Guard {
