@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "MemoryConsole.h"
+#include "testsupport/MemoryConsole.h"
 #include "decode/DecodeContext.h"
 #include "settings/Settings.h"
 #include "support/ByteView.h"
