@@ -138,7 +138,12 @@ class IpDecodeTest : public DecodeTest {
     return lines;
   }
 
-  void Reset() { console.ClearCapture(); }
+  // A fresh screen and capture, in the colour a decoder is entered with.
+  void Reset() {
+    console.ClearCapture();
+    console.Out().SetTextAttr(kTextColour);
+    console.Grid().Clear();
+  }
 };
 
 // CP850 text as a std::string, for building expected lines.

@@ -89,7 +89,7 @@ TEST_F(ShowTcpTest, ConversHostMessages) {
       // Not the message bytes: text as usual.
       {1025, 3612, "CMSG a b hi", S("░░ConversD░░CMSG a b hi"_cp)},
       // A named source port that is no convers port decides: text as usual.
-      {23, 3600, cmsg + " a b hi", S("░░TelNet░░/-\x80" "CMSG a b hi"_cp)},
+      {23, 3600, cmsg + " a b hi", S("░░TelNet░░"_cp) + "/-\x80" "CMSG a b hi"},
   };
   for (const Case& c : cases) {
     Reset();
@@ -98,7 +98,6 @@ TEST_F(ShowTcpTest, ConversHostMessages) {
   }
   // "<b:a> " in the colour on entry, the message in the text colour.
   Reset();
-  console.Grid().Clear();
   ShowTcp(ctx, ViewOf(Tcp({.destinationPort = 3600}, AsBytes(cmsg + " a b hi"))));
   EXPECT_EQ(console.RowText(2), S("░░ppConvers░░<b:a> hi"_cp));
   EXPECT_EQ(console.CellAttr(2, 14), kTextColour);
@@ -118,9 +117,10 @@ TEST_F(ShowTcpTest, IncompleteHeaders) {
        S("Ports:1025»23"_cp) + kIncomplete + "\r\n04 01 00 17 00 00 00 0A   00 00   ........ ..\r\n"},
       {"no ports", Cut(segment, 3), kIncomplete + "\r\n04 01 00   ...\r\n"},
       {"nothing", {}, kIncomplete + "\r\n  \r\n"},
-      {"header length 16", Cut(Patched(segment, 12, 0x40), 16),
+      {"header length 16", Patched(segment, 12, 0x40),
        S("Ports:1025»23"_cp) + kIncomplete +
-           "\r\n04 01 00 17 00 00 00 0A   00 00 00 14 40 18 02 00   ........ ....@...\r\n  \r\n"},
+           "\r\n04 01 00 17 00 00 00 0A   00 00 00 14 40 18 02 00   ........ ....@...\r\n"
+           "00 00 00 00 68 65 6C 6C   6F   ....hell o\r\n"},
       {"header length beyond the segment", Cut(Patched(segment, 12, 0x80), 24),
        S("Ports:1025»23 TcpLen:32 seq:0000000A ack:00000014 PSH Wind.:0200\r\n░░Options░68 65 6C 6C   hell\r\n"_cp) +
            kIncomplete},

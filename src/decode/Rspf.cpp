@@ -1,0 +1,27 @@
+#include "decode/Rspf.h"
+
+#include "decode/Display.h"
+#include "support/Numbers.h"
+
+namespace qw {
+namespace {
+
+// A byte of 0x2C starts a new line of numbers.
+constexpr std::uint8_t kLineStarter = 0x2C;
+constexpr std::uint16_t kNumberWidth = 4;
+
+}  // namespace
+
+void ShowRspf(DecodeContext& ctx, ByteView payload) {
+  ConsoleOutput& out = ctx.out;
+  out.LineEnd();
+  for (std::size_t i = 0; i < payload.size(); ++i) {
+    if (payload[i] == kLineStarter) out.LineEnd();
+    out.Write(WordToTextWidth(payload[i], kNumberWidth));
+  }
+  out.SetTextAttr(ctx.settings.Farbe_Other_textdata);
+  out.LineEnd();
+  ShowText(ctx, payload, true);
+}
+
+}  // namespace qw
