@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "decode/Arp.h"
 #include "decode/Display.h"
+#include "decode/Ip.h"
 #include "decode/NetRom.h"
 #include "decode/Segment.h"
 
@@ -24,8 +26,8 @@ constexpr std::array<DispatchEntry, 8> kDispatchTable = {{
     {0xF0, ShowTextBroken},  // text
     {0xBB, ShowTextPlain},   // PACSAT broadcast
     {0xBD, ShowTextPlain},   // PACSAT broadcast
-    {0xCC, ShowTextPlain},   // IP
-    {0xCD, ShowTextPlain},   // ARP
+    {0xCC, ShowIp},          // IP
+    {0xCD, ShowArp},         // ARP
     {0xCE, ShowTextPlain},   // FlexNet: not decoded further
     {0xCF, ShowNetRom},      // NET/ROM
     {0x08, ShowSegment},     // AX.25 segment
