@@ -1,0 +1,50 @@
+#pragma once
+// A console backend shows the cell grid to the user and gives the program its keys
+// and its speaker. Two exist: the terminal (stdin and stdout are terminals: full
+// screen with curses) and line mode (stdout is not a terminal: the monitor window's
+// text as UTF-8 lines on stdout, keys from stdin). Tests use the grid itself.
+//
+// Wiring: the grid is made with Rows() rows; while !Interactive() the output sink's
+// monitor listener passes the monitor window's text to MonitorText. The main thread
+// calls Render at a steady rate (every 30-50 ms, e.g. between key waits) and Finish
+// once at the end, both with the lock that guards the grid held. Keys are read on the
+// main thread only; the speaker may be used from any thread (without that lock).
+
+#include <memory>
+#include <string_view>
+
+#include "platform/Keyboard.h"
+#include "platform/Speaker.h"
+#include "platform/Vio.h"
+
+namespace qw {
+
+class ConsoleBackend {
+ public:
+  virtual ~ConsoleBackend() = default;
+
+  // Rows of the screen: the grid's row count (the video mode's rows).
+  virtual int Rows() const = 0;
+  // A person at a full-screen terminal (status area, messages that wait for a key).
+  virtual bool Interactive() const = 0;
+  // Text the monitor window received (CP850 bytes); line mode prints it.
+  virtual void MonitorText(std::string_view bytes) = 0;
+  // A message that stands in the status area on a terminal; line mode prints it as a
+  // line of its own (the terminal shows it in the grid and ignores this).
+  virtual void MessageLine(std::string_view bytes) = 0;
+  // Brings the screen up to date (the terminal draws what changed, line mode writes
+  // out what it buffered).
+  virtual void Render(const Vio& vio) = 0;
+  // The end: the terminal leaves full-screen mode with the final screen still shown;
+  // line mode ends its unfinished line and writes everything out.
+  virtual void Finish(const Vio& vio) = 0;
+
+  virtual KeySource& Keys() = 0;
+  virtual Speaker& Sound() = 0;
+};
+
+// The backend for this process: the terminal when stdin and stdout are terminals and
+// curses can drive this one, else line mode.
+std::unique_ptr<ConsoleBackend> OpenConsoleBackend();
+
+}  // namespace qw

@@ -1,0 +1,176 @@
+#include "platform/TerminalBackend.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/TerminalFinalScreen.h"
+#include "platform/TerminalGlyphs.h"
+
+namespace qw {
+namespace {
+
+bool Utf8Locale() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+
+// Glyphs need a UTF-8 character type; where the user's locale is not one, the C
+// library's own C.UTF-8 is taken (only LC_CTYPE: messages, numbers and times are
+// not touched).
+bool UseUtf8() {
+  std::setlocale(LC_CTYPE, "");
+  if (Utf8Locale()) return true;
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  return Utf8Locale();
+}
+
+void WriteAll(int fd, const std::string& text) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = write(fd, p, left);
+    if (n <= 0) return;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalBackend> TerminalBackend::Start() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+  const bool utf8 = UseUtf8();
+  SCREEN* term = newterm(nullptr, stdout, stdin);
+  if (term == nullptr) return nullptr;
+  set_term(term);
+  return std::unique_ptr<TerminalBackend>(new TerminalBackend(term, utf8));
+}
+
+TerminalBackend::TerminalBackend(screen* term, bool utf8)
+    : screen_(term),
+      utf8_(utf8),
+      cursesThread_(std::this_thread::get_id()),
+      keys_(resized_),
+      speaker_(this, SoundSpeaker::VirtualConsoleFd(STDIN_FILENO)) {
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, FALSE);
+  set_escdelay(25);
+  if (has_colors() && start_color() == OK) {
+    // Pair 0 is the terminal's default; make it the PC's light grey on black.
+    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    colours_ = ChooseTerminalColours(true, COLORS, COLOR_PAIRS);
+    for (int pair = 1; pair < PairCount(colours_); ++pair) {
+      int fg = 0, bg = 0;
+      PairColours(pair, colours_, fg, bg);
+      init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
+    }
+  }
+  rows_ = std::max(LINES, 1);
+  werase(stdscr);
+}
+
+TerminalBackend::~TerminalBackend() { End(); }
+
+void TerminalBackend::End() {
+  if (ended_.exchange(true)) return;
+  endwin();
+  delscreen(screen_);
+  screen_ = nullptr;
+}
+
+void TerminalBackend::Ring() {
+  if (ended_) {
+    WriteAll(STDOUT_FILENO, "\a");
+  } else if (std::this_thread::get_id() == cursesThread_) {
+    beep();
+  } else {
+    ++bells_;  // rung by the curses thread at its next Render
+  }
+}
+
+void TerminalBackend::Snapshot(const Vio& vio) {
+  const VioWindow& w = vio.Window();
+  cursorRow_ = w.top + vio.CursorRow() - 1;
+  cursorColumn_ = w.left + vio.CursorColumn() - 1;
+  if (haveSnapshot_ && vio.Generation() == snapshotGeneration_ && vio.Rows() == snapshotRows_) return;
+  snapshotRows_ = vio.Rows();
+  snapshot_.resize(static_cast<std::size_t>(snapshotRows_ * Vio::kColumns));
+  std::size_t i = 0;
+  for (int r = 1; r <= snapshotRows_; ++r)
+    for (int c = 1; c <= Vio::kColumns; ++c) snapshot_[i++] = vio.At(r, c);
+  snapshotGeneration_ = vio.Generation();
+  haveSnapshot_ = true;
+  snapshotDrawn_ = false;
+}
+
+void TerminalBackend::Present() {
+  if (ended_ || !haveSnapshot_) return;
+  if (bells_.exchange(0) > 0) beep();
+  const bool cursorMoved = cursorRow_ != drawnCursorRow_ || cursorColumn_ != drawnCursorColumn_;
+  if (snapshotDrawn_ && !cursorMoved && !resized_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (drewOnce_ && !resized_ && now - lastDraw_ < std::chrono::milliseconds(kMinFrameMs)) return;
+  Draw(!drewOnce_ || resized_);
+  lastDraw_ = now;
+}
+
+void TerminalBackend::Draw(bool everything) {
+  if (resized_) {
+    clearok(curscr, TRUE);
+    resized_ = false;
+  }
+  if (drawn_.size() != snapshot_.size()) {
+    drawn_.assign(snapshot_.size(), Cell{});
+    everything = true;
+  }
+  const int rows = std::min(snapshotRows_, LINES);
+  const int columns = std::min(Vio::kColumns, COLS);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const std::size_t i = static_cast<std::size_t>(r * Vio::kColumns + c);
+      const Cell& cell = snapshot_[i];
+      if (!everything && cell.ch == drawn_[i].ch && cell.attr == drawn_[i].attr) continue;
+      char32_t glyph = CellGlyph(cell.ch);
+      if (!utf8_ && glyph >= 0x80) glyph = U'?';
+      const wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
+      const CellStyle style = StyleForAttr(cell.attr, colours_);
+      attr_t attrs = A_NORMAL;
+      if (style.bold) attrs |= A_BOLD;
+      if (style.blink) attrs |= A_BLINK;
+      if (style.reverse) attrs |= A_REVERSE;
+      cchar_t shown;
+      setcchar(&shown, text, attrs, static_cast<short>(style.pair), nullptr);
+      // The last cell of the screen cannot advance the cursor; curses still shows it.
+      mvwadd_wch(stdscr, r, c, &shown);
+      drawn_[i] = cell;
+    }
+  }
+  wmove(stdscr, std::clamp(cursorRow_, 1, std::max(rows, 1)) - 1, std::clamp(cursorColumn_, 1, std::max(columns, 1)) - 1);
+  wnoutrefresh(stdscr);
+  doupdate();
+  drawnCursorRow_ = cursorRow_;
+  drawnCursorColumn_ = cursorColumn_;
+  snapshotDrawn_ = true;
+  drewOnce_ = true;
+}
+
+void TerminalBackend::Finish(const Vio& vio) {
+  if (ended_) return;
+  if (bells_.exchange(0) > 0) beep();
+  const int columns = COLS;
+  End();
+  std::fflush(stdout);
+  WriteAll(STDOUT_FILENO, FinalScreenText(vio, colours_, columns));
+}
+
+}  // namespace qw

@@ -1,0 +1,95 @@
+#pragma once
+// The terminal backend: stdin and stdout are terminals. Curses (wide-character build)
+// shows the grid full screen: CP850 bytes as their Unicode glyphs (TerminalGlyphs.h),
+// PC attributes as colour pairs (TerminalStyle.h). It draws at a steady rate, never per
+// character: Render copies the grid when it changed and draws what differs from the
+// last drawing, at most every kMinFrameMs. When the program ends (Finish) curses gives
+// the terminal back and the final screen is printed on its normal screen, so it stays
+// visible after the program (TerminalFinalScreen.h).
+//
+// Threads: curses is not thread-safe, so every curses call happens on the thread that
+// started the backend (the main thread): Render, Finish and the key source. The
+// speaker may be used from any thread: a bell asked for on another thread rings at the
+// next Render.
+//
+// Signals: curses takes SIGINT, SIGTERM and SIGTSTP for itself when they are left at
+// their defaults at Start; the program installs its own handlers before Start. Keys
+// are read raw, so Ctrl+C arrives as the key byte 3.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/ConsoleBackend.h"
+#include "platform/SoundSpeaker.h"
+#include "platform/TerminalKeySource.h"
+#include "platform/TerminalStyle.h"
+#include "platform/Vio.h"
+
+struct screen;  // curses' SCREEN
+
+namespace qw {
+
+class TerminalBackend : public ConsoleBackend, private Bell {
+ public:
+  static constexpr int kMinFrameMs = 25;
+
+  // Takes the terminal on stdin and stdout; null when they are not terminals or curses
+  // cannot drive this one (an unknown TERM).
+  static std::unique_ptr<TerminalBackend> Start();
+  // Gives the terminal back if Finish has not.
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  int Rows() const override { return rows_; }
+  bool Interactive() const override { return true; }
+  void MonitorText(std::string_view) override {}
+  void MessageLine(std::string_view) override {}
+  void Render(const Vio& vio) override {
+    Snapshot(vio);
+    Present();
+  }
+  // The halves of Render: Snapshot copies the grid (cheap; needs the grid's lock),
+  // Present draws the copy (needs no lock; it may wait for a slow terminal).
+  void Snapshot(const Vio& vio);
+  void Present();
+  void Finish(const Vio& vio) override;
+  KeySource& Keys() override { return keys_; }
+  Speaker& Sound() override { return speaker_; }
+
+  TerminalColours Colours() const { return colours_; }
+
+ private:
+  TerminalBackend(screen* term, bool utf8);
+  void Ring() override;
+  void Draw(bool everything);
+  void End();
+
+  screen* screen_;
+  const bool utf8_;
+  const std::thread::id cursesThread_;
+  int rows_ = 25;
+  TerminalColours colours_ = TerminalColours::Mono;
+  bool resized_ = false;
+  TerminalKeySource keys_;
+  SoundSpeaker speaker_;
+  std::atomic<int> bells_{0};
+  std::atomic<bool> ended_{false};
+
+  std::vector<Cell> snapshot_;
+  std::vector<Cell> drawn_;
+  int snapshotRows_ = 0;
+  std::uint64_t snapshotGeneration_ = 0;
+  bool haveSnapshot_ = false;
+  bool snapshotDrawn_ = false;
+  bool drewOnce_ = false;
+  int cursorRow_ = 1, cursorColumn_ = 1;  // screen coordinates, 1-based
+  int drawnCursorRow_ = 0, drawnCursorColumn_ = 0;
+  std::chrono::steady_clock::time_point lastDraw_{};
+};
+
+}  // namespace qw

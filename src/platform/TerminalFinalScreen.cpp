@@ -1,0 +1,43 @@
+#include "platform/TerminalFinalScreen.h"
+
+#include <algorithm>
+
+#include "platform/TerminalGlyphs.h"
+
+namespace qw {
+namespace {
+
+bool BlankGlyph(std::uint8_t ch) { return ch == ' ' || ch == 0x00 || ch == 0xFF; }
+
+// A cell that shows nothing on a black screen.
+bool Invisible(const Cell& cell) { return BlankGlyph(cell.ch) && (cell.attr & 0x70) == 0; }
+
+}  // namespace
+
+std::string FinalScreenText(const Vio& vio, TerminalColours colours, int columns) {
+  const int width = std::clamp(columns, 1, Vio::kColumns);
+  int lastRow = 0;
+  for (int r = 1; r <= vio.Rows(); ++r)
+    for (int c = 1; c <= width; ++c)
+      if (!Invisible(vio.At(r, c))) lastRow = r;
+
+  std::string text;
+  for (int r = 1; r <= lastRow; ++r) {
+    int end = width;
+    while (end > 0 && Invisible(vio.At(r, end))) --end;
+    int shownAttr = -1;
+    for (int c = 1; c <= end; ++c) {
+      const Cell& cell = vio.At(r, c);
+      if (cell.attr != shownAttr) {
+        text += SgrForStyle(StyleForAttr(cell.attr, colours), colours);
+        shownAttr = cell.attr;
+      }
+      const Utf8Glyph& g = kCellUtf8[cell.ch];
+      text.append(g.bytes, g.length);
+    }
+    text += "\x1b[0m\r\n";
+  }
+  return text;
+}
+
+}  // namespace qw

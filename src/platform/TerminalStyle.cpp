@@ -1,0 +1,73 @@
+#include "platform/TerminalStyle.h"
+
+namespace qw {
+namespace {
+
+int Foregrounds(TerminalColours colours) { return colours == TerminalColours::Sixteen ? 16 : 8; }
+
+// Pair 0 and pair 7 trade places (see the header).
+int SwapDefault(int index) { return index == 0 ? 7 : index == 7 ? 0 : index; }
+
+}  // namespace
+
+TerminalColours ChooseTerminalColours(bool hasColours, int colours, int pairs) {
+  if (!hasColours) return TerminalColours::Mono;
+  if (colours >= 16 && pairs >= 128) return TerminalColours::Sixteen;
+  if (colours >= 8 && pairs >= 64) return TerminalColours::Eight;
+  return TerminalColours::Mono;
+}
+
+CellStyle StyleForAttr(std::uint8_t attr, TerminalColours colours) {
+  CellStyle s;
+  const bool bright = (attr & 0x08) != 0;
+  s.blink = (attr & 0x80) != 0;
+  s.foreground = kPcToCursesColour[attr & 0x07];
+  s.background = kPcToCursesColour[(attr >> 4) & 0x07];
+  switch (colours) {
+    case TerminalColours::Mono:
+      s.bold = bright;
+      s.reverse = s.background != 0;
+      s.foreground = 7;
+      s.background = 0;
+      s.pair = 0;
+      break;
+    case TerminalColours::Eight:
+      s.bold = bright;
+      s.pair = SwapDefault(s.background * 8 + s.foreground);
+      break;
+    case TerminalColours::Sixteen:
+      if (bright) s.foreground += 8;
+      s.pair = SwapDefault(s.background * 16 + s.foreground);
+      break;
+  }
+  return s;
+}
+
+int PairCount(TerminalColours colours) {
+  return colours == TerminalColours::Mono ? 0 : 8 * Foregrounds(colours);
+}
+
+void PairColours(int pair, TerminalColours colours, int& foreground, int& background) {
+  const int n = Foregrounds(colours);
+  const int index = SwapDefault(pair);
+  foreground = index % n;
+  background = index / n;
+}
+
+std::string SgrForStyle(const CellStyle& style, TerminalColours colours) {
+  std::string sgr = "\x1b[0";
+  if (style.bold) sgr += ";1";
+  if (style.blink) sgr += ";5";
+  if (style.reverse) sgr += ";7";
+  if (colours != TerminalColours::Mono) {
+    if (style.foreground >= 8)
+      sgr += ";9" + std::to_string(style.foreground - 8);
+    else
+      sgr += ";3" + std::to_string(style.foreground);
+    sgr += ";4" + std::to_string(style.background);
+  }
+  sgr += 'm';
+  return sgr;
+}
+
+}  // namespace qw
