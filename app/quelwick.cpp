@@ -1,0 +1,104 @@
+// quelwick: the packet-radio traffic monitor.
+//
+// Started without arguments it probes the FlexPacket/2 monitor pipe, then the GP/2
+// pipes, attaches, and shows and captures frames until a key ends it. --source runs a
+// frame source in-process instead.
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "feed/SourceReader.h"
+#include "feed/SourceSpec.h"
+#include "link/Monitor.h"
+#include "platform/ConsoleBackend.h"
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage: quelwick [--source SOURCE [--rate N] [--loop|--once]]\n"
+    "\n"
+    "Without options Quelwick attaches to the monitor pipe of FlexPacket/2 or GP/2\n"
+    "(served on Linux by quelwick-feed). With --source it reads frames itself:\n";
+
+void PrintUsage(std::FILE* to) {
+  std::fputs(std::string(kUsage).c_str(), to);
+  std::fputs(std::string(qw::SourceFormsHelp()).c_str(), to);
+  std::fputs("\n  --rate N    frames per second from the source (0: as fast as it delivers;\n"
+             "              the demo defaults to 4)\n"
+             "  --loop      start the demo or replay again at its end (the demo loops by default)\n"
+             "  --once      play the demo once\n"
+             "  --version   print the version\n",
+             to);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string source;
+  qw::SourceOptions sourceOptions;
+  bool rateGiven = false, loopGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    auto value = [&](std::string_view name) -> const char* {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "quelwick: %s needs a value\n", std::string(name).c_str());
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      PrintUsage(stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("Quelwick %s %s\n", std::string(qw::Monitor::kReleaseDate).c_str(), "970328");
+      return 0;
+    } else if (arg == "--source") {
+      source = value(arg);
+    } else if (arg == "--rate") {
+      char* end = nullptr;
+      const char* text = value(arg);
+      sourceOptions.framesPerSecond = std::strtod(text, &end);
+      if (end == text || *end != '\0' || sourceOptions.framesPerSecond < 0) {
+        std::fprintf(stderr, "quelwick: bad rate '%s'\n", text);
+        return 2;
+      }
+      rateGiven = true;
+    } else if (arg == "--loop") {
+      sourceOptions.loop = true;
+      loopGiven = true;
+    } else if (arg == "--once") {
+      sourceOptions.loop = false;
+      loopGiven = true;
+    } else {
+      std::fprintf(stderr, "quelwick: unknown argument '%s'\n", argv[i]);
+      PrintUsage(stderr);
+      return 2;
+    }
+  }
+
+  qw::MonitorOptions options;
+  if (!source.empty()) {
+    if (source == "demo") {
+      if (!rateGiven) sourceOptions.framesPerSecond = 4;
+      if (!loopGiven) sourceOptions.loop = true;
+    }
+    std::string error;
+    // The source is opened here, so that a bad one is reported before the screen starts.
+    auto opened = std::make_shared<std::unique_ptr<qw::FrameSource>>(qw::OpenFrameSource(source, sourceOptions, error));
+    if (!*opened) {
+      std::fprintf(stderr, "quelwick: %s\n", error.c_str());
+      return 2;
+    }
+    options.sourceName = source;
+    options.source = [opened](const qw::LinkReaderContext& context) -> std::unique_ptr<qw::LinkReader> {
+      return std::make_unique<qw::SourceReader>(std::move(*opened), context);
+    };
+  }
+
+  std::unique_ptr<qw::ConsoleBackend> backend = qw::OpenConsoleBackend();
+  qw::Monitor monitor(*backend);
+  return monitor.Main(options);
+}

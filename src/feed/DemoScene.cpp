@@ -1,0 +1,12 @@
+#include "feed/DemoScene.h"
+
+namespace qw {
+
+DemoScript BuildDemoScene() {
+  DemoScript script;
+  AddBeaconTraffic(script);
+  AddConnectedSession(script);
+  return script;
+}
+
+}  // namespace qw

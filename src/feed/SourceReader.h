@@ -1,0 +1,49 @@
+#pragma once
+// SourceReader: runs a frame source on the reader thread, as a pipe reader would: each
+// frame waits while the display is paused, then goes to the frame pipeline, frames
+// without information bytes included. When the source ends the link is closed.
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "decode/FrameRecord.h"
+#include "feed/FrameSource.h"
+#include "link/LinkReader.h"
+
+namespace qw {
+
+class FrameTap;
+
+class SourceReader : public LinkReader {
+ public:
+  SourceReader(std::unique_ptr<FrameSource> source, const LinkReaderContext& context);
+  ~SourceReader() override;
+
+  // Each frame is also handed here before the pipeline (recording raw frames).
+  void SetTap(FrameTap* tap) { tap_ = tap; }
+
+  bool Start() override;
+  void Stop() override;
+  void Join() override;
+  // The thread's body.
+  void Run();
+
+ private:
+  std::unique_ptr<FrameSource> source_;
+  LinkReaderContext context_;
+  FrameTap* tap_ = nullptr;
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+  MonitorFrame frame_;
+  FrameRecord record_;
+};
+
+// Sees every frame a source delivers (for recording).
+class FrameTap {
+ public:
+  virtual ~FrameTap() = default;
+  virtual void OnFrame(const MonitorFrame& frame) = 0;
+};
+
+}  // namespace qw

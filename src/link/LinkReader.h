@@ -1,0 +1,35 @@
+#pragma once
+// LinkReader: the reader thread of the link, whatever feeds it (the FlexPacket/2 pipe,
+// the GP/2 pipes, or a frame source run in-process). The main thread starts it once,
+// stops it at the end (which unblocks its read) and joins it before the end hooks run.
+
+#include <atomic>
+
+#include "support/ShortText.h"
+
+namespace qw {
+
+class ExitRequest;
+class FrameSink;
+class Screen;
+
+class LinkReader {
+ public:
+  virtual ~LinkReader() = default;
+  // Starts the thread; false when it cannot be made.
+  virtual bool Start() = 0;
+  // Makes the reader end soon, without a pipe error message. Any thread.
+  virtual void Stop() = 0;
+  // Waits for the thread. Not on that thread, and without the monitor lock.
+  virtual void Join() = 0;
+};
+
+// What a reader is made with.
+struct LinkReaderContext {
+  FrameSink& sink;
+  Screen& screen;
+  std::atomic<bool>& linkClosed;
+  const ExitRequest& exit;
+};
+
+}  // namespace qw

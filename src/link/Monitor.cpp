@@ -1,0 +1,181 @@
+#include "link/Monitor.h"
+
+#include <chrono>
+#include <thread>
+
+#include "link/FlexPacketReader.h"
+#include "platform/Clock.h"
+#include "platform/Signals.h"
+#include "settings/SettingsFile.h"
+#include "support/Cp850.h"
+#include "support/Numbers.h"
+
+namespace qw {
+namespace {
+
+constexpr int kKeyWaitMs = 40;      // the screen is redrawn at least this often
+constexpr int kAfterKeyMs = 100;    // the key loop's pause after each key
+constexpr std::uint32_t kSpyHandles = kSpySlotCount + 20;
+
+// The FlexPacket/2 reader as the link's reader.
+class FlexPacketLink : public LinkReader {
+ public:
+  FlexPacketLink(PipeClient& pipe, const LinkReaderContext& context)
+      : reader_(pipe, context.sink, context.screen, context.linkClosed, context.exit) {}
+  bool Start() override { return reader_.Start(); }
+  void Stop() override { reader_.Stop(); }
+  void Join() override { reader_.Join(); }
+
+ private:
+  FlexPacketReader reader_;
+};
+
+}  // namespace
+
+// Line mode: what the monitor window receives goes to stdout.
+class Monitor::LineModeListener : public MonitorTextListener {
+ public:
+  explicit LineModeListener(ConsoleBackend& backend) : backend_(backend) {}
+  void OnMonitorText(std::string_view bytes) override { backend_.MonitorText(bytes); }
+
+ private:
+  ConsoleBackend& backend_;
+};
+
+Monitor::Monitor(ConsoleBackend& backend)
+    : backend_(backend),
+      vio_(backend.Rows()),
+      out_(vio_),
+      keys_(backend.Keys()),
+      screen_(out_, settings_, lock_, keys_, backend.Sound(), backend.Interactive()),
+      commands_(settings_, screen_, keys_, exit_),
+      ctx_{out_, settings_},
+      replay_(out_, exit_),
+      pipeline_(ctx_, backend.Sound(), replay_, pidCounters_, lock_, exit_) {
+  if (!backend_.Interactive()) {
+    lineListener_ = std::make_unique<LineModeListener>(backend_);
+    out_.SetListener(lineListener_.get());
+  }
+  MonitorViews views;
+  views.replay = &replay_;
+  screen_.Connect(views);
+}
+
+Monitor::~Monitor() = default;
+
+int Monitor::Main(const MonitorOptions& options) {
+  InstallTerminationSignals();
+  StartHooks();
+  {
+    MonitorLock::Guard hold(lock_);
+    replay_.SetReplayMode(0, ShortText(kReplayFileName));
+    screen_.DrawStatus();
+    screen_.SetProgramIdentity(kTitle, kReleaseDate);
+    screen_.ShowBanner();
+    out_.SetTextAttr(settings_.Farbe_DOS);
+    ShortText lines("Verwendet werden ");
+    lines += WordToText(static_cast<std::uint16_t>(out_.ScreenLines()));
+    lines += " Bildschirmzeilen ";
+    out_.WriteLine(lines);
+  }
+  RunMonitor(options);
+  EndHooks();
+  return exit_.Code();
+}
+
+void Monitor::StartHooks() {
+  MonitorLock::Guard hold(lock_);
+  // Console.
+  screen_.StartConsole();
+  // Capture and archive: enough file handles for the spies, then the settings.
+  if (kSpySlotCount > 10 && !RaiseOpenFileLimit(kSpyHandles)) {
+    out_.Write(" Anzahl Handles konnte nicht erhöht werden "_cp);
+  }
+  pidCounters_.Clear();
+  LoadSettings(kSettingsFileName, settings_);
+}
+
+void Monitor::EndHooks() {
+  MonitorLock::Guard hold(lock_);
+  // Capture and archive.
+  replay_.Close();
+  ShortText header = screen_.Identity().title;
+  header += " ";
+  header += screen_.Identity().version;
+  if (SaveSettings(kSettingsFileName, header, settings_) != SaveSettingsResult::Saved) {
+    out_.LineEnd();
+    out_.WriteLine(CannotWriteSettingsMessage(kSettingsFileName));
+  }
+  // Console.
+  screen_.EndConsole();
+  backend_.Finish(vio_);
+}
+
+std::unique_ptr<LinkReader> Monitor::Attach(const MonitorOptions& options) {
+  LinkReaderContext context{pipeline_, screen_, linkClosed_, exit_};
+  if (options.source) {
+    out_.WriteLine(ShortText(" Quelle: ") + options.sourceName);
+    return options.source(context);
+  }
+  out_.WriteLine(" Teste auf FlexPacket/2 ... ");
+  linkIsFlexPacket_ = OpenFlexPacketPipe(flexPacketPipe_, out_, options.pipeDir);
+  if (linkIsFlexPacket_) return std::make_unique<FlexPacketLink>(flexPacketPipe_, context);
+  out_.WriteLine(" FlexPacket/2 nicht gefunden; nun Test auf GP/2 ... ");
+  out_.WriteLine("Verbindungsaufbau auch mit GP/2 gescheitert! Läuft GP/2 (bzw. FP/2) überhaupt?"_cp);
+  out_.WriteLine(" Bitte kontrollieren: Läuft anderes Pipe Programm (z.B. Monitor.cmd, Dornfeld..)?"_cp);
+  out_.WriteLine(" Ansonsten (bei FP/2) im Steuerfenster: Menü TNC:Monitor-Pipe Reset anwenden"_cp);
+  return nullptr;
+}
+
+void Monitor::RunMonitor(const MonitorOptions& options) {
+  std::unique_ptr<LinkReader> reader;
+  {
+    MonitorLock::Guard hold(lock_);
+    reader = Attach(options);
+  }
+  if (!reader) return;
+  linkClosed_ = false;
+  if (!reader->Start()) {
+    MonitorLock::Guard hold(lock_);
+    out_.WriteLine(" Lesethread konnte nicht gestartet werden");
+    linkClosed_ = true;
+  }
+  KeyLoop();
+  linkClosed_ = true;
+  // The reader ends before the end hooks close what it writes to: its read is
+  // unblocked, a message it waits at is released, and it is joined.
+  reader->Stop();
+  keys_.Shutdown();
+  reader->Join();
+}
+
+void Monitor::Render() {
+  MonitorLock::Guard hold(lock_);
+  backend_.Render(vio_);
+}
+
+void Monitor::KeyLoop() {
+  const bool interactive = backend_.Interactive();
+  for (;;) {
+    Render();
+    if (exit_.Requested() || TerminationRequested()) return;
+    // Without a person at a terminal nobody presses the next key: the end of the
+    // link ends the program.
+    if (!interactive && linkClosed_) return;
+    int key = keys_.NextKey(kKeyWaitMs);
+    if (key == KeyRouter::kClosed) {
+      // No more keys (end of stdin): wait for the link to end instead.
+      if (linkClosed_ || exit_.Requested() || TerminationRequested()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(kKeyWaitMs));
+      continue;
+    }
+    if (key == KeyRouter::kNoKey) continue;
+    bool quit = commands_.HandleKey(static_cast<std::uint8_t>(key));
+    Render();
+    if (quit) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kAfterKeyMs));
+    if (linkClosed_) return;
+  }
+}
+
+}  // namespace qw

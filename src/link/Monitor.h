@@ -1,0 +1,82 @@
+#pragma once
+// Monitor: the composition root. It owns every subsystem of one run, wires them, and
+// runs the program from the start hooks to the end hooks: attach to a terminal
+// program's monitor pipe (or to a frame source run in-process), start the reader
+// thread, run the key loop, stop the reader, and end in order.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "decode/DecodeContext.h"
+#include "link/FramePipeline.h"
+#include "link/LinkReader.h"
+#include "link/PidCounters.h"
+#include "link/ReplayRecorder.h"
+#include "platform/ConsoleBackend.h"
+#include "platform/PipeClient.h"
+#include "platform/Vio.h"
+#include "settings/Settings.h"
+#include "ui/ConsoleOutput.h"
+#include "ui/ExitRequest.h"
+#include "ui/KeyCommands.h"
+#include "ui/KeyRouter.h"
+#include "ui/MonitorLock.h"
+#include "ui/Screen.h"
+
+namespace qw {
+
+struct MonitorOptions {
+  // Set for --source: makes the reader of an in-process frame source instead of probing
+  // the terminal programs' pipes. `sourceName` is shown when it attaches.
+  std::function<std::unique_ptr<LinkReader>(const LinkReaderContext&)> source;
+  std::string sourceName;
+  // Where the pipes are looked for; empty: the default pipe folder.
+  std::string pipeDir;
+};
+
+class Monitor {
+ public:
+  static constexpr std::string_view kTitle = "Quelwick";
+  static constexpr std::string_view kReleaseDate = "25.7.96";
+  static constexpr std::string_view kReplayFileName = "Quelwick.Rpl";
+
+  explicit Monitor(ConsoleBackend& backend);
+  ~Monitor();
+  Monitor(const Monitor&) = delete;
+  Monitor& operator=(const Monitor&) = delete;
+
+  // The whole run; returns the exit code.
+  int Main(const MonitorOptions& options);
+
+ private:
+  class LineModeListener;
+
+  void StartHooks();
+  void EndHooks();
+  void RunMonitor(const MonitorOptions& options);
+  std::unique_ptr<LinkReader> Attach(const MonitorOptions& options);
+  void KeyLoop();
+  void Render();
+
+  ConsoleBackend& backend_;
+  Settings settings_;
+  Vio vio_;
+  ConsoleOutput out_;
+  std::unique_ptr<LineModeListener> lineListener_;
+  MonitorLock lock_;
+  KeyRouter keys_;
+  ExitRequest exit_;
+  Screen screen_;
+  KeyCommands commands_;
+  DecodeContext ctx_;
+  PidCounters pidCounters_;
+  ReplayRecorder replay_;
+  FramePipeline pipeline_;
+  PipeClient flexPacketPipe_;
+  std::atomic<bool> linkClosed_{false};
+  bool linkIsFlexPacket_ = false;
+};
+
+}  // namespace qw
