@@ -1,7 +1,8 @@
 #pragma once
 // A Syscalls whose calls a test can replace one by one; the others go to the system.
-// Receive calls are counted.
+// Receive calls are counted (the count may be read from another thread).
 
+#include <atomic>
 #include <functional>
 
 #include "platform/Syscalls.h"
@@ -16,7 +17,7 @@ class ScriptedCalls : public Syscalls {
   std::function<int(int)> close;
   std::function<ssize_t(int, void*, std::size_t, int)> receive;
   std::function<uid_t()> userId;
-  int receiveCalls = 0;
+  std::atomic<int> receiveCalls{0};
 
   int Open(const char* path, int flags, mode_t mode) override {
     return open ? open(path, flags, mode) : Syscalls::Open(path, flags, mode);
