@@ -1,0 +1,123 @@
+// quelwick-feed: stands in for the packet terminal program. It serves the FlexPacket/2
+// monitor pipe from a frame source, so that a quelwick started on its own attaches to it.
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "feed/FlexPacketServer.h"
+#include "feed/SourceSpec.h"
+#include "platform/PipePath.h"
+#include "platform/PipeServer.h"
+#include "platform/Signals.h"
+
+namespace {
+
+constexpr int kAcceptLookMs = 200;
+
+void PrintUsage(std::FILE* to) {
+  std::fputs("usage: quelwick-feed [--source SOURCE] [--rate N] [--loop] [--mode byte|message]\n"
+             "\n"
+             "Serves the FlexPacket/2 monitor pipe \\PIPE\\MON (a Unix socket in the pipe folder:\n"
+             "$QUELWICK_PIPE_DIR, else $XDG_RUNTIME_DIR/quelwick, else /tmp/quelwick-<uid>) with the\n"
+             "frames of SOURCE (default: demo), then ends the connection. Sources:\n",
+             to);
+  std::fputs(std::string(qw::SourceFormsHelp()).c_str(), to);
+  std::fputs("\n  --rate N    frames per second (0: as fast as the reader takes them; default 4)\n"
+             "  --loop      start the source again at its end\n"
+             "  --mode M    byte (default) or message pipe\n",
+             to);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string source = "demo";
+  qw::SourceOptions options;
+  options.framesPerSecond = 4;
+  qw::PipeMode mode = qw::PipeMode::kByte;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    auto value = [&]() -> std::string_view {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "quelwick-feed: %s needs a value\n", argv[i]);
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      PrintUsage(stdout);
+      return 0;
+    } else if (arg == "--source") {
+      source = value();
+    } else if (arg == "--rate") {
+      std::string text(value());
+      char* end = nullptr;
+      options.framesPerSecond = std::strtod(text.c_str(), &end);
+      if (end == text.c_str() || *end != '\0' || options.framesPerSecond < 0) {
+        std::fprintf(stderr, "quelwick-feed: bad rate '%s'\n", text.c_str());
+        return 2;
+      }
+    } else if (arg == "--loop") {
+      options.loop = true;
+    } else if (arg == "--mode") {
+      std::string_view m = value();
+      if (m == "byte") {
+        mode = qw::PipeMode::kByte;
+      } else if (m == "message") {
+        mode = qw::PipeMode::kMessage;
+      } else {
+        std::fprintf(stderr, "quelwick-feed: mode must be byte or message\n");
+        return 2;
+      }
+    } else {
+      std::fprintf(stderr, "quelwick-feed: unknown argument '%s'\n", argv[i]);
+      PrintUsage(stderr);
+      return 2;
+    }
+  }
+
+  qw::InstallTerminationSignals();
+  std::string error;
+  std::unique_ptr<qw::FrameSource> frames = qw::OpenFrameSource(source, options, error);
+  if (!frames) {
+    std::fprintf(stderr, "quelwick-feed: %s\n", error.c_str());
+    return 2;
+  }
+  qw::PipeServer pipe;
+  if (qw::OsCode code = pipe.Create("\\PIPE\\MON", mode); code != qw::kNoError) {
+    std::fprintf(stderr, "quelwick-feed: cannot make the pipe %s (code %u)\n", pipe.SocketPath().c_str(), code);
+    return 1;
+  }
+  std::fprintf(stderr, "quelwick-feed: serving %s on %s\n", source.c_str(), pipe.SocketPath().c_str());
+
+  qw::FlexPacketServer server(pipe);
+  qw::MonitorFrame frame;
+  bool pending = false;  // a frame read from the source waits for a client
+  int result = 0;
+  while (!qw::TerminationRequested()) {
+    if (!pipe.HasClient()) {
+      if (pipe.Accept(kAcceptLookMs) != qw::kNoError) continue;
+      std::fprintf(stderr, "quelwick-feed: monitor attached\n");
+    }
+    if (!pending) {
+      if (frames->Next(frame) != qw::FrameSource::Result::Frame) break;
+      pending = true;
+    }
+    qw::OsCode code = server.Serve(frame);
+    if (code == qw::kNoError) {
+      pending = false;
+    } else {
+      // The monitor went away: the frame waits for the next one.
+      std::fprintf(stderr, "quelwick-feed: monitor detached (code %u)\n", code);
+      pipe.Disconnect();
+    }
+  }
+  // The end of the source ends the connection: the monitor reads what was written, then
+  // learns that the server has gone.
+  pipe.Close();
+  std::fprintf(stderr, "quelwick-feed: done\n");
+  return result;
+}
