@@ -28,12 +28,14 @@ int KeyRouter::ReadDirect(int timeoutMs) {
   return IsShutDown() ? kClosed : kNoKey;
 }
 
+void KeyRouter::ClaimKeyThread() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  keyThread_ = std::this_thread::get_id();
+  keyThreadKnown_ = true;
+}
+
 int KeyRouter::NextKey(int timeoutMs) {
-  {
-    std::lock_guard<std::mutex> hold(mutex_);
-    keyThread_ = std::this_thread::get_id();
-    keyThreadKnown_ = true;
-  }
+  ClaimKeyThread();
   int key = ReadDirect(timeoutMs);
   if (key < 0) return key;
   std::lock_guard<std::mutex> hold(mutex_);

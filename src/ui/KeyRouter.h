@@ -26,6 +26,11 @@ class KeyRouter {
 
   explicit KeyRouter(KeySource& keys) : keys_(keys) {}
 
+  // Makes the calling thread the key thread (NextKey does so too). The main thread calls
+  // it before it starts the reader, so that a message the reader shows at once does not
+  // read the keyboard beside the key loop.
+  void ClaimKeyThread();
+
   // The key loop: waits up to `timeoutMs` for a key meant for the key commands and
   // returns its byte, or kNoKey (nothing came, or it went to a waiting message), or
   // kClosed (shut down, or the key source has ended).

@@ -221,9 +221,9 @@ void Screen::WritePage4() {
   SpyView* spies = views_.spies;
   if (spies != nullptr && count > 0) {
     for (int looked = 0; looked < count + 1 && !spies->SpyInUse(cursor); ++looked) cursor = wrap(cursor + spyStep_);
+    if (spies->SpyInUse(cursor)) spies->WriteSpyLine(out_, cursor);
   }
   spyCursor_ = static_cast<std::int16_t>(cursor);
-  if (spies != nullptr && spies->SpyInUse(cursor)) spies->WriteSpyLine(out_, cursor);
   out_.Write(" <-  ->  F5");
 }
 

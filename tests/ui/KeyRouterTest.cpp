@@ -55,7 +55,7 @@ TEST(KeyRouter, AMessageOnTheReaderThreadGetsItsKeysThroughTheKeyLoop) {
   RecordingSpeaker speaker;
   Screen screen(console.Out(), settings, lock, router, speaker, true);
   screen.StartConsole();
-  EXPECT_EQ(router.NextKey(0), KeyRouter::kNoKey);  // the key loop has begun on this thread
+  router.ClaimKeyThread();  // as the main thread does before it starts the reader
 
   auto reader = std::async(std::launch::async, [&] { screen.ShowPauseMessage("Fehler: x (1)"); });
   ASSERT_TRUE(Eventually([&] { return router.MessagesWaiting() == 1; }));
