@@ -1,6 +1,5 @@
 #include "feed/SourceReader.h"
 
-#include <chrono>
 #include <system_error>
 
 #include "link/FrameSink.h"
@@ -8,11 +7,6 @@
 #include "ui/Screen.h"
 
 namespace qw {
-namespace {
-constexpr auto kPauseLook = std::chrono::milliseconds(300);
-constexpr auto kStopLook = std::chrono::milliseconds(20);
-}  // namespace
-
 SourceReader::SourceReader(std::unique_ptr<FrameSource> source, const LinkReaderContext& context)
     : source_(std::move(source)), context_(context) {}
 
@@ -44,13 +38,10 @@ void SourceReader::Run() {
   while (!stopping()) {
     if (source_->Next(frame_) != FrameSource::Result::Frame) break;
     if (tap_) tap_->OnFrame(frame_);
-    // Held back while the display is paused, looking again every 300 ms.
-    while (context_.screen.Paused() && !stopping()) {
-      for (auto waited = std::chrono::milliseconds(0); waited < kPauseLook && !stopping(); waited += kStopLook)
-        std::this_thread::sleep_for(kStopLook);
-    }
-    if (stopping()) break;
+    // Held back while the display is paused; EnterFrame returns holding the lock.
+    if (!context_.screen.EnterFrame(stopping_)) break;
     context_.sink.ProcessFrame(frame_.header, frame_.Info(), record_);
+    context_.screen.Lock().Unlock();
   }
   context_.linkClosed = true;
 }

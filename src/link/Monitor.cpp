@@ -135,6 +135,7 @@ void Monitor::RunMonitor(const MonitorOptions& options) {
   }
   if (!reader) return;
   linkClosed_ = false;
+  keys_.ClaimKeyThread();
   if (!reader->Start()) {
     MonitorLock::Guard hold(lock_);
     out_.WriteLine(" Lesethread konnte nicht gestartet werden");
