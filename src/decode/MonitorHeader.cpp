@@ -19,10 +19,13 @@ int Pos(const ShortText& text, std::string_view what) {
 
 // At most `count` characters from position `from`; empty for a count of zero or less or
 // a start beyond the end; a start below 1 counts as 1.
-ShortText Copy(const ShortText& text, int from, int count) {
-  if (count <= 0) return ShortText();
+std::string_view Copy(const ShortText& text, int from, int count) {
+  if (count <= 0) return {};
   if (from < 1) from = 1;
-  return text.Sub(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(count));
+  const std::string_view view = text.View();
+  const auto start = static_cast<std::size_t>(from - 1);
+  if (start >= view.size()) return {};
+  return view.substr(start, static_cast<std::size_t>(count));
 }
 
 // A PID digit as the terminal programs' headers are read: no validation, byte arithmetic.
@@ -37,8 +40,14 @@ std::uint8_t PidDigitValue(const ShortText& text, int position) {
 }  // namespace
 
 bool ParseMonitorHeader(ShortText header, FrameRecord& record) {
-  record = FrameRecord{};
+  // Cleared field by field: the record is reused for every frame.
   record.port = 1;
+  record.toCall.Clear();
+  record.fromCall.Clear();
+  record.viaList.Clear();
+  record.controlText.Clear();
+  record.trailer.Clear();
+  record.dama = false;
   record.pid = NoPid;
 
   if (header.Length() >= 2 && header[1] == ':') {
@@ -63,23 +72,23 @@ bool ParseMonitorHeader(ShortText header, FrameRecord& record) {
   if (pTo < 4) return false;
 
   // The first three characters (normally "fm ") are skipped without being compared.
-  record.fromCall = Copy(header, 4, pTo - 4);
-  record.toCall = Copy(header, pTo + 4, pEnd - pTo - 4);
+  record.fromCall.Assign(Copy(header, 4, pTo - 4));
+  record.toCall.Assign(Copy(header, pTo + 4, pEnd - pTo - 4));
   StripTrailingControls(record.fromCall);
   StripTrailingControls(record.toCall);
 
-  if (pCtl != pEnd) record.viaList = Copy(header, pEnd + 5, pCtl - pEnd - 5);
+  if (pCtl != pEnd) record.viaList.Assign(Copy(header, pEnd + 5, pCtl - pEnd - 5));
 
   if (pPid > 0) {
     record.pid = static_cast<std::int16_t>(16 * PidDigitValue(header, pPid + 5) + PidDigitValue(header, pPid + 6));
-    record.controlText = Copy(header, pCtl + 5, pPid - pCtl - 5);
+    record.controlText.Assign(Copy(header, pCtl + 5, pPid - pCtl - 5));
   } else if (pDashFound > 0) {
-    record.controlText = Copy(header, pCtl + 5, pDash - pCtl - 8);
+    record.controlText.Assign(Copy(header, pCtl + 5, pDash - pCtl - 8));
   } else {
-    record.controlText = Copy(header, pCtl + 5, 255);
+    record.controlText.Assign(Copy(header, pCtl + 5, 255));
   }
 
-  if (pDashFound > 0) record.trailer = Copy(header, pDash, 255);
+  if (pDashFound > 0) record.trailer.Assign(Copy(header, pDash, 255));
 
   if (record.dama) record.controlText += 'D';
 
