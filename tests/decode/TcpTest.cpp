@@ -33,6 +33,13 @@ TEST_F(ShowTcpTest, SynWithOptionsAndNoData) {
                                                 S("░░Options░02 04 01 00   ...."_cp), ""}));
 }
 
+TEST_F(ShowTcpTest, OptionsThenDataEachOnTheirLines) {
+  // The dump ends its line and the label line is ended before, hence the empty line.
+  ShowTcp(ctx, ViewOf(Tcp({.options = {1, 1, 1, 0}}, AsBytes("hi"))));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{S("Ports:1025»23 TcpLen:24 seq:0000000A ack:00000014 PSH Wind.:0200"_cp),
+                                                S("░░Options░01 01 01 00   ...."_cp), "", S("░░TelNet░░hi"_cp)}));
+}
+
 TEST_F(ShowTcpTest, FlagTexts) {
   struct Case {
     std::uint8_t flags;
@@ -141,6 +148,11 @@ TEST_F(ShowTcpTest, IncompleteHeadersWithoutDetails) {
     ShowTcp(ctx, ViewOf(Cut(segment, n)));
     EXPECT_EQ(Written(), "") << n;
   }
+  // A header length below 20 goes on to the payload, which then starts inside the header.
+  Reset();
+  ShowTcp(ctx, ViewOf(Patched(segment, 12, 0x40)));
+  EXPECT_EQ(Lines().at(1).rfind(S("░░TelNet░░"_cp), 0), 0u);
+  EXPECT_NE(Written().find("hello"), std::string::npos);
   // Options running past the segment are dumped as far as they came.
   Reset();
   ShowTcp(ctx, ViewOf(Cut(Patched(segment, 12, 0x80), 22)));
