@@ -14,6 +14,7 @@
 #include "decode/DecodeContext.h"
 #include "decode/FrameRecord.h"
 #include "link/FrameConsumer.h"
+#include "link/FrameSink.h"
 #include "link/PidCounters.h"
 #include "link/ReplayRecorder.h"
 #include "platform/Speaker.h"
@@ -24,7 +25,7 @@
 
 namespace qw {
 
-class FramePipeline {
+class FramePipeline : public FrameSink {
  public:
   // The data buffer of the readers: no frame carries more information bytes.
   static constexpr std::size_t kMaxInfo = 500;
@@ -41,7 +42,7 @@ class FramePipeline {
   // One received frame: the header text as the reader got it and the information bytes
   // (at most kMaxInfo are used). `record` is the reader's own, filled here. Does nothing
   // once the program has been asked to end.
-  void ProcessFrame(const ShortText& header, ByteView info, FrameRecord& record);
+  void ProcessFrame(const ShortText& header, ByteView info, FrameRecord& record) override;
 
  private:
   void HeaderTones();

@@ -1,0 +1,136 @@
+#include "link/FlexPacketReader.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "link/PipeError.h"
+#include "support/ByteView.h"
+
+namespace qw {
+namespace {
+
+constexpr std::uint8_t kHeaderRecord = 1;
+constexpr std::uint8_t kHeaderRecordAlt = 5;
+constexpr std::uint8_t kDataRecord = 6;
+
+bool ReadSucceeded(OsCode code) { return code == kNoError || code == kErrorMoreData; }
+
+}  // namespace
+
+bool OpenFlexPacketPipe(PipeClient& pipe, ConsoleOutput& out, std::string_view pipeDir) {
+  const OsCode code = pipeDir.empty() ? pipe.Open(kFlexPacketPipeName) : pipe.Open(kFlexPacketPipeName, pipeDir);
+  if (code != kNoError) return false;
+  out.WriteLine(" An FlexPacket/2-Pipe angeschlossen");
+  return true;
+}
+
+FlexPacketReader::FlexPacketReader(PipeClient& pipe, FrameSink& sink, Screen& screen,
+                                   std::atomic<bool>& linkClosed, const ExitRequest& exit)
+    : pipe_(pipe), sink_(sink), screen_(screen), linkClosed_(linkClosed), exit_(exit) {}
+
+FlexPacketReader::~FlexPacketReader() {
+  if (thread_.joinable()) {
+    Stop();
+    Join();
+  }
+}
+
+bool FlexPacketReader::Start() {
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
+}
+
+void FlexPacketReader::Stop() {
+  {
+    std::lock_guard<std::mutex> hold(stopMutex_);
+    stopping_.store(true);
+  }
+  stopSignal_.notify_all();
+  pipe_.Shutdown();
+}
+
+void FlexPacketReader::Join() {
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+void FlexPacketReader::Fail(OsCode code) {
+  failed_.store(true);
+  // A read ended by Stop is no pipe error.
+  if (code == kPipeStopped || stopping_.load()) return;
+  ReportPipeError(screen_, code);
+}
+
+bool FlexPacketReader::ReadPipeByte(std::uint8_t& byte) {
+  const OsCode code = pipe_.ReadByte(byte);
+  if (ReadSucceeded(code)) return true;
+  Fail(code);
+  return false;
+}
+
+bool FlexPacketReader::ReadBlock(std::uint8_t* buffer, std::size_t count, std::size_t& got) {
+  got = 0;
+  while (got < count) {
+    std::size_t n = 0;
+    const OsCode code = pipe_.Read(buffer + got, count - got, n);
+    got += n;
+    if (!ReadSucceeded(code)) {
+      Fail(code);
+      return false;
+    }
+  }
+  return true;
+}
+
+void FlexPacketReader::DefaultPauseWait() {
+  std::unique_lock<std::mutex> hold(stopMutex_);
+  stopSignal_.wait_for(hold, std::chrono::milliseconds(kPauseLookMs), [this] { return stopping_.load(); });
+}
+
+void FlexPacketReader::WaitWhilePaused() {
+  while (screen_.Paused() && !Stopping()) {
+    if (pauseWait_)
+      pauseWait_();
+    else
+      DefaultPauseWait();
+  }
+}
+
+void FlexPacketReader::Run() {
+  header_.Clear();
+  while (!failed_.load() && !linkClosed_.load() && !Stopping()) {
+    std::uint8_t type = 0;
+    if (!ReadPipeByte(type)) break;
+    if (type == kHeaderRecord || type == kHeaderRecordAlt) {
+      std::uint8_t length = 0;
+      if (!ReadPipeByte(length)) break;
+      std::uint8_t text[ShortText::kCapacity];
+      std::size_t got = 0;
+      const bool complete = ReadBlock(text, length, got);
+      // A header that was still waiting is replaced, never shown.
+      header_.Assign(ByteView(text, got).Chars());
+      if (!complete) break;
+    } else if (type == kDataRecord) {
+      std::uint8_t announced = 0;
+      if (!ReadPipeByte(announced)) break;
+      const std::size_t length = announced == 0 ? 256 : announced;
+      std::size_t got = 0;
+      if (!ReadBlock(data_, length, got)) break;  // an incomplete frame is not handed on
+      WaitWhilePaused();
+      if (Stopping()) break;
+      if (!header_.Empty()) {
+        sink_.ProcessFrame(header_, ByteView(data_, length), record_);
+        framesHandedOn_.fetch_add(1);
+      }
+      header_.Clear();
+    }
+    // Any other type byte: nothing; the next byte is a type byte again.
+  }
+  pipe_.Close();
+  linkClosed_.store(true);
+}
+
+}  // namespace qw

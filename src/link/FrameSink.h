@@ -1,0 +1,18 @@
+#pragma once
+// FrameSink: what a reader hands each complete frame to: the monitor header text as
+// received, the information bytes, and the reader's own record (filled by the sink).
+// The frame pipeline is the sink of the program; tests put a recorder in its place.
+
+#include "decode/FrameRecord.h"
+#include "support/ByteView.h"
+#include "support/ShortText.h"
+
+namespace qw {
+
+class FrameSink {
+ public:
+  virtual ~FrameSink() = default;
+  virtual void ProcessFrame(const ShortText& header, ByteView info, FrameRecord& record) = 0;
+};
+
+}  // namespace qw
