@@ -1,0 +1,40 @@
+#pragma once
+// The per-PID frame counts as one line: "  <PidName>:<count>" for every PID counted so
+// far, in PID order, then a line end (the line wraps on the screen).
+//
+// The counters belong to the frame pipeline above the capture, so the capture takes
+// them as values: WritePidStatistics reads a plain array, and PidStatisticsView is
+// the console's PidStatistics over any counter object with operator[](std::uint8_t)
+// (the pipeline's PidCounters; a std::array in tests). It copies the 256 counts first,
+// so one line shows one moment.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "ui/ConsoleOutput.h"
+#include "ui/PidStatistics.h"
+
+namespace qw {
+
+inline constexpr std::size_t kPidCount = 256;
+using PidCountArray = std::array<std::uint32_t, kPidCount>;
+
+void WritePidStatistics(ConsoleOutput& out, const PidCountArray& counts);
+
+template <class Counters>
+class PidStatisticsView : public PidStatistics {
+ public:
+  explicit PidStatisticsView(const Counters& counters) : counters_(counters) {}
+
+  void WritePidStatistics(ConsoleOutput& out) override {
+    PidCountArray snapshot{};
+    for (std::size_t pid = 0; pid < kPidCount; ++pid) snapshot[pid] = counters_[static_cast<std::uint8_t>(pid)];
+    qw::WritePidStatistics(out, snapshot);
+  }
+
+ private:
+  const Counters& counters_;
+};
+
+}  // namespace qw

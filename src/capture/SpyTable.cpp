@@ -1,0 +1,341 @@
+#include "capture/SpyTable.h"
+
+#include "capture/ConnectionKey.h"
+#include "capture/SpyStatistics.h"
+#include "checksum/Crc16.h"
+#include "support/Cp850.h"
+#include "support/Numbers.h"
+
+namespace qw {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kSpyDirName = "SPY";
+constexpr std::string_view kClosingLine = "= = = = = = = geschlossen = = = = = = =";
+
+// A write that took every byte.
+bool WriteAll(File& file, std::string_view bytes) {
+  return file.Write(bytes) == kNoError && file.BytesWritten() == bytes.size();
+}
+
+bool WriteLine(File& file, std::string_view line) { return WriteAll(file, line) && WriteAll(file, kLineEnd); }
+
+ShortText SpyFileName(std::int32_t key, bool html) {
+  ShortText name(kSpyDirName);
+  name += "\\";
+  name += LongToText(key);
+  name += html ? ".TXT" : ".SPY";
+  return name;
+}
+
+}  // namespace
+
+SpyTable::SpyTable(Settings& settings, ConsoleOutput& out, StatusDisplay& status, const ProgramIdentity& identity,
+                   std::string_view root, int slotCount, Syscalls& calls)
+    : settings_(settings),
+      out_(out),
+      status_(status),
+      identity_(identity),
+      calls_(calls),
+      root_(root),
+      index_(settings, root_, calls),
+      entries_(static_cast<std::size_t>(slotCount < 0 ? 0 : slotCount > 32767 ? 32767 : slotCount)),
+      spyFile_(calls) {}
+
+void SpyTable::SetObserver(ConnectionObserver* observer) { observer_ = observer != nullptr ? observer : &noObserver_; }
+
+SpyEntry* SpyTable::EntryAt(int slot) {
+  if (slot < 1 || slot > SpySlotCount()) return nullptr;
+  return &entries_[static_cast<std::size_t>(slot - 1)];
+}
+
+const SpyEntry* SpyTable::Entry(int slot) const {
+  if (slot < 1 || slot > SpySlotCount()) return nullptr;
+  return &entries_[static_cast<std::size_t>(slot - 1)];
+}
+
+bool SpyTable::SpyInUse(int slot) const {
+  const SpyEntry* entry = Entry(slot);
+  return entry != nullptr && entry->InUse();
+}
+
+// ---- capture ----
+
+void SpyTable::CaptureFrame(const FrameRecord& record, ByteView info) {
+  const ByteView data = info.First(0xFFFF);
+  const std::uint32_t length = static_cast<std::uint32_t>(data.size());
+  int ns = SendSequenceNumber(record.controlText);
+  const std::int32_t key = ConnectionKey(record.toCall, record.fromCall);
+  // Only a frame without both calls has key 0, the mark of a free entry: it belongs to
+  // no station pair and is not captured.
+  if (key == 0) return;
+
+  int slot = 0;
+  int freeSlot = 0;
+  for (int i = 1; i <= SpySlotCount(); ++i) {
+    const SpyEntry& candidate = entries_[static_cast<std::size_t>(i - 1)];
+    if (candidate.key == key) {
+      slot = i;
+      break;
+    }
+    if (freeSlot == 0 && !candidate.InUse()) freeSlot = i;
+  }
+  if (slot == 0) {
+    slot = OpenSpy(freeSlot, record, key);
+    if (slot == 0) return;
+  }
+  lastSpyIndex_ = static_cast<std::int16_t>(slot);
+
+  SpyEntry& entry = *EntryAt(slot);
+  const int d = record.fromCall == entry.callA ? SpyEntry::kFromA : SpyEntry::kFromB;
+  DirectionState& s = entry.direction[static_cast<std::size_t>(d)];
+  if (s.lastNs == kUnsetNs) s.lastNs = static_cast<std::uint8_t>(ns == kNoSequenceNumber ? 4 : (ns + 7) % 8);
+  AddCount(s.grossBytes, length);
+  AddCount(s.grossPackets, 1);
+  if (ns == kNoSequenceNumber) ns = (s.lastNs + 1) % 8;
+  entry.lastUse = sequence_.NextSequenceNumber();
+
+  const std::uint16_t crc = Crc16(kCrcSeed, data);
+  SeqSlot& target = s.slots[static_cast<std::size_t>(ns)];
+  if (crc == target.crc) return;  // a repeat
+  if (!target.Empty()) {
+    // The run of occupied slots that begins here (at most all eight) goes out in order.
+    int t = ns;
+    s.lastNs = static_cast<std::uint8_t>(t);
+    for (int n = 0; n < kSeqSlotCount && !s.slots[static_cast<std::size_t>(t)].Empty(); ++n) {
+      s.lastNs = static_cast<std::uint8_t>(t);
+      t = (t + 1) % 8;
+    }
+    FlushSlots(entry, slot, d, ns, s.lastNs);
+  }
+  // Without memory for the copy only this frame is lost (a repeat of it may still come).
+  if (!target.Store(crc, data)) return;
+  AddCount(s.netBytes, length);
+  AddCount(s.netPackets, 1);
+}
+
+std::uint8_t SpyTable::MakeSpyDir() {
+  // As MakeDir: 1 made, 0 already there, 100 any other failure; through the file
+  // layer's system calls and under the file root.
+  const OsCode code = CreateDir(root_.Path(kSpyDirName), calls_);
+  if (code == kNoError) return 1;
+  if (code == kErrorAccessDenied && PathExists(root_.Path(kSpyDirName), calls_)) return 0;
+  return 100;
+}
+
+int SpyTable::OpenSpy(int freeSlot, const FrameRecord& record, std::int32_t key) {
+  int slot = freeSlot;
+  if (slot == 0) {
+    slot = CloseOldestSpy();
+    if (slot == 0) return 0;
+  }
+  SpyEntry& entry = *EntryAt(slot);
+  entry.Clear();
+  if (MakeSpyDir() > 99) settings_.Spy = false;
+  entry.fileName = SpyFileName(key, settings_.IdxHTML);
+
+  if (settings_.Spy) {
+    bool created = false;
+    if (!StartSpyFile(entry, record, created)) {
+      entry.Clear();
+      return 0;
+    }
+    // The index line names the entry's key and calls, so they are filled in first.
+    if (created) index_.WriteSpyIndexLine(SpyIndexItem{key, entry.fileName, record.fromCall, record.toCall});
+  }
+
+  entry.key = key;
+  observer_->StartConnection(slot, record.fromCall, record.toCall);
+  entry.callA = record.fromCall;
+  entry.callB = record.toCall;
+  if (settings_.SystemMeldungen && settings_.Spy) WriteSpyMessage("Open spy ", slot, entry);
+  ++openSpyCount_;
+  status_.DrawStatus();
+  return slot;
+}
+
+// Opens the spy file (creating it with its header block when it does not exist yet),
+// writes the opening block and closes it again. False when the file cannot be had.
+bool SpyTable::StartSpyFile(SpyEntry& entry, const FrameRecord& record, bool& created) {
+  bool exists = false;
+  {
+    File probe(calls_);
+    for (;;) {
+      const OsCode code = probe.OpenRead(root_.Path(entry.fileName));
+      if (code != kErrorTooManyOpenFiles) {
+        exists = code == kNoError;
+        break;
+      }
+      // Too many files open: the oldest spies make room, one at a time.
+      if (CloseOldestSpy() == 0) return false;
+    }
+  }
+
+  File file(calls_);
+  if (exists) {
+    if (file.OpenAppend(root_.Path(entry.fileName)) != kNoError) return false;
+  } else {
+    if (file.Create(root_.Path(entry.fileName)) != kNoError) return false;
+    created = true;
+    const bool headerWritten = WriteLine(file, ShortText("From: ") + record.fromCall) &&
+                               WriteLine(file, ShortText("To: ") + record.toCall) &&
+                               WriteLine(file, ShortText("Date: ") + record.trailer) &&
+                               WriteLine(file, ShortText("X-Spy: ") + identity_.title + " " + identity_.version) &&
+                               WriteLine(file, "");
+    if (!headerWritten) return false;
+  }
+
+  ShortText opening("======== ");
+  opening += record.fromCall;
+  opening += "»"_cp;
+  opening += record.toCall;
+  opening += " (";
+  opening += record.viaList;
+  opening += ") - ";
+  opening += record.trailer;
+  opening += " ========";
+  if (!(WriteLine(file, "") && WriteLine(file, "") && WriteLine(file, opening) && WriteLine(file, ""))) return false;
+  file.Close();
+  return true;
+}
+
+// ---- flushing and closing ----
+
+void SpyTable::FlushSlots(SpyEntry& entry, int slot, int d, int from, int to) {
+  DirectionState& s = entry.direction[static_cast<std::size_t>(d)];
+  const int end = (to + 1) % 8;
+  int i = from % 8;
+  do {
+    SeqSlot& held = s.slots[static_cast<std::size_t>(i)];
+    if (held.Empty()) {
+      // A frame never heard; before the direction's first written frame nothing counts.
+      if (s.written) {
+        if (settings_.Spy) {
+          if (File* file = OpenSpyFile(entry)) {
+            // (Question marks escaped: three in a row would start a trigraph.)
+            ShortText gap = d == SpyEntry::kFromA ? ShortText("-->??? ") + entry.callA + " ?\?\?>--"
+                                                  : ShortText("--<??? ") + entry.callB + " ?\?\?<--";
+            WriteAll(*file, kLineEnd);
+            WriteLine(*file, gap);
+          }
+        }
+        AddCount(s.lost, 1);
+        observer_->FeedLine(slot, ShortText());
+      }
+    } else {
+      if (settings_.Spy) {
+        if (File* file = OpenSpyFile(entry)) WriteAll(*file, held.Bytes().Chars());
+      }
+      observer_->FeedBytes(slot, held.Bytes());
+      s.written = true;
+    }
+    held.Release();
+    i = (i + 1) % 8;
+  } while (i != end);
+}
+
+// All eight slots of a direction, starting at lastNs (an unset one starts at 7).
+void SpyTable::FlushAllSlots(SpyEntry& entry, int slot, int d) {
+  const int lastNs = entry.direction[static_cast<std::size_t>(d)].lastNs;
+  FlushSlots(entry, slot, d, lastNs % 8, (lastNs + 7) % 8);
+}
+
+int SpyTable::CloseOldestSpy() {
+  std::int32_t oldest = sequence_.NextSequenceNumber();
+  int best = 0;
+  for (int i = 1; i <= SpySlotCount(); ++i) {
+    const SpyEntry& candidate = entries_[static_cast<std::size_t>(i - 1)];
+    if (candidate.InUse() && candidate.lastUse < oldest) {
+      best = i;
+      oldest = candidate.lastUse;
+    }
+  }
+  if (best == 0) return 0;
+
+  SpyEntry& entry = *EntryAt(best);
+  FlushAllSlots(entry, best, SpyEntry::kFromA);
+  FlushAllSlots(entry, best, SpyEntry::kFromB);
+  if (settings_.Spy) {
+    if (File* file = OpenSpyFile(entry)) {
+      WriteAll(*file, kLineEnd);
+      WriteLine(*file, kClosingLine);
+    }
+  }
+  ReleaseSpyFile(entry);
+  observer_->FinishCapture(best);
+  if (settings_.SystemMeldungen && settings_.Spy) WriteSpyMessage("Closing spy ", best, entry);
+  entry.Clear();
+  --openSpyCount_;
+  status_.DrawStatus();
+  return best;
+}
+
+void SpyTable::CloseAllSpies() {
+  if (settings_.SystemMeldungen && settings_.Spy) WriteSpyStatistics(out_);
+  for (int i = 1; i <= SpySlotCount(); ++i) {
+    SpyEntry& entry = entries_[static_cast<std::size_t>(i - 1)];
+    if (!entry.InUse()) continue;
+    FlushAllSlots(entry, i, SpyEntry::kFromA);
+    FlushAllSlots(entry, i, SpyEntry::kFromB);
+    ReleaseSpyFile(entry);
+    observer_->FinishCapture(i);
+    entry.key = 0;
+  }
+  openSpyCount_ = 0;
+  status_.DrawStatus();
+}
+
+File* SpyTable::OpenSpyFile(const SpyEntry& entry) {
+  if (entry.key == currentOpenKey_ && spyFile_.IsOpen()) return &spyFile_;
+  if (currentOpenKey_ != 0) {
+    spyFile_.Close();
+    currentOpenKey_ = 0;
+  }
+  if (spyFile_.OpenAppend(root_.Path(entry.fileName)) != kNoError) return nullptr;
+  currentOpenKey_ = entry.key;
+  return &spyFile_;
+}
+
+void SpyTable::ReleaseSpyFile(const SpyEntry& entry) {
+  if (entry.key != 0 && entry.key == currentOpenKey_) {
+    spyFile_.Close();
+    currentOpenKey_ = 0;
+  }
+}
+
+void SpyTable::WriteSpyMessage(std::string_view what, int slot, const SpyEntry& entry) {
+  out_.SetTextAttr(settings_.Farbe_Systemmeldung);
+  out_.Write("░░░░░░░░"_cp);
+  out_.Write(what);
+  out_.Write(LongToText(slot));
+  out_.Write("░░░"_cp);
+  out_.Write(entry.callA);
+  out_.Write("«»"_cp);
+  out_.Write(entry.callB);
+  out_.Write("░░░"_cp);
+  out_.LineEnd();
+}
+
+// ---- listings ----
+
+void SpyTable::WriteSpyLine(ConsoleOutput& out, int slot) {
+  if (const SpyEntry* entry = Entry(slot)) qw::WriteSpyLine(out, slot, *entry);
+}
+
+void SpyTable::WriteSpyStatistics(ConsoleOutput& out) {
+  out.WriteLine(kSpyStatisticsHeading);
+  int lines = 2;
+  for (int i = 1; i <= SpySlotCount(); ++i) {
+    if (!SpyInUse(i)) continue;
+    ++lines;
+    WriteSpyLine(out, i);
+    if (lines >= out.MonitorHeight()) {
+      lines = 2;
+      status_.ShowPauseMessage("");
+      out.WriteLine(kSpyStatisticsHeading);
+    }
+  }
+  out.LineEnd();
+}
+
+}  // namespace qw

@@ -1,0 +1,114 @@
+#pragma once
+// SpyTable: the spies. Every frame with a PID that passes the pipeline's filters comes
+// to CaptureFrame, which finds the entry of its station pair (or opens one, closing the
+// least recently used spy when the table is full), counts it per direction, drops a
+// repeat by its CRC, and keeps it in one of eight reordering slots per direction. A
+// frame reaches the spy file (and the connection observer) only when its slot is needed
+// again, in the order of the send sequence numbers, with a gap line where a frame was
+// never heard.
+//
+// Spy decides only whether spy files, the spy index and the open/close messages are
+// written: the table, its counters and the observer work either way.
+//
+// Files: the spy directory "SPY" and the index lie in the file root; a spy file is
+// named after the connection key only ("SPY\272809.TXT", ".SPY" when IdxHTML is off),
+// so no received text ever reaches a path. One spy file at a time is open (the shared
+// spy file); writes for the same spy reuse it.
+//
+// Threads: the table takes no lock of its own. Every call - CaptureFrame on the reader
+// thread for each frame, the SpyView calls on the main thread for each key - must be
+// made with the monitor lock held, which keeps the two apart. WriteSpyStatistics pages
+// through the status display, which gives the lock up while it waits for the space
+// bar; the listing then goes on with the table as it is after the wait.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "capture/ConnectionObserver.h"
+#include "capture/FileRoot.h"
+#include "capture/SpyEntry.h"
+#include "capture/SpyIndex.h"
+#include "decode/FrameRecord.h"
+#include "platform/File.h"
+#include "platform/Syscalls.h"
+#include "settings/Settings.h"
+#include "support/ByteView.h"
+#include "support/System.h"
+#include "ui/ConsoleOutput.h"
+#include "ui/ProgramIdentity.h"
+#include "ui/SpyView.h"
+#include "ui/StatusDisplay.h"
+
+namespace qw {
+
+class SpyTable : public SpyView {
+ public:
+  // The seed of the repeat check's CRC.
+  static constexpr std::uint16_t kCrcSeed = 0x5AA5;
+
+  // slotCount: kSpySlotCount, or 10 when the limit of open files could not be raised.
+  // root: the directory of "SPY" and the index; empty for the current directory.
+  // identity: read when a spy file is created (its X-Spy line).
+  SpyTable(Settings& settings, ConsoleOutput& out, StatusDisplay& status, const ProgramIdentity& identity,
+           std::string_view root = {}, int slotCount = kSpySlotCount, Syscalls& calls = SystemCalls());
+  SpyTable(const SpyTable&) = delete;
+  SpyTable& operator=(const SpyTable&) = delete;
+
+  // Where the connections' data goes besides the files; null for nowhere.
+  void SetObserver(ConnectionObserver* observer);
+
+  // One frame (the information bytes, at most 65535 are taken).
+  void CaptureFrame(const FrameRecord& record, ByteView info);
+
+  // SpyView
+  int SpySlotCount() const override { return static_cast<int>(entries_.size()); }
+  bool SpyInUse(int slot) const override;
+  void WriteSpyLine(ConsoleOutput& out, int slot) override;
+  std::int16_t LastSpyIndex() const override { return lastSpyIndex_; }
+  // Flushes every open spy (the frames left in the slots, the gaps), closes its file and
+  // finishes its capture; no closing line. With SystemMeldungen and Spy on, the spy
+  // table listing comes first.
+  void CloseAllSpies() override;
+  // Heading, one line or two per spy in use, paged by the monitor height with an empty
+  // pause message (the heading again after each), then an empty line.
+  void WriteSpyStatistics(ConsoleOutput& out) override;
+
+  // Spies opened minus spies closed (the status area's count).
+  std::int16_t OpenSpyCount() const { return openSpyCount_; }
+  // The key of the spy whose file is open in the shared spy file; 0 for none.
+  std::int32_t CurrentOpenKey() const { return currentOpenKey_; }
+  // Entry `slot` (1..SpySlotCount), or null outside the table.
+  const SpyEntry* Entry(int slot) const;
+
+ private:
+  SpyEntry* EntryAt(int slot);
+  int OpenSpy(int freeSlot, const FrameRecord& record, std::int32_t key);
+  bool StartSpyFile(SpyEntry& entry, const FrameRecord& record, bool& created);
+  std::uint8_t MakeSpyDir();
+  void FlushSlots(SpyEntry& entry, int slot, int d, int from, int to);
+  void FlushAllSlots(SpyEntry& entry, int slot, int d);
+  int CloseOldestSpy();
+  File* OpenSpyFile(const SpyEntry& entry);
+  void ReleaseSpyFile(const SpyEntry& entry);
+  void WriteSpyMessage(std::string_view what, int slot, const SpyEntry& entry);
+
+  Settings& settings_;
+  ConsoleOutput& out_;
+  StatusDisplay& status_;
+  const ProgramIdentity& identity_;
+  Syscalls& calls_;
+  FileRoot root_;
+  SpyIndex index_;
+  ConnectionObserver noObserver_;
+  ConnectionObserver* observer_ = &noObserver_;
+  SequenceCounter sequence_;
+
+  std::vector<SpyEntry> entries_;
+  std::int16_t openSpyCount_ = 0;
+  std::int16_t lastSpyIndex_ = 0;
+  File spyFile_;
+  std::int32_t currentOpenKey_ = 0;
+};
+
+}  // namespace qw

@@ -1,0 +1,337 @@
+#include "capture/SpyTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <vector>
+
+#include "CaptureRig.h"
+#include "capture/ConnectionKey.h"
+#include "capture/SpyIndex.h"
+#include "support/Cp850.h"
+
+namespace qw {
+namespace {
+
+constexpr int A = SpyEntry::kFromA;
+constexpr int B = SpyEntry::kFromB;
+
+std::string Gap(const std::string& call, bool fromA) {
+  return fromA ? "\r\n-->??" "? " + call + " ??" "?>--\r\n" : "\r\n--<??" "? " + call + " ??" "?<--\r\n";
+}
+std::int32_t ConnectionKeyOf(const std::string& from, const std::string& to) {
+  return ConnectionKey(ShortText(to), ShortText(from));
+}
+const std::string kClosing = "\r\n= = = = = = = geschlossen = = = = = = =\r\n";
+
+using SpyTableTest = CaptureRig;
+
+// ---- one connection ----
+
+TEST_F(SpyTableTest, BothDirectionsShareOneEntry) {
+  Capture(IFrame("ALPHA", "BRAVO", 0), "hello\r");
+  Capture(IFrame("BRAVO", "ALPHA", 0), "hi\r");
+  Capture(IFrame("BRAVO", "ALPHA", 1), "how\r");
+  EXPECT_TRUE(table->SpyInUse(1));
+  EXPECT_FALSE(table->SpyInUse(2));
+  EXPECT_EQ(table->OpenSpyCount(), 1);
+  EXPECT_EQ(table->Entry(1)->key, 272809);
+  EXPECT_EQ(table->Entry(1)->callA, "ALPHA");
+  EXPECT_EQ(table->Entry(1)->callB, "BRAVO");
+  EXPECT_EQ(Dir(1, A).grossPackets, 1);
+  EXPECT_EQ(Dir(1, A).grossBytes, 6);
+  EXPECT_EQ(Dir(1, B).grossPackets, 2);
+  EXPECT_EQ(Dir(1, B).netBytes, 7);
+  EXPECT_EQ(table->LastSpyIndex(), 1);
+  EXPECT_EQ(dir.List("SPY"), std::vector<std::string>{"272809.TXT"});
+}
+
+TEST_F(SpyTableTest, EightFramesWaitForTheNinthAndGoOutInOrder) {
+  for (int ns = 0; ns < 8; ++ns) Capture(IFrame("ALPHA", "BRAVO", ns), "f" + std::to_string(ns) + "\r");
+  const std::string opened = HeaderBlock() + OpeningBlock();
+  EXPECT_EQ(AlphaBravoFile(), opened);
+  Capture(IFrame("ALPHA", "BRAVO", 0), "next\r");
+  EXPECT_EQ(AlphaBravoFile(), opened + "f0\rf1\rf2\rf3\rf4\rf5\rf6\rf7\r");
+  EXPECT_EQ(Dir(1, A).lastNs, 7);
+  EXPECT_EQ(Dir(1, A).lost, 0);
+  EXPECT_EQ(table->Entry(1)->direction[A].slots[0].Bytes().Chars(), "next\r");
+  // The observer got the same bytes in the same order.
+  std::vector<std::string> expected = {"start 1 ALPHA>BRAVO"};
+  for (int ns = 0; ns < 8; ++ns) expected.push_back("bytes 1 f" + std::to_string(ns) + "\r");
+  EXPECT_EQ(observer.events, expected);
+}
+
+TEST_F(SpyTableTest, ARepeatCountsGrossOnlyAndIsWrittenOnce) {
+  Capture(IFrame("ALPHA", "BRAVO", 0), "once\r");
+  Capture(IFrame("ALPHA", "BRAVO", 0), "once\r");
+  EXPECT_EQ(Dir(1, A).grossPackets, 2);
+  EXPECT_EQ(Dir(1, A).grossBytes, 10);
+  EXPECT_EQ(Dir(1, A).netPackets, 1);
+  EXPECT_EQ(Dir(1, A).netBytes, 5);
+  table->CloseAllSpies();
+  const std::string file = AlphaBravoFile();
+  EXPECT_EQ(file.find("once\r"), file.rfind("once\r"));
+  EXPECT_NE(file.find("once\r"), std::string::npos);
+}
+
+TEST_F(SpyTableTest, AFlushStopsAtTheSlotNeverHeard) {
+  Capture(IFrame("ALPHA", "BRAVO", 0), "a\r");
+  Capture(IFrame("ALPHA", "BRAVO", 1), "b\r");
+  Capture(IFrame("ALPHA", "BRAVO", 3), "d\r");  // 2 never heard
+  Capture(IFrame("ALPHA", "BRAVO", 0), "e\r");
+  EXPECT_EQ(AlphaBravoFile(), HeaderBlock() + OpeningBlock() + "a\rb\r");
+  EXPECT_EQ(Dir(1, A).lastNs, 1);
+  EXPECT_EQ(Dir(1, A).lost, 0);
+  EXPECT_EQ(Dir(1, A).slots[3].Bytes().Chars(), "d\r");  // waits for its slot to be needed
+  // Slot 3 needed again: the run from 3 goes out.
+  Capture(IFrame("ALPHA", "BRAVO", 3), "f\r");
+  EXPECT_EQ(AlphaBravoFile(), HeaderBlock() + OpeningBlock() + "a\rb\rd\r");
+}
+
+TEST_F(SpyTableTest, ClosingReportsEveryEmptySlotAsAGap) {
+  for (int ns = 0; ns < 8; ++ns) Capture(IFrame("ALPHA", "BRAVO", ns), std::to_string(ns));
+  Capture(IFrame("ALPHA", "BRAVO", 0), "last");
+  observer.events.clear();
+  table->CloseAllSpies();
+  // From lastNs 7: slot 7 (flushed) is a gap, slot 0 holds "last", slots 1..6 are gaps.
+  std::string expected = HeaderBlock() + OpeningBlock() + "01234567" + Gap("ALPHA", true) + "last";
+  for (int i = 1; i <= 6; ++i) expected += Gap("ALPHA", true);
+  EXPECT_EQ(AlphaBravoFile(), expected);
+  EXPECT_FALSE(table->SpyInUse(1));
+  EXPECT_EQ(table->OpenSpyCount(), 0);
+  EXPECT_EQ(table->CurrentOpenKey(), 0);
+  std::vector<std::string> events = {"line 1 ", "bytes 1 last"};
+  for (int i = 1; i <= 6; ++i) events.push_back("line 1 ");
+  events.push_back("finish 1");
+  EXPECT_EQ(observer.events, events);
+  // CloseAllSpies writes no closing line and no message per spy.
+  EXPECT_EQ(AlphaBravoFile().find("geschlossen"), std::string::npos);
+}
+
+TEST_F(SpyTableTest, GapsBeforeTheFirstWrittenFrameCountNothing) {
+  Capture(IFrame("ALPHA", "BRAVO", 3), "x");
+  table->CloseAllSpies();
+  // From lastNs 2: slots 2 empty (nothing written yet), 3 written, 4..7, 0, 1 gaps.
+  EXPECT_EQ(table->Entry(1)->direction[A].lost, 6);
+  // A direction that never sent anything: nothing at all.
+  EXPECT_EQ(table->Entry(1)->direction[B].lost, 0);
+}
+
+TEST_F(SpyTableTest, FramesWithoutSequenceNumberTakeTheSlotAfterLastNs) {
+  Capture(Frame("ALPHA", "BRAVO", "UI^"), "first");
+  EXPECT_EQ(Dir(1, A).slots[5].Bytes().Chars(), "first");
+  Capture(Frame("ALPHA", "BRAVO", "UI^"), "second");
+  EXPECT_EQ(Dir(1, A).slots[5].Bytes().Chars(), "second");
+  EXPECT_EQ(AlphaBravoFile(), HeaderBlock() + OpeningBlock() + "first");
+  Capture(Frame("ALPHA", "BRAVO", "UI^"), "third");
+  EXPECT_EQ(Dir(1, A).slots[6].Bytes().Chars(), "third");
+  EXPECT_EQ(Dir(1, A).lastNs, 5);
+}
+
+TEST_F(SpyTableTest, AnUnreadableSequenceDigitIsTakenAsNone) {
+  Capture(Frame("ALPHA", "BRAVO", "I09^"), "nine");
+  EXPECT_EQ(Dir(1, A).slots[5].Bytes().Chars(), "nine");
+  Capture(Frame("ALPHA", "BRAVO", "I0\xFF"), "ff");
+  EXPECT_EQ(Dir(1, A).lastNs, 5);
+  EXPECT_EQ(Dir(1, A).slots[5].Bytes().Chars(), "ff");
+}
+
+TEST_F(SpyTableTest, ABeaconIsRecordedOnce) {
+  for (int i = 0; i < 5; ++i) Capture(Frame("ALPHA", "BEACON", "UI^"), "QRV 438.300\r");
+  const DirectionState& d = Dir(1, A);
+  EXPECT_EQ(d.grossPackets, 5);
+  EXPECT_EQ(d.netPackets, 1);
+  table->CloseAllSpies();
+  const std::string file = dir.Read("SPY/" + std::to_string(ConnectionKeyOf("ALPHA", "BEACON")) + ".TXT");
+  EXPECT_EQ(file.find("QRV"), file.rfind("QRV"));
+  EXPECT_NE(file.find("QRV"), std::string::npos);
+}
+
+TEST_F(SpyTableTest, AnEmptyFrameCountsButLeavesItsSlotEmpty) {
+  Capture(IFrame("ALPHA", "BRAVO", 2), "");
+  EXPECT_EQ(Dir(1, A).grossPackets, 1);
+  EXPECT_EQ(Dir(1, A).netPackets, 1);
+  EXPECT_TRUE(Dir(1, A).slots[2].Empty());
+}
+
+TEST_F(SpyTableTest, TheSlotKeepsTheCrcOfAFrameAlreadyWritten) {
+  Capture(IFrame("ALPHA", "BRAVO", 0), "same");
+  Capture(IFrame("ALPHA", "BRAVO", 1), "one");
+  Capture(IFrame("ALPHA", "BRAVO", 0), "zero");  // flushes 0 and 1
+  Capture(IFrame("ALPHA", "BRAVO", 1), "one");   // a late repeat of the written frame
+  EXPECT_EQ(Dir(1, A).netPackets, 3);
+  EXPECT_TRUE(Dir(1, A).slots[1].Empty());
+}
+
+TEST_F(SpyTableTest, FramesWithoutCallsAreNotCaptured) {
+  Capture(IFrame("", "", 0), "nobody");
+  EXPECT_FALSE(table->SpyInUse(1));
+  EXPECT_EQ(table->OpenSpyCount(), 0);
+  EXPECT_EQ(table->LastSpyIndex(), 0);
+}
+
+// ---- files and messages ----
+
+TEST_F(SpyTableTest, ExactSpyFileOfAConnectionClosedAsTheOldest) {
+  table = std::make_unique<SpyTable>(settings, console.Out(), status, identity, dir.Path(), 1);
+  table->SetObserver(&observer);
+  const FrameRecord first = Frame("ALPHA", "BRAVO", "I00^", "DIGI1* DIGI2", "12:00:01");
+  Capture(first, "Hello\r");
+  Capture(IFrame("BRAVO", "ALPHA", 0), "Hi\r");
+  Capture(IFrame("ALPHA", "BRAVO", 1), "How\r");
+  Capture(IFrame("ALPHA", "BRAVO", 0), "Again\r");  // flushes Hello and How
+  Capture(IFrame("CHARLY", "DELTA", 0), "other");   // the table is full: ALPHA/BRAVO closes
+
+  std::string expected = HeaderBlock("ALPHA", "BRAVO", "12:00:01") +
+                         OpeningBlock("ALPHA", "BRAVO", "DIGI1* DIGI2", "12:00:01") + "Hello\rHow\r";
+  // Closing: ALPHA's slots from lastNs 1 (1..7 gaps, then 0), BRAVO's from 7 (7 before
+  // its first written frame, then 0, then 1..6 gaps), the closing line.
+  for (int i = 1; i <= 7; ++i) expected += Gap("ALPHA", true);
+  expected += "Again\r";
+  expected += "Hi\r";
+  for (int i = 1; i <= 6; ++i) expected += Gap("BRAVO", false);
+  expected += kClosing;
+  EXPECT_EQ(AlphaBravoFile(), expected);
+
+  EXPECT_EQ(table->Entry(1)->callA, "CHARLY");
+  EXPECT_EQ(table->OpenSpyCount(), 1);
+  EXPECT_EQ(console.MonitorLines(),
+            (std::vector<std::string>{std::string("░░░░░░░░Open spy 1░░░ALPHA«»BRAVO░░░"_cp),
+                                      std::string("░░░░░░░░Closing spy 1░░░ALPHA«»BRAVO░░░"_cp),
+                                      std::string("░░░░░░░░Open spy 1░░░CHARLY«»DELTA░░░"_cp)}));
+  EXPECT_EQ(console.CellAttr(1, 1), settings.Farbe_Systemmeldung);
+  EXPECT_EQ(observer.events.back(), "start 1 CHARLY>DELTA");
+  EXPECT_EQ(observer.events[observer.events.size() - 2], "finish 1");
+}
+
+TEST_F(SpyTableTest, AFullTableClosesTheLeastRecentlyUsedSpy) {
+  table = std::make_unique<SpyTable>(settings, console.Out(), status, identity, dir.Path(), 3);
+  Capture(IFrame("A1", "B1", 0), "x");
+  Capture(IFrame("A2", "B2", 0), "x");
+  Capture(IFrame("A3", "B3", 0), "x");
+  Capture(IFrame("B1", "A1", 0), "y");  // pair 1 used again: pair 2 is now the oldest
+  const int drawsBefore = status.draws;
+  Capture(IFrame("A4", "B4", 0), "x");
+  EXPECT_EQ(table->Entry(2)->callA, "A4");
+  EXPECT_EQ(table->Entry(1)->callA, "A1");
+  EXPECT_EQ(table->Entry(3)->callA, "A3");
+  EXPECT_EQ(table->OpenSpyCount(), 3);
+  EXPECT_EQ(table->LastSpyIndex(), 2);
+  EXPECT_EQ(status.draws, drawsBefore + 2);  // closing and opening
+  const std::string closed = dir.Read("SPY/" + std::to_string(ConnectionKeyOf("A2", "B2")) + ".TXT");
+  EXPECT_EQ(closed.substr(closed.size() - kClosing.size()), kClosing);
+  EXPECT_NE(console.FindRow(std::string("Closing spy 2░░░A2«»B2"_cp)), 0);
+}
+
+TEST_F(SpyTableTest, SpyOffWritesNoFileButCountsAndCaptures) {
+  settings.Spy = false;
+  for (int ns = 0; ns < 8; ++ns) Capture(IFrame("ALPHA", "BRAVO", ns), "x" + std::to_string(ns));
+  Capture(IFrame("ALPHA", "BRAVO", 0), "again");
+  EXPECT_TRUE(table->SpyInUse(1));
+  EXPECT_EQ(table->OpenSpyCount(), 1);
+  EXPECT_EQ(Dir(1, A).netPackets, 9);
+  EXPECT_EQ(observer.events.size(), 9u);  // start and eight byte runs
+  table->CloseAllSpies();
+  EXPECT_EQ(dir.List("SPY"), std::vector<std::string>{});
+  EXPECT_FALSE(dir.Exists(std::string(kSpyIndexHtmlName)));
+  EXPECT_TRUE(console.MonitorLines().empty());
+  EXPECT_EQ(table->OpenSpyCount(), 0);
+  EXPECT_EQ(observer.events.back(), "finish 1");
+}
+
+TEST_F(SpyTableTest, AReopenedSpyAppendsToItsFileWithoutANewIndexLine) {
+  Capture(IFrame("ALPHA", "BRAVO", 0), "one");
+  table->CloseAllSpies();
+  Capture(Frame("BRAVO", "ALPHA", "I00^", "", "13:00:00"), "two");
+  table->CloseAllSpies();
+  const std::string index = dir.Read(std::string(kSpyIndexHtmlName));
+  EXPECT_EQ(index, std::string(kSpyIndexHtmlHeading) + "\r\n" +
+                       "ID: 272809  <A HREF=SPY/272809.TXT>ALPHA&lt;&gt;BRAVO</A> <br>\r\n");
+  // The second opening (by BRAVO) is appended, with its own opening line.
+  // Each closing: slot 7 before the first written frame, slot 0, then six gaps.
+  std::string expected = HeaderBlock() + OpeningBlock() + "one";
+  for (int i = 1; i <= 6; ++i) expected += Gap("ALPHA", true);
+  expected += OpeningBlock("BRAVO", "ALPHA", "", "13:00:00") + "two";
+  for (int i = 1; i <= 6; ++i) expected += Gap("BRAVO", true);
+  EXPECT_EQ(AlphaBravoFile(), expected);
+}
+
+TEST_F(SpyTableTest, TextNamingFollowsIdxHtmlAtOpening) {
+  settings.IdxHTML = false;
+  Capture(IFrame("ALPHA", "BRAVO", 0), "one");
+  settings.IdxHTML = true;  // later changes do not rename the open spy
+  table->CloseAllSpies();
+  EXPECT_EQ(dir.List("SPY"), std::vector<std::string>{"272809.SPY"});
+  EXPECT_EQ(dir.Read(std::string(kSpyIndexTextName)), "       ALPHA       BRAVOSPY\\272809.SPY  ID:272809\r\n");
+  EXPECT_FALSE(dir.Exists(std::string(kSpyIndexHtmlName)));
+}
+
+TEST_F(SpyTableTest, ASpyDirectoryThatCannotBeMadeSwitchesSpyOff) {
+  table = std::make_unique<SpyTable>(settings, console.Out(), status, identity, dir.Path() + "/missing/root");
+  Capture(IFrame("ALPHA", "BRAVO", 0), "one");
+  EXPECT_FALSE(settings.Spy);
+  EXPECT_TRUE(table->SpyInUse(1));  // capture goes on without files
+  EXPECT_EQ(table->OpenSpyCount(), 1);
+}
+
+TEST_F(SpyTableTest, ASpyFileThatCannotBeCreatedDropsTheFrame) {
+  std::filesystem::create_directory(dir.Path() + "/SPY");
+  std::filesystem::create_directory(dir.Path() + "/SPY/272809.TXT");  // a directory in the way
+  Capture(IFrame("ALPHA", "BRAVO", 0), "one");
+  EXPECT_FALSE(table->SpyInUse(1));
+  EXPECT_EQ(table->OpenSpyCount(), 0);
+  EXPECT_TRUE(observer.events.empty());
+  EXPECT_TRUE(console.MonitorLines().empty());
+}
+
+// Opens for reading of the spy files fail with "too many open files" while `failures` lasts.
+class CrowdedCalls : public Syscalls {
+ public:
+  int failures = 0;
+  int Open(const char* path, int flags, mode_t mode) override {
+    const bool spyProbe = (flags & O_ACCMODE) == O_RDONLY && std::string(path).find("/SPY/") != std::string::npos;
+    if (spyProbe && failures > 0) {
+      --failures;
+      return -EMFILE;
+    }
+    return Syscalls::Open(path, flags, mode);
+  }
+};
+
+TEST_F(SpyTableTest, TooManyOpenFilesClosesTheOldestSpiesUntilThereIsRoom) {
+  CrowdedCalls calls;
+  table = std::make_unique<SpyTable>(settings, console.Out(), status, identity, dir.Path(), kSpySlotCount, calls);
+  Capture(IFrame("A1", "B1", 0), "x");
+  Capture(IFrame("A2", "B2", 0), "x");
+  Capture(IFrame("A3", "B3", 0), "x");
+  calls.failures = 2;
+  Capture(IFrame("A4", "B4", 0), "x");
+  EXPECT_FALSE(table->SpyInUse(1));
+  EXPECT_FALSE(table->SpyInUse(2));
+  EXPECT_TRUE(table->SpyInUse(3));
+  EXPECT_EQ(table->Entry(4)->callA, "A4");
+  EXPECT_EQ(table->OpenSpyCount(), 2);
+  // With no spy left to close the frame is dropped.
+  table->CloseAllSpies();
+  calls.failures = 1;
+  Capture(IFrame("A5", "B5", 0), "x");
+  EXPECT_EQ(table->OpenSpyCount(), 0);
+  for (int slot = 1; slot <= 5; ++slot) EXPECT_FALSE(table->SpyInUse(slot));
+}
+
+TEST_F(SpyTableTest, TheSharedSpyFileStaysOpenForTheSameSpy) {
+  Capture(IFrame("ALPHA", "BRAVO", 0), "a");
+  EXPECT_EQ(table->CurrentOpenKey(), 0);  // opening closed its own handle
+  Capture(IFrame("ALPHA", "BRAVO", 0), "b");
+  EXPECT_EQ(table->CurrentOpenKey(), 272809);
+  Capture(IFrame("CHARLY", "DELTA", 0), "c");
+  Capture(IFrame("CHARLY", "DELTA", 0), "d");
+  EXPECT_EQ(table->CurrentOpenKey(), table->Entry(2)->key);
+  table->CloseAllSpies();
+  EXPECT_EQ(table->CurrentOpenKey(), 0);
+}
+
+}  // namespace
+}  // namespace qw
