@@ -33,7 +33,8 @@ class PipeServerFixture : public ::testing::Test {
   // its client, writes `records` in order (each one message in message mode) and, when
   // `thenClose`, closes the pipe; otherwise the connection stays until the test ends.
   void Serve(std::string_view os2Name, PipeMode mode, std::vector<std::string> records, bool thenClose = true);
-  // Waits until every serving thread has done its writing.
+  // Waits until every serving thread has done its writing. The client must read what is
+  // written (or have closed), or a thread writing more than a socket holds never ends.
   void WaitServed();
 
  private:
