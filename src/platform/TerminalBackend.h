@@ -12,9 +12,10 @@
 // speaker may be used from any thread: a bell asked for on another thread rings at the
 // next Render.
 //
-// Signals: curses takes SIGINT, SIGTERM and SIGTSTP for itself when they are left at
-// their defaults at Start; the program installs its own handlers before Start. Keys
-// are read raw, so Ctrl+C arrives as the key byte 3.
+// Signals: curses takes SIGINT and SIGTERM for itself (it would leave at once) when they
+// are at their defaults at Start; the program's own handlers, installed with sigaction
+// before or after Start, keep or replace them. Keys are read raw, so Ctrl+C arrives as
+// the key byte 3 and Ctrl+S/Ctrl+Q/Ctrl+Z as keys too.
 
 #include <atomic>
 #include <chrono>
