@@ -1,0 +1,69 @@
+#pragma once
+// MailIndex: the three index kinds of the archive, each as an HTML or a text file
+// (IdxHTML chooses at every write): the mail index "BBS\MAIL_IDX.HTM" / ".TXT", one
+// board index per board directory ("BBS\<board>/INDEX.HTM" / ".TXT") and one date index
+// per day ("BBS\<YYYYMMDD>.htm" / ".Txt"). The files are only appended to; a board or
+// date index, when it is created, gets its head (HTML) and a line in the mail index.
+//
+// HTML safety: every received text in a link's text is escaped (the umlaut entities,
+// & < > and "), and every link target is percent-encoded byte by byte from the name of
+// the file as it lies on disk, so that no received byte becomes markup or leaves an
+// attribute and every link reaches its file.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "archive/LocalClock.h"
+#include "archive/MessageHeader.h"
+#include "platform/File.h"
+#include "platform/Syscalls.h"
+#include "settings/Settings.h"
+#include "support/ShortText.h"
+
+namespace qw {
+
+class MailIndex {
+ public:
+  // root: the directory "BBS" lies in; empty for the current directory.
+  MailIndex(const Settings& settings, std::string_view root = {}, Syscalls& calls = SystemCalls(),
+            LocalClock clock = NowLocal);
+
+  // Adds a stored message to its board index and to today's date index. boardDir is the
+  // directory below "BBS" that holds the file (header.storedName); header.destination
+  // is the board name without blanks, which names the board index.
+  void AddMessage(const MessageHeader& header, const ShortText& boardDir);
+
+  // Appends `line` and CR LF to the mail index of the current form, creating it (with
+  // its head in the HTML form) when it cannot be opened for reading.
+  void AppendMailIndexLine(std::string_view line);
+
+  // One entry line for the message, ended by CR LF. link: the stored file relative to
+  // the index (in its on-disk spelling); prefix: put before the board and sender links.
+  void WriteIndexEntry(File& indexFile, const MessageHeader& header, std::string_view link, std::string_view prefix,
+                       bool html);
+
+  // Received text as HTML text: the umlaut entities and &, <, >, " escaped.
+  static std::string EscapeText(std::string_view text);
+  // A relative path as a link target: "/" stays, every byte outside A-Z a-z 0-9 - . _ ~
+  // becomes %XX, so the target is the file's own bytes.
+  static std::string LinkTarget(std::string_view path);
+  // A name as the file layer keeps it on disk: trailing blanks and dots dropped.
+  static std::string_view DiskName(std::string_view name);
+
+ private:
+  enum class Kind { kMail, kBoard, kDate };
+  std::string Path(std::string_view relative) const;
+  // Opens an index for appending, creating it with its head when it cannot be read;
+  // `created` tells whether it was made.
+  bool OpenIndex(File& file, std::string_view relative, Kind kind, std::string_view head, bool& created);
+  void WriteLine(File& file, std::string_view line);
+
+  const Settings& settings_;
+  std::string root_;
+  Syscalls& calls_;
+  LocalClock clock_;
+  std::string line_;
+};
+
+}  // namespace qw
