@@ -1,5 +1,6 @@
 // quelwick-feed: stands in for the packet terminal program. It serves the FlexPacket/2
-// monitor pipe from a frame source, so that a quelwick started on its own attaches to it.
+// monitor pipe, or with --gp2 the two GP/2 monitor pipes in either record format, from a
+// frame source, so that a quelwick started on its own attaches to it.
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "feed/FlexPacketServer.h"
+#include "feed/Gp2Server.h"
 #include "feed/SourceSpec.h"
 #include "platform/PipePath.h"
 #include "platform/PipeServer.h"
@@ -18,7 +20,7 @@ namespace {
 constexpr int kAcceptLookMs = 200;
 
 void PrintUsage(std::FILE* to) {
-  std::fputs("usage: quelwick-feed [--source SOURCE] [--rate N] [--loop] [--mode byte|message]\n"
+  std::fputs("usage: quelwick-feed [--source SOURCE] [--rate N] [--loop] [--mode byte|message | --gp2 1|2]\n"
              "\n"
              "Serves the FlexPacket/2 monitor pipe \\PIPE\\MON (a Unix socket in the pipe folder:\n"
              "$QUELWICK_PIPE_DIR, else $XDG_RUNTIME_DIR/quelwick, else /tmp/quelwick-<uid>) with the\n"
@@ -27,8 +29,54 @@ void PrintUsage(std::FILE* to) {
   std::fputs(std::string(qw::SourceFormsHelp()).c_str(), to);
   std::fputs("\n  --rate N    frames per second (0: as fast as the reader takes them; default 4)\n"
              "  --loop      start the source again at its end\n"
-             "  --mode M    byte (default) or message pipe\n",
+             "  --mode M    byte (default) or message pipe\n"
+             "  --gp2 V     serve the GP/2 pipes \\PIPE\\GP\\MONITOR\\CMD and \\PIPE\\GP\\MONITOR\\DATA\n"
+             "              instead, in record format V: 1 (byte pipes) or 2 (message pipes; frames\n"
+             "              without information bytes only go here)\n",
              to);
+}
+
+// The FlexPacket/2 pipe with the interface the serving loop uses.
+class FlexPacketPipe {
+ public:
+  explicit FlexPacketPipe(qw::PipeServer& pipe) : pipe_(pipe), server_(pipe) {}
+  qw::OsCode Accept(int timeoutMs) { return pipe_.Accept(timeoutMs); }
+  bool HasClient() const { return pipe_.HasClient(); }
+  qw::OsCode Serve(const qw::MonitorFrame& frame) { return server_.Serve(frame); }
+  void Disconnect() { pipe_.Disconnect(); }
+  void Close() { pipe_.Close(); }
+
+ private:
+  qw::PipeServer& pipe_;
+  qw::FlexPacketServer server_;
+};
+
+// Serves the source's frames to one monitor after another until the source ends, then
+// ends the connection: the monitor reads what was written, then learns that the server
+// has gone.
+template <typename Server>
+void ServeFrames(Server& server, qw::FrameSource& frames) {
+  qw::MonitorFrame frame;
+  bool pending = false;  // a frame read from the source waits for a client
+  while (!qw::TerminationRequested()) {
+    if (!server.HasClient()) {
+      if (server.Accept(kAcceptLookMs) != qw::kNoError) continue;
+      std::fprintf(stderr, "quelwick-feed: monitor attached\n");
+    }
+    if (!pending) {
+      if (frames.Next(frame) != qw::FrameSource::Result::Frame) break;
+      pending = true;
+    }
+    qw::OsCode code = server.Serve(frame);
+    if (code == qw::kNoError) {
+      pending = false;
+    } else {
+      // The monitor went away: the frame waits for the next one.
+      std::fprintf(stderr, "quelwick-feed: monitor detached (code %u)\n", code);
+      server.Disconnect();
+    }
+  }
+  server.Close();
 }
 
 }  // namespace
@@ -38,6 +86,8 @@ int main(int argc, char** argv) {
   qw::SourceOptions options;
   options.framesPerSecond = 4;
   qw::PipeMode mode = qw::PipeMode::kByte;
+  bool modeGiven = false;
+  int gp2 = 0;  // 0: FlexPacket/2
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     auto value = [&]() -> std::string_view {
@@ -72,11 +122,24 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quelwick-feed: mode must be byte or message\n");
         return 2;
       }
+      modeGiven = true;
+    } else if (arg == "--gp2") {
+      std::string_view v = value();
+      if (v != "1" && v != "2") {
+        std::fprintf(stderr, "quelwick-feed: --gp2 takes 1 or 2\n");
+        return 2;
+      }
+      gp2 = v == "1" ? 1 : 2;
     } else {
       std::fprintf(stderr, "quelwick-feed: unknown argument '%s'\n", argv[i]);
       PrintUsage(stderr);
       return 2;
     }
+  }
+
+  if (gp2 != 0 && modeGiven) {
+    std::fprintf(stderr, "quelwick-feed: --mode is for \\PIPE\\MON; the GP/2 format sets the pipes' mode\n");
+    return 2;
   }
 
   qw::InstallTerminationSignals();
@@ -86,38 +149,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quelwick-feed: %s\n", error.c_str());
     return 2;
   }
-  qw::PipeServer pipe;
-  if (qw::OsCode code = pipe.Create("\\PIPE\\MON", mode); code != qw::kNoError) {
-    std::fprintf(stderr, "quelwick-feed: cannot make the pipe %s (code %u)\n", pipe.SocketPath().c_str(), code);
-    return 1;
+  if (gp2 != 0) {
+    qw::Gp2Server server(gp2 == 1 ? qw::Gp2Variant::kByteStream : qw::Gp2Variant::kMessages);
+    if (qw::OsCode code = server.Create(); code != qw::kNoError) {
+      std::fprintf(stderr, "quelwick-feed: cannot make the GP/2 pipes in %s (code %u)\n",
+                   qw::DefaultPipeDirectory().c_str(), code);
+      return 1;
+    }
+    std::fprintf(stderr, "quelwick-feed: serving %s in GP/2 format %d on %s and %s\n", source.c_str(), gp2,
+                 server.CommandSocketPath().c_str(), server.DataSocketPath().c_str());
+    ServeFrames(server, *frames);
+  } else {
+    qw::PipeServer pipe;
+    if (qw::OsCode code = pipe.Create("\\PIPE\\MON", mode); code != qw::kNoError) {
+      std::fprintf(stderr, "quelwick-feed: cannot make the pipe %s (code %u)\n", pipe.SocketPath().c_str(), code);
+      return 1;
+    }
+    std::fprintf(stderr, "quelwick-feed: serving %s on %s\n", source.c_str(), pipe.SocketPath().c_str());
+    FlexPacketPipe server(pipe);
+    ServeFrames(server, *frames);
   }
-  std::fprintf(stderr, "quelwick-feed: serving %s on %s\n", source.c_str(), pipe.SocketPath().c_str());
-
-  qw::FlexPacketServer server(pipe);
-  qw::MonitorFrame frame;
-  bool pending = false;  // a frame read from the source waits for a client
-  int result = 0;
-  while (!qw::TerminationRequested()) {
-    if (!pipe.HasClient()) {
-      if (pipe.Accept(kAcceptLookMs) != qw::kNoError) continue;
-      std::fprintf(stderr, "quelwick-feed: monitor attached\n");
-    }
-    if (!pending) {
-      if (frames->Next(frame) != qw::FrameSource::Result::Frame) break;
-      pending = true;
-    }
-    qw::OsCode code = server.Serve(frame);
-    if (code == qw::kNoError) {
-      pending = false;
-    } else {
-      // The monitor went away: the frame waits for the next one.
-      std::fprintf(stderr, "quelwick-feed: monitor detached (code %u)\n", code);
-      pipe.Disconnect();
-    }
-  }
-  // The end of the source ends the connection: the monitor reads what was written, then
-  // learns that the server has gone.
-  pipe.Close();
   std::fprintf(stderr, "quelwick-feed: done\n");
-  return result;
+  return 0;
 }

@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "link/FlexPacketReader.h"
+#include "link/Gp2Reader.h"
+#include "link/PipeError.h"
 #include "platform/Clock.h"
 #include "platform/Signals.h"
 #include "settings/SettingsFile.h"
@@ -121,6 +123,24 @@ std::unique_ptr<LinkReader> Monitor::Attach(const MonitorOptions& options) {
   linkIsFlexPacket_ = OpenFlexPacketPipe(flexPacketPipe_, out_, options.pipeDir);
   if (linkIsFlexPacket_) return std::make_unique<FlexPacketLink>(flexPacketPipe_, context);
   out_.WriteLine(" FlexPacket/2 nicht gefunden; nun Test auf GP/2 ... ");
+  if (OpenGp2Pipes(gp2Pipes_, options.pipeDir)) {
+    // A server that keeps silent is given up at the deadline, or when a signal asks for
+    // the end, so the start-up never hangs.
+    const Gp2Greetings greetings =
+        ReadGp2Greetings(gp2Pipes_, kGp2GreetingDeadline, [] { return TerminationRequested(); });
+    if (greetings.code == kNoError) {
+      out_.Write(greetings.data.View());
+      out_.Write(greetings.command.View());
+      out_.LineEnd();
+      linkIsFlexPacket_ = false;
+      gp2Variant_ = greetings.variant;
+      return std::make_unique<Gp2Reader>(gp2Pipes_, gp2Variant_, context);
+    }
+    gp2Pipes_.Close();
+    if (greetings.code == kPipeStopped) return nullptr;  // the end was asked for
+    // The pipes opened but the greetings did not come whole: no link, say why.
+    out_.WriteLine(PipeErrorMessage(greetings.code));
+  }
   out_.WriteLine("Verbindungsaufbau auch mit GP/2 gescheitert! Läuft GP/2 (bzw. FP/2) überhaupt?"_cp);
   out_.WriteLine(" Bitte kontrollieren: Läuft anderes Pipe Programm (z.B. Monitor.cmd, Dornfeld..)?"_cp);
   out_.WriteLine(" Ansonsten (bei FP/2) im Steuerfenster: Menü TNC:Monitor-Pipe Reset anwenden"_cp);

@@ -11,6 +11,8 @@
 
 #include "decode/DecodeContext.h"
 #include "link/FramePipeline.h"
+#include "link/Gp2Pipes.h"
+#include "link/Gp2Variant.h"
 #include "link/LinkReader.h"
 #include "link/PidCounters.h"
 #include "link/ReplayRecorder.h"
@@ -77,6 +79,8 @@ class Monitor {
   PipeClient flexPacketPipe_;
   std::atomic<bool> linkClosed_{false};
   bool linkIsFlexPacket_ = false;
+  Gp2Pipes gp2Pipes_;
+  Gp2Variant gp2Variant_ = Gp2Variant::kByteStream;
 };
 
 }  // namespace qw

@@ -1,0 +1,151 @@
+#include "link/Gp2Reader.h"
+
+#include <system_error>
+
+#include "link/Gp2Message.h"
+#include "link/PipeError.h"
+#include "support/ByteView.h"
+
+namespace qw {
+namespace {
+
+// In the byte stream a read counts as failed when its code is above 1.
+bool StreamReadSucceeded(OsCode code) { return code <= 1; }
+
+}  // namespace
+
+Gp2Reader::Gp2Reader(Gp2Pipes& pipes, Gp2Variant variant, const LinkReaderContext& context)
+    : pipes_(pipes),
+      variant_(variant),
+      sink_(context.sink),
+      screen_(context.screen),
+      linkClosed_(context.linkClosed),
+      exit_(context.exit) {}
+
+Gp2Reader::~Gp2Reader() {
+  if (thread_.joinable()) {
+    Stop();
+    Join();
+  }
+}
+
+bool Gp2Reader::Start() {
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
+}
+
+void Gp2Reader::Stop() {
+  stopping_.store(true);
+  pipes_.Shutdown();
+}
+
+void Gp2Reader::Join() {
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+void Gp2Reader::Fail(OsCode code) {
+  failed_.store(true);
+  // A read ended by Stop is no pipe error.
+  if (code == kPipeStopped || stopping_.load()) return;
+  ReportPipeError(screen_, code);
+}
+
+bool Gp2Reader::HandOn(std::size_t count) {
+  // Held back while the display is paused; returns holding the monitor lock.
+  if (!screen_.EnterFrame(stopping_)) return false;
+  const bool stopping = Stopping();
+  if (!stopping && !header_.Empty()) {
+    sink_.ProcessFrame(header_, ByteView(data_, count), record_);
+    framesHandedOn_.fetch_add(1);
+  }
+  screen_.Lock().Unlock();
+  header_.Clear();
+  return !stopping;
+}
+
+void Gp2Reader::Run() {
+  header_.Clear();
+  if (variant_ == Gp2Variant::kMessages)
+    RunMessages();
+  else
+    RunByteStream();
+  pipes_.Close();
+  linkClosed_.store(true);
+}
+
+bool Gp2Reader::ReadStreamByte(std::uint8_t& byte) {
+  const OsCode code = pipes_.data.ReadByte(byte);
+  if (StreamReadSucceeded(code)) return true;
+  Fail(code);
+  return false;
+}
+
+bool Gp2Reader::ReadStreamHeader() {
+  ShortText text;
+  for (;;) {
+    std::uint8_t byte = 0;
+    if (!ReadStreamByte(byte)) return false;
+    if (byte == 0) break;
+    if (byte == '\r') {
+      text.Append('\n');
+      text.Append('\r');
+    } else {
+      text.AppendByte(byte);
+    }
+  }
+  // A header that was still waiting is replaced, never shown.
+  header_ = text;
+  return true;
+}
+
+bool Gp2Reader::ReadStreamData() {
+  std::uint8_t low = 0;
+  std::uint8_t high = 0;
+  if (!ReadStreamByte(low) || !ReadStreamByte(high)) return false;
+  const std::size_t length = low + 256u * high;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    std::uint8_t byte = 0;
+    if (!ReadStreamByte(byte)) return false;  // a record cut short is not handed on
+    if (count < kDataBufferSize) data_[count++] = byte;
+  }
+  return HandOn(count);
+}
+
+void Gp2Reader::RunByteStream() {
+  while (!failed_.load() && !linkClosed_.load() && !Stopping()) {
+    std::uint8_t type = 0;
+    if (!ReadStreamByte(type)) break;
+    if (type == kHeaderRecord) {
+      if (!ReadStreamHeader()) break;
+    } else if (type == kDataRecord) {
+      if (!ReadStreamData()) break;
+    }
+    // Any other type byte: nothing; the next byte is a type byte again.
+  }
+}
+
+void Gp2Reader::RunMessages() {
+  while (!failed_.load() && !linkClosed_.load() && !Stopping()) {
+    const Gp2Message message = ReadGp2Message(pipes_.data, data_);
+    if (message.code != kNoError) {
+      Fail(message.code);  // a message cut short is not used
+      break;
+    }
+    if (message.type == kHeaderRecord) {
+      header_.Clear();
+      for (std::size_t i = 0; i < message.count; ++i) {
+        if (data_[i] >= 0x20) header_.AppendByte(data_[i]);
+      }
+    } else if (message.type == kDataRecord) {
+      if (!HandOn(message.count)) break;
+    }
+    // Any other type: nothing.
+  }
+}
+
+}  // namespace qw
