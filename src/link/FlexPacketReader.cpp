@@ -1,6 +1,5 @@
 #include "link/FlexPacketReader.h"
 
-#include <chrono>
 #include <system_error>
 
 #include "link/PipeError.h"
@@ -45,11 +44,7 @@ bool FlexPacketReader::Start() {
 }
 
 void FlexPacketReader::Stop() {
-  {
-    std::lock_guard<std::mutex> hold(stopMutex_);
-    stopping_.store(true);
-  }
-  stopSignal_.notify_all();
+  stopping_.store(true);
   pipe_.Shutdown();
 }
 
@@ -85,20 +80,6 @@ bool FlexPacketReader::ReadBlock(std::uint8_t* buffer, std::size_t count, std::s
   return true;
 }
 
-void FlexPacketReader::DefaultPauseWait() {
-  std::unique_lock<std::mutex> hold(stopMutex_);
-  stopSignal_.wait_for(hold, std::chrono::milliseconds(kPauseLookMs), [this] { return stopping_.load(); });
-}
-
-void FlexPacketReader::WaitWhilePaused() {
-  while (screen_.Paused() && !Stopping()) {
-    if (pauseWait_)
-      pauseWait_();
-    else
-      DefaultPauseWait();
-  }
-}
-
 void FlexPacketReader::Run() {
   header_.Clear();
   while (!failed_.load() && !linkClosed_.load() && !Stopping()) {
@@ -119,12 +100,13 @@ void FlexPacketReader::Run() {
       const std::size_t length = announced == 0 ? 256 : announced;
       std::size_t got = 0;
       if (!ReadBlock(data_, length, got)) break;  // an incomplete frame is not handed on
-      WaitWhilePaused();
-      if (Stopping()) break;
-      if (!header_.Empty()) {
+      // Held back while the display is paused; returns holding the monitor lock.
+      if (!screen_.EnterFrame(stopping_)) break;
+      if (!Stopping() && !header_.Empty()) {
         sink_.ProcessFrame(header_, ByteView(data_, length), record_);
         framesHandedOn_.fetch_add(1);
       }
+      screen_.Lock().Unlock();
       header_.Clear();
     }
     // Any other type byte: nothing; the next byte is a type byte again.

@@ -16,15 +16,14 @@
 // inside a data record shows the pipe error, and the incomplete frame is not handed on.
 //
 // Threads: OpenFlexPacketPipe runs on the main thread; Run is the reader thread's body
-// (Start makes that thread). Stop, from the main thread, unblocks the reader's pipe read
-// and its pause wait; a reader stopped so reports no pipe error. The main thread must not
+// (Start makes that thread). Before each frame it waits while the display is paused
+// (Screen::EnterFrame, looking again every 300 ms), and it processes the frame holding the
+// monitor lock. Stop, from the main thread, unblocks the reader's pipe read and its pause
+// wait; a reader stopped so reports no pipe error. The main thread must not
 // hold the monitor lock while it joins the reader (the pipeline takes it per frame).
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <functional>
-#include <mutex>
 #include <string_view>
 #include <thread>
 
@@ -49,7 +48,6 @@ bool OpenFlexPacketPipe(PipeClient& pipe, ConsoleOutput& out, std::string_view p
 class FlexPacketReader {
  public:
   static constexpr std::size_t kDataBufferSize = 500;
-  static constexpr std::uint32_t kPauseLookMs = 300;
 
   // `linkClosed` is the link's shared flag: the reader ends when it is set and sets it
   // when it ends. `screen` gives the pause flag and shows the pipe error message.
@@ -77,10 +75,6 @@ class FlexPacketReader {
   // Frames handed to the pipeline so far.
   std::uint64_t FramesHandedOn() const { return framesHandedOn_.load(); }
 
-  // The wait between two looks at the pause flag (default: kPauseLookMs, cut short by
-  // Stop). Tests replace it to see the reader wait. Set before Run.
-  void SetPauseWait(std::function<void()> wait) { pauseWait_ = std::move(wait); }
-
  private:
   // One byte; false (failed set, error reported) when the read failed.
   bool ReadPipeByte(std::uint8_t& byte);
@@ -88,8 +82,6 @@ class FlexPacketReader {
   bool ReadBlock(std::uint8_t* buffer, std::size_t count, std::size_t& got);
   void Fail(OsCode code);
   bool Stopping() const { return stopping_.load() || exit_.Requested(); }
-  void WaitWhilePaused();
-  void DefaultPauseWait();
 
   PipeClient& pipe_;
   FrameSink& sink_;
@@ -104,9 +96,6 @@ class FlexPacketReader {
   std::atomic<bool> stopping_{false};
   std::atomic<std::uint64_t> framesHandedOn_{0};
 
-  std::function<void()> pauseWait_;
-  std::mutex stopMutex_;
-  std::condition_variable stopSignal_;
   std::thread thread_;
 };
 

@@ -22,6 +22,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The CP850 bytes of a _cp literal as a std::string (clang 14 cannot build a string
+// straight from the literal).
+std::string Cp(std::string_view bytes) { return std::string(bytes); }
+
 // What the reader handed on.
 class RecordingSink : public FrameSink {
  public:
@@ -53,6 +57,17 @@ bool Eventually(Done done) {
   }
   return true;
 }
+
+// Counts the client's receive calls.
+class CountingCalls : public Syscalls {
+ public:
+  std::atomic<int> receives{0};
+  ssize_t Receive(int fd, void* buffer, std::size_t count, int flags) override {
+    ssize_t n = Syscalls::Receive(fd, buffer, count, flags);
+    if (n > 0) ++receives;
+    return n;
+  }
+};
 
 class ReaderTest : public ::testing::Test {
  protected:
@@ -87,14 +102,15 @@ class ReaderTest : public ::testing::Test {
   Screen screen;
   ExitRequest exit;
   RecordingSink sink;
+  CountingCalls calls;
   PipeServer server;
-  PipeClient client;
+  PipeClient client{calls};
   std::atomic<bool> linkClosed{false};
   FlexPacketReader reader;
 };
 
-const std::string kDisconnected =
-    std::string("Fehler: Pipe wurde vom Server (GP/2 bzw. FlexPacket/2) abgehängt (233)"_cp);
+constexpr std::string_view kDisconnectedText = "Fehler: Pipe wurde vom Server (GP/2 bzw. FlexPacket/2) abgehängt (233)"_cp;
+const std::string kDisconnected(kDisconnectedText);
 
 TEST_F(ReaderTest, HeaderAndDataRecordMakeOneFrame) {
   ServeAndRun(std::string("\x05\x03" "abc\x06\x02" "AB", 9));
@@ -140,8 +156,8 @@ const StreamCase kStreamCases[] = {
     {"UnknownTypeBytesAreSkippedOneByOne",
      std::string("\x00\x02\x03\x04\x07\xFF", 6) + HeaderRecord(5, kH1) + std::string("\x09\x00", 2) + DataRecord("A"),
      {{kH1, "A"}}},
-    {"Cp850HeaderBytesStayBytes", HeaderRecord(1, std::string("fm Ä to B ctl UI pid F0"_cp)) + DataRecord("\x84"),
-     {{std::string("fm Ä to B ctl UI pid F0"_cp), "\x84"}}},
+    {"Cp850HeaderBytesStayBytes", HeaderRecord(1, Cp("fm Ä to B ctl UI pid F0"_cp)) + DataRecord("\x84"),
+     {{Cp("fm Ä to B ctl UI pid F0"_cp), "\x84"}}},
 };
 
 class ReaderStreamTest : public ReaderTest, public ::testing::WithParamInterface<StreamCase> {};
@@ -187,16 +203,18 @@ TEST_F(ReaderTest, ADataRecordCutShortByTheServerIsNotHandedOn) {
   EXPECT_TRUE(linkClosed.load());
 }
 
-TEST_F(ReaderTest, ReaderWaitsWhilePausedBeforeHandingOn) {
-  int waits = 0;
-  reader.SetPauseWait([&] {
-    ++waits;
-    EXPECT_TRUE(sink.frames.empty());  // held back while paused
-    if (waits == 2) screen.PauseOff();
-  });
+TEST_F(ReaderTest, ReaderHoldsFramesBackWhilePaused) {
   screen.PauseOn();
-  ServeAndRun(HeaderRecord(5, kH1) + DataRecord("held"));
-  EXPECT_EQ(waits, 2);
+  Attach();
+  ASSERT_EQ(server.Write(HeaderRecord(5, kH1) + DataRecord("held")), 0);
+  ASSERT_TRUE(reader.Start());
+  // Once the client has taken the bytes in, the frame waits for the end of the pause.
+  ASSERT_TRUE(Eventually([&] { return calls.receives.load() >= 1; }));
+  EXPECT_TRUE(sink.frames.empty());
+  screen.PauseOff();
+  ASSERT_TRUE(Eventually([&] { return reader.FramesHandedOn() == 1; }));
+  reader.Stop();
+  reader.Join();
   EXPECT_EQ(sink.frames, (std::vector<RecordingSink::Frame>{{kH1, "held"}}));
 }
 
@@ -244,7 +262,7 @@ TEST_F(ReaderTest, StopEndsThePauseWait) {
 }
 
 TEST(PipeErrorTest, MessagesByCode) {
-  EXPECT_EQ(PipeErrorMessage(231), ShortText("Fehler: Pipe ist andersweitig beschäftigt (231)"_cp));
+  EXPECT_EQ(PipeErrorMessage(231), ShortText(Cp("Fehler: Pipe ist andersweitig beschäftigt (231)"_cp)));
   EXPECT_EQ(PipeErrorMessage(233), ShortText(kDisconnected));
   EXPECT_EQ(PipeErrorMessage(109), ShortText("Fehler:  (109)"));
 }
@@ -292,7 +310,7 @@ TEST_F(ReaderTest, FramesFromThePipeReachTheScreenThroughThePipeline) {
   EXPECT_EQ(counters[0xF0], 1u);
   const auto lines = console.MonitorLines();
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[1], std::string("░░AX25░DB0AA»CQ UI Text   Len:11"_cp));
+  EXPECT_EQ(lines[1], Cp("░░AX25░DB0AA»CQ UI Text   Len:11"_cp));
   EXPECT_EQ(lines[2], "hello world");
   EXPECT_EQ(lines[3], kDisconnected);
 }

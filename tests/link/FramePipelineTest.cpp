@@ -33,6 +33,10 @@ std::vector<Event> BothTones() {
 
 ByteView Bytes(const std::string& s) { return ByteView(s.data(), s.size()); }
 
+// The CP850 bytes of a _cp literal as a std::string (clang 14 cannot build a string
+// straight from the literal).
+std::string Cp(std::string_view bytes) { return std::string(bytes); }
+
 // Remembers what the pipeline handed on.
 class SpyConsumer : public FrameConsumer {
  public:
@@ -323,7 +327,7 @@ TEST_P(PipelineStepTest, RecordsCountsShowsAndHandsOnAsTheStepsSay) {
       EXPECT_EQ(text, HeaderLine(c.header, c.info.size()) + "\r\n");
       break;
     case Shown::HeaderBinaer:
-      EXPECT_EQ(text, HeaderLine(c.header, c.info.size()) + std::string(" \"binär\""_cp) + "\r\n");
+      EXPECT_EQ(text, HeaderLine(c.header, c.info.size()) + Cp(" \"binär\""_cp) + "\r\n");
       break;
     case Shown::HeaderAndBody: {
       FrameRecord parsed;
@@ -359,7 +363,7 @@ TEST_F(PipelineTest, ColoursOfHeaderLineBinaerMarkAndControlLine) {
   for (std::size_t col = line.size() + 1; col <= line.size() + 8; ++col)
     EXPECT_EQ(console.CellAttr(1, static_cast<int>(col)), settings.Farbe_Header_Zusatz) << col;
   EXPECT_EQ(console.RowText(1, static_cast<int>(line.size()) + 1, static_cast<int>(line.size()) + 8),
-            std::string(" \"binär\""_cp));
+            Cp(" \"binär\""_cp));
 
   settings.OnlyDataFrames = false;
   Feed(kSupervisory, "");

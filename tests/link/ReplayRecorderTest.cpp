@@ -13,6 +13,10 @@
 namespace qw {
 namespace {
 
+// The CP850 bytes of a _cp literal as a std::string (clang 14 cannot build a string
+// straight from the literal).
+std::string Cp(std::string_view bytes) { return std::string(bytes); }
+
 ByteView Bytes(const std::string& s) { return ByteView(s.data(), s.size()); }
 
 // The bytes of one record, built by hand.
@@ -48,7 +52,7 @@ TEST_F(ReplayRecorderTest, RecordOfAFrameIsLengthHeaderLittleEndianLengthAndInfo
 
 TEST_F(ReplayRecorderTest, LongInformationLengthIsLittleEndianAndCp850HeaderIsKept) {
   replay.SetReplayMode(2, "r.rpl");
-  const std::string header(ShortText("fm ÄÖÜ to B ctl I00"_cp).View());
+  const std::string header(ShortText(Cp("fm ÄÖÜ to B ctl I00"_cp)).View());
   const std::string info(300, 'q');
   replay.AppendRecord(ShortText(header), Bytes(info));
   replay.Close();
