@@ -5,9 +5,11 @@
 // hands it on to the broadcast file reception or the connection capture. The order of
 // these steps decides what every later stage sees, so it is kept exactly.
 //
-// ProcessFrame runs on the reader thread and takes the monitor lock for the frame; it
-// gives the lock up while a tone sounds and for the yield after the header line, so
-// that key commands get in between (the colour in force is restored afterwards).
+// ProcessFrame runs on the reader thread and takes the monitor lock for the frame (a
+// reader that holds it already, from Screen::EnterFrame, just adds a level); it gives
+// every level up while a tone sounds and for the yield after the header line, so that
+// key commands get in between (the colour in force is restored afterwards). No heap
+// allocation: the copies of the frame live on the stack.
 
 #include <cstdint>
 
