@@ -3,6 +3,7 @@
 #include <array>
 
 #include "decode/Arp.h"
+#include "decode/BroadcastFrame.h"
 #include "decode/Display.h"
 #include "decode/Ip.h"
 #include "decode/NetRom.h"
@@ -24,8 +25,8 @@ struct DispatchEntry {
 // The one PID table: one line per PID. Anything not listed falls to ShowTextPlain.
 constexpr std::array<DispatchEntry, 8> kDispatchTable = {{
     {0xF0, ShowTextBroken},  // text
-    {0xBB, ShowTextPlain},   // PACSAT broadcast
-    {0xBD, ShowTextPlain},   // PACSAT broadcast
+    {0xBB, ShowBroadcastFrame},  // PACSAT broadcast
+    {0xBD, ShowBroadcastFrame},  // PACSAT broadcast, shown like 0xBB
     {0xCC, ShowIp},          // IP
     {0xCD, ShowArp},         // ARP
     {0xCE, ShowTextPlain},   // FlexNet: not decoded further
