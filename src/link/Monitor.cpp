@@ -44,6 +44,30 @@ class Monitor::LineModeListener : public MonitorTextListener {
   ConsoleBackend& backend_;
 };
 
+// The counters of the status area's first row.
+class Monitor::Counters : public StatusCounters {
+ public:
+  explicit Counters(const SpyTable& spies) : spies_(spies) {}
+  std::int32_t BcFramesReceived() const override { return 0; }
+  std::int32_t BcFilesStored() const override { return 0; }
+  std::int32_t MailsDetected() const override { return 0; }
+  std::int32_t MailsStored() const override { return 0; }
+  std::int32_t OpenSpyCount() const override { return spies_.OpenSpyCount(); }
+
+ private:
+  const SpyTable& spies_;
+};
+
+// Where the pipeline hands frames on: the spies (and the mail capture behind them).
+class Monitor::Consumer : public FrameConsumer {
+ public:
+  explicit Consumer(SpyTable& spies) : spies_(spies) {}
+  void CaptureFrame(const FrameRecord& record, ByteView info) override { spies_.CaptureFrame(record, info); }
+
+ private:
+  SpyTable& spies_;
+};
+
 Monitor::Monitor(ConsoleBackend& backend)
     : backend_(backend),
       vio_(backend.Rows()),
@@ -53,14 +77,12 @@ Monitor::Monitor(ConsoleBackend& backend)
       commands_(settings_, screen_, keys_, exit_),
       ctx_{out_, settings_},
       replay_(out_, exit_),
-      pipeline_(ctx_, backend.Sound(), replay_, pidCounters_, lock_, exit_) {
+      pipeline_(ctx_, backend.Sound(), replay_, pidCounters_, lock_, exit_),
+      pidStatistics_(pidCounters_) {
   if (!backend_.Interactive()) {
     lineListener_ = std::make_unique<LineModeListener>(backend_);
     out_.SetListener(lineListener_.get());
   }
-  MonitorViews views;
-  views.replay = &replay_;
-  screen_.Connect(views);
 }
 
 Monitor::~Monitor() = default;
@@ -89,10 +111,23 @@ void Monitor::StartHooks() {
   MonitorLock::Guard hold(lock_);
   // Console.
   screen_.StartConsole();
-  // Capture and archive: enough file handles for the spies, then the settings.
-  if (kSpySlotCount > 10 && !RaiseOpenFileLimit(kSpyHandles)) {
+  // Capture and archive: enough file handles for the spies, the spy table, the
+  // counters, then the settings.
+  int spySlots = kSpySlotCount;
+  if (spySlots > 10 && !RaiseOpenFileLimit(kSpyHandles)) {
     out_.Write(" Anzahl Handles konnte nicht erhöht werden "_cp);
+    spySlots = 10;
   }
+  spies_ = std::make_unique<SpyTable>(settings_, out_, screen_, screen_.Identity(), std::string_view(), spySlots);
+  counters_ = std::make_unique<Counters>(*spies_);
+  consumer_ = std::make_unique<Consumer>(*spies_);
+  pipeline_.SetConsumer(consumer_.get());
+  MonitorViews views;
+  views.counters = counters_.get();
+  views.spies = spies_.get();
+  views.pidStatistics = &pidStatistics_;
+  views.replay = &replay_;
+  screen_.Connect(views);
   pidCounters_.Clear();
   LoadSettings(kSettingsFileName, settings_);
 }
@@ -100,6 +135,7 @@ void Monitor::StartHooks() {
 void Monitor::EndHooks() {
   MonitorLock::Guard hold(lock_);
   // Capture and archive.
+  spies_->CloseAllSpies();
   replay_.Close();
   ShortText header = screen_.Identity().title;
   header += " ";

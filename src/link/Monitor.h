@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "capture/PidStatisticsView.h"
+#include "capture/SpyTable.h"
 #include "decode/DecodeContext.h"
 #include "link/FramePipeline.h"
 #include "link/Gp2Pipes.h"
@@ -54,6 +56,8 @@ class Monitor {
 
  private:
   class LineModeListener;
+  class Counters;
+  class Consumer;
 
   void StartHooks();
   void EndHooks();
@@ -76,6 +80,11 @@ class Monitor {
   PidCounters pidCounters_;
   ReplayRecorder replay_;
   FramePipeline pipeline_;
+  PidStatisticsView<PidCounters> pidStatistics_;
+  // Made by the start hook, once the number of file handles for the spies is known.
+  std::unique_ptr<SpyTable> spies_;
+  std::unique_ptr<Counters> counters_;
+  std::unique_ptr<Consumer> consumer_;
   PipeClient flexPacketPipe_;
   std::atomic<bool> linkClosed_{false};
   bool linkIsFlexPacket_ = false;
