@@ -2,14 +2,18 @@
 // monitor pipe, or with --gp2 the two GP/2 monitor pipes in either record format, from a
 // frame source, so that a quelwick started on its own attaches to it.
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "feed/FlexPacketServer.h"
 #include "feed/Gp2Server.h"
+#include "feed/PcapWriter.h"
 #include "feed/SourceSpec.h"
 #include "platform/PipePath.h"
 #include "platform/PipeServer.h"
@@ -20,7 +24,8 @@ namespace {
 constexpr int kAcceptLookMs = 200;
 
 void PrintUsage(std::FILE* to) {
-  std::fputs("usage: quelwick-feed [--source SOURCE] [--rate N] [--loop] [--mode byte|message | --gp2 1|2]\n"
+  std::fputs("usage: quelwick-feed [--source SOURCE] [--rate N] [--loop] [--pcap-out FILE]\n"
+             "                    [--mode byte|message | --gp2 1|2]\n"
              "\n"
              "Serves the FlexPacket/2 monitor pipe \\PIPE\\MON (a Unix socket in the pipe folder:\n"
              "$QUELWICK_PIPE_DIR, else $XDG_RUNTIME_DIR/quelwick, else /tmp/quelwick-<uid>) with the\n"
@@ -29,6 +34,9 @@ void PrintUsage(std::FILE* to) {
   std::fputs(std::string(qw::SourceFormsHelp()).c_str(), to);
   std::fputs("\n  --rate N    frames per second (0: as fast as the reader takes them; default 4)\n"
              "  --loop      start the source again at its end\n"
+             "  --pcap-out FILE\n"
+             "              record every raw frame of the source into FILE (pcap, link type 3:\n"
+             "              AX.25), which Wireshark and tshark open\n"
              "  --mode M    byte (default) or message pipe\n"
              "  --gp2 V     serve the GP/2 pipes \\PIPE\\GP\\MONITOR\\CMD and \\PIPE\\GP\\MONITOR\\DATA\n"
              "              instead, in record format V: 1 (byte pipes) or 2 (message pipes; frames\n"
@@ -51,21 +59,42 @@ class FlexPacketPipe {
   qw::FlexPacketServer server_;
 };
 
+// Shows the source's notices on stderr.
+class StderrNotices : public qw::SourceNotices {
+ public:
+  void OnSourceNotice(std::string_view line) override {
+    std::fprintf(stderr, "quelwick-feed:%s%.*s\n", line.starts_with(' ') ? "" : " ", static_cast<int>(line.size()),
+                 line.data());
+  }
+};
+
 // Serves the source's frames to one monitor after another until the source ends, then
 // ends the connection: the monitor reads what was written, then learns that the server
-// has gone.
+// has gone. Every frame goes to `tap` first (recording). A frame of a file source waits
+// for a monitor; a live source's frames are received and recorded all the time, and
+// those that come while no monitor is attached are seen by nobody, as on the air.
 template <typename Server>
-void ServeFrames(Server& server, qw::FrameSource& frames) {
+void ServeFrames(Server& server, qw::FrameSource& frames, qw::FrameTap* tap) {
+  const bool live = frames.Live();
+  auto attach = [&](int timeoutMs) {
+    if (server.Accept(timeoutMs) != qw::kNoError) return;
+    std::fprintf(stderr, "quelwick-feed: monitor attached\n");
+  };
   qw::MonitorFrame frame;
   bool pending = false;  // a frame read from the source waits for a client
   while (!qw::TerminationRequested()) {
-    if (!server.HasClient()) {
-      if (server.Accept(kAcceptLookMs) != qw::kNoError) continue;
-      std::fprintf(stderr, "quelwick-feed: monitor attached\n");
-    }
+    if (!server.HasClient()) attach(live ? 0 : kAcceptLookMs);
+    if (!server.HasClient() && !live) continue;
     if (!pending) {
       if (frames.Next(frame) != qw::FrameSource::Result::Frame) break;
+      if (tap) tap->OnFrame(frame);
       pending = true;
+      // A monitor that attached while the frame was awaited gets it.
+      if (!server.HasClient()) attach(0);
+    }
+    if (!server.HasClient()) {
+      pending = false;
+      continue;
     }
     qw::OsCode code = server.Serve(frame);
     if (code == qw::kNoError) {
@@ -79,10 +108,35 @@ void ServeFrames(Server& server, qw::FrameSource& frames) {
   server.Close();
 }
 
+// A termination signal cannot reach a source that waits for its TNC; this thread sees
+// the signal's note and stops the source.
+class StopOnTermination {
+ public:
+  explicit StopOnTermination(qw::FrameSource& frames)
+      : thread_([this, &frames] {
+          while (!done_) {
+            if (qw::TerminationRequested()) {
+              frames.Stop();
+              return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(kAcceptLookMs));
+          }
+        }) {}
+  ~StopOnTermination() {
+    done_ = true;
+    thread_.join();
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string source = "demo";
+  std::string pcapOut;
   qw::SourceOptions options;
   options.framesPerSecond = 4;
   qw::PipeMode mode = qw::PipeMode::kByte;
@@ -112,6 +166,8 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--loop") {
       options.loop = true;
+    } else if (arg == "--pcap-out") {
+      pcapOut = value();
     } else if (arg == "--mode") {
       std::string_view m = value();
       if (m == "byte") {
@@ -149,6 +205,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quelwick-feed: %s\n", error.c_str());
     return 2;
   }
+  StderrNotices notices;
+  frames->SetNotices(&notices);
+  qw::PcapWriter recorder;
+  if (!pcapOut.empty()) {
+    if (source.starts_with("replay:"))
+      std::fprintf(stderr, "quelwick-feed: a replay file holds header texts, not raw frames: %s stays empty\n",
+                   pcapOut.c_str());
+    if (!recorder.Open(pcapOut, error)) {
+      std::fprintf(stderr, "quelwick-feed: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  qw::FrameTap* tap = pcapOut.empty() ? nullptr : &recorder;
+  StopOnTermination stopper(*frames);
   if (gp2 != 0) {
     qw::Gp2Server server(gp2 == 1 ? qw::Gp2Variant::kByteStream : qw::Gp2Variant::kMessages);
     if (qw::OsCode code = server.Create(); code != qw::kNoError) {
@@ -158,7 +228,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "quelwick-feed: serving %s in GP/2 format %d on %s and %s\n", source.c_str(), gp2,
                  server.CommandSocketPath().c_str(), server.DataSocketPath().c_str());
-    ServeFrames(server, *frames);
+    ServeFrames(server, *frames, tap);
   } else {
     qw::PipeServer pipe;
     if (qw::OsCode code = pipe.Create("\\PIPE\\MON", mode); code != qw::kNoError) {
@@ -167,8 +237,19 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "quelwick-feed: serving %s on %s\n", source.c_str(), pipe.SocketPath().c_str());
     FlexPacketPipe server(pipe);
-    ServeFrames(server, *frames);
+    ServeFrames(server, *frames, tap);
+  }
+  int result = 0;
+  if (const std::uint32_t malformed = frames->Malformed(); malformed > 0)
+    std::fprintf(stderr, "quelwick-feed: %u malformed frames left out\n", malformed);
+  if (!pcapOut.empty()) {
+    if (recorder.Close()) {
+      std::fprintf(stderr, "quelwick-feed: %u frames recorded in %s\n", recorder.Written(), pcapOut.c_str());
+    } else {
+      std::fprintf(stderr, "quelwick-feed: %s\n", recorder.Error().c_str());
+      result = 1;
+    }
   }
   std::fprintf(stderr, "quelwick-feed: done\n");
-  return 0;
+  return result;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "feed/PcapWriter.h"
 #include "feed/SourceReader.h"
 #include "feed/SourceSpec.h"
 #include "link/Monitor.h"
@@ -18,7 +19,7 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: quelwick [--source SOURCE [--rate N] [--loop|--once]]\n"
+    "usage: quelwick [--source SOURCE [--rate N] [--loop|--once] [--pcap-out FILE]]\n"
     "\n"
     "Without options Quelwick attaches to the monitor pipe of FlexPacket/2 or GP/2\n"
     "(served on Linux by quelwick-feed). With --source it reads frames itself:\n";
@@ -28,8 +29,12 @@ void PrintUsage(std::FILE* to) {
   std::fputs(std::string(qw::SourceFormsHelp()).c_str(), to);
   std::fputs("\n  --rate N    frames per second from the source (0: as fast as it delivers;\n"
              "              the demo defaults to 4)\n"
-             "  --loop      start the demo or replay again at its end (the demo loops by default)\n"
+             "  --loop      start the demo, replay or capture again at its end (the demo loops\n"
+             "              by default)\n"
              "  --once      play the demo once\n"
+             "  --pcap-out FILE\n"
+             "              record every raw frame of the source into FILE (pcap, link type 3:\n"
+             "              AX.25), which Wireshark and tshark open\n"
              "  --version   print the version\n",
              to);
 }
@@ -38,6 +43,7 @@ void PrintUsage(std::FILE* to) {
 
 int main(int argc, char** argv) {
   std::string source;
+  std::string pcapOut;
   qw::SourceOptions sourceOptions;
   bool rateGiven = false, loopGiven = false;
   for (int i = 1; i < argc; ++i) {
@@ -66,6 +72,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       rateGiven = true;
+    } else if (arg == "--pcap-out") {
+      pcapOut = value(arg);
     } else if (arg == "--loop") {
       sourceOptions.loop = true;
       loopGiven = true;
@@ -79,7 +87,13 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (!pcapOut.empty() && source.empty()) {
+    std::fprintf(stderr, "quelwick: --pcap-out needs --source (the terminal programs' pipes carry no raw frames)\n");
+    return 2;
+  }
   qw::MonitorOptions options;
+  // Outlives the monitor's run, and so the reader that records into it.
+  qw::PcapWriter recorder;
   if (!source.empty()) {
     if (source == "demo") {
       if (!rateGiven) sourceOptions.framesPerSecond = 4;
@@ -92,13 +106,34 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "quelwick: %s\n", error.c_str());
       return 2;
     }
+    if (!pcapOut.empty()) {
+      if (source.starts_with("replay:"))
+        std::fprintf(stderr, "quelwick: a replay file holds header texts, not raw frames: %s stays empty\n",
+                     pcapOut.c_str());
+      if (!recorder.Open(pcapOut, error)) {
+        std::fprintf(stderr, "quelwick: %s\n", error.c_str());
+        return 2;
+      }
+    }
+    qw::FrameTap* tap = pcapOut.empty() ? nullptr : &recorder;
     options.sourceName = source;
-    options.source = [opened](const qw::LinkReaderContext& context) -> std::unique_ptr<qw::LinkReader> {
-      return std::make_unique<qw::SourceReader>(std::move(*opened), context);
+    options.source = [opened, tap](const qw::LinkReaderContext& context) -> std::unique_ptr<qw::LinkReader> {
+      auto reader = std::make_unique<qw::SourceReader>(std::move(*opened), context);
+      reader->SetTap(tap);
+      return reader;
     };
   }
 
-  std::unique_ptr<qw::ConsoleBackend> backend = qw::OpenConsoleBackend();
-  qw::Monitor monitor(*backend);
-  return monitor.Main(options);
+  int code = 0;
+  {
+    std::unique_ptr<qw::ConsoleBackend> backend = qw::OpenConsoleBackend();
+    qw::Monitor monitor(*backend);
+    code = monitor.Main(options);
+  }
+  // After the screen has ended, so that the message stays visible.
+  if (!pcapOut.empty() && !recorder.Close()) {
+    std::fprintf(stderr, "quelwick: %s\n", recorder.Error().c_str());
+    if (code == 0) code = 1;
+  }
+  return code;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// Opens a frame source from its command-line form: "demo", "replay:FILE" (and the
-// radio sources that register here).
+// Opens a frame source from its command-line form: "demo", "replay:FILE", "pcap:FILE",
+// "kiss-tcp:HOST:PORT", "kiss-serial:DEVICE[:BAUD]". A KISS source makes its first
+// connection here, so that a wrong address or device is refused before the monitor
+// starts.
 
 #include <memory>
 #include <string>

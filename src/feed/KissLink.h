@@ -1,0 +1,66 @@
+#pragma once
+// KissLink: the byte connection to a KISS TNC (a TCP connection, a serial line), as the
+// KISS source uses it: open, read what has arrived, close, open again.
+//
+// Every wait of a link (connecting, reading) also watches a KissWakeup, so that Stop()
+// on another thread ends it at once instead of after the next byte from the TNC.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace qw {
+
+// A wake-up that any thread may signal and that a poll() can watch: a flag and an
+// eventfd that stays readable once signalled (a stop is final).
+class KissWakeup {
+ public:
+  KissWakeup();
+  ~KissWakeup();
+  KissWakeup(const KissWakeup&) = delete;
+  KissWakeup& operator=(const KissWakeup&) = delete;
+
+  void Signal();
+  bool Signalled() const;
+  // The descriptor to watch for POLLIN; -1 when none could be made (then only the
+  // bounded waits below notice a stop).
+  int Fd() const { return fd_; }
+  // Waits `ms` milliseconds or until signalled; false when signalled.
+  bool Sleep(int ms) const;
+
+ private:
+  std::atomic<bool> signalled_{false};
+  int fd_ = -1;
+};
+
+class KissLink {
+ public:
+  enum class ReadResult { Bytes, Lost, Woken };
+
+  virtual ~KissLink() = default;
+  // Connects or opens; false with the reason in `error` (for the user, e.g. "Connection
+  // refused"). Ends early, false, when `wakeup` is signalled.
+  virtual bool Open(const KissWakeup& wakeup, std::string& error) = 0;
+  // Waits for bytes and reads what is there into `into`: Bytes with `got` > 0; Lost
+  // when the connection has ended or failed (reason in `error`; call Close); Woken when
+  // nothing was read for another reason (`wakeup` signalled, a signal cut the wait
+  // short): look at the stop flag and read again.
+  virtual ReadResult Read(std::span<std::uint8_t> into, const KissWakeup& wakeup, std::size_t& got,
+                          std::string& error) = 0;
+  virtual void Close() = 0;
+  // What the link connects to, for notices and messages: "127.0.0.1:8001", "/dev/ttyUSB0".
+  virtual std::string Name() const = 0;
+};
+
+// The text of an errno value, for a link's error reasons.
+std::string KissErrnoText(int error);
+
+// The read of both links: waits on the open, non-blocking descriptor `fd` and on
+// `wakeup`, then reads once. The end of the stream (0), a hang-up and read errors other
+// than EAGAIN and EINTR are Lost.
+KissLink::ReadResult KissReadDescriptor(int fd, std::span<std::uint8_t> into, const KissWakeup& wakeup,
+                                        std::size_t& got, std::string& error);
+
+}  // namespace qw
