@@ -78,6 +78,7 @@ class BidStore {
 
   ConsoleOutput& out_;
   std::string path_;
+  std::string bbsPath_;
   Syscalls& calls_;
   File file_;
   bool open_ = false;

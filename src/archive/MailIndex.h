@@ -52,11 +52,10 @@ class MailIndex {
   static std::string_view DiskName(std::string_view name);
 
  private:
-  enum class Kind { kMail, kBoard, kDate };
   std::string Path(std::string_view relative) const;
   // Opens an index for appending, creating it with its head when it cannot be read;
   // `created` tells whether it was made.
-  bool OpenIndex(File& file, std::string_view relative, Kind kind, std::string_view head, bool& created);
+  bool OpenIndex(File& file, std::string_view relative, std::string_view head, bool& created);
   void WriteLine(File& file, std::string_view line);
 
   const Settings& settings_;

@@ -59,23 +59,15 @@ class MessageStore {
   // the ".$DT" and ".$WR" files are deleted.
   bool StoreMessage(const ShortText& baseName, const ShortText& receiver, MessageHeader& header);
 
-  // The board directory name that `destination` is stored under: one name directly
-  // below "BBS", whatever it holds.
-  static ShortText BoardDirectoryName(const ShortText& destination);
-  // The stored file name for a bulletin ID and a counter ("12345AB1.Txt").
-  static ShortText StoredFileName(const ShortText& bid, std::int32_t counter);
-
  private:
   std::string Path(std::string_view relative) const;
-  void WriteNewsFile(const ShortText& baseName, const ShortText& receiver, const MessageHeader& header);
+  void WriteNewsFile(const ShortText& baseName, const ShortText& receiver, MessageHeader& header);
 
-  const Settings& settings_;
   StatusDisplay& status_;
   const ProgramIdentity& identity_;
   BidStore& bids_;
   std::string root_;
   Syscalls& calls_;
-  LocalClock clock_;
   MailIndex index_;
 };
 

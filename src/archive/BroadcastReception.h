@@ -1,0 +1,123 @@
+#pragma once
+// BroadcastReception: reassembles the files that a PACSAT-style server broadcasts in
+// pieces (PID 0xBB frames), up to three at a time, and files each completed one as a
+// message. Each piece is written at its offset into the data file B + ".$DT" and entered
+// into the slot's range list; when one range covers the file from offset 0 up to the
+// size its PACSAT header announces, the file goes to the message store with the header.
+// A reception that loses its slot to a fourth file (a random one of three) or that is
+// not complete at the end of the program is saved in B + ".$WR" and resumed when the
+// next piece of that file arrives, in this run or a later one.
+//
+// B is "BBS\" + the file ID as eight hex digits, under the file root: the only part of
+// a path that comes from the air is that number, so every file stays in "BBS".
+//
+// Bounds on what one frame can do: a piece is written only into its own file's data
+// file, at its offset (at most 2^24 + 65535 bytes in). Before the file's header is known
+// a piece must end within kMaxUnannouncedSize bytes; once the header at the start of
+// the data file has been read, within the file size it announces. A piece beyond that
+// is counted (it passed its CRC) but neither written nor entered.
+//
+// Threads: no lock of its own. ReceiveBroadcastFrame runs on the reader thread for each
+// frame, SaveBcSlots in the end hook on the main thread; both under the monitor lock
+// (the end hook after the reader has stopped). The two counters may be read from any
+// thread.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "archive/BroadcastFileStore.h"
+#include "archive/BroadcastRandom.h"
+#include "archive/BroadcastSlot.h"
+#include "archive/MessageStore.h"
+#include "decode/FrameRecord.h"
+#include "platform/File.h"
+#include "platform/Syscalls.h"
+#include "settings/Settings.h"
+#include "support/ByteView.h"
+#include "support/ShortText.h"
+#include "ui/StatusDisplay.h"
+
+namespace qw {
+
+class BroadcastReception {
+ public:
+  static constexpr int kSlotCount = 3;
+  // The first bytes of a data file that are searched for the file's PACSAT header.
+  static constexpr std::size_t kHeaderReadLength = 500;
+  // How far into a file a piece may reach while the file's size is not known yet.
+  static constexpr std::int64_t kMaxUnannouncedSize = 1 << 20;
+  static constexpr std::string_view kDataExtension = ".$DT";
+  static constexpr std::string_view kStateExtension = ".$WR";
+
+  // The program's reception: files into `store`, draws from a clock-seeded source.
+  // settings: BCRx is switched off when "BBS" cannot be made. status: drawn again after a
+  // file was stored. root: the directory "BBS" lies in; empty for the current directory
+  // (the message store's root must be the same).
+  BroadcastReception(Settings& settings, MessageStore& store, StatusDisplay& status, std::string_view root = {});
+  // The same with every collaborator given (tests).
+  BroadcastReception(Settings& settings, BroadcastFileStore& store, StatusDisplay& status, BroadcastRandom& random,
+                     std::string_view root = {}, Syscalls& calls = SystemCalls());
+  BroadcastReception(const BroadcastReception&) = delete;
+  BroadcastReception& operator=(const BroadcastReception&) = delete;
+
+  // One PID 0xBB frame (BCRx on). Frames shorter than 11 bytes, with a bad CRC or with
+  // file ID 0 are dropped; nothing is shown.
+  void ReceiveBroadcastFrame(const FrameRecord& frame, ByteView info);
+
+  // The slot (1..3) of the file: its own, else the lowest free one, else a random one
+  // of the three, saved first. A newly taken slot resumes a saved reception or starts
+  // an empty data file. 0 when "BBS" cannot be made (BCRx is then off).
+  int FindBcSlot(std::uint32_t fileId);
+  // Completes the slot's file, or saves its state file; the slot is free afterwards.
+  void SaveBcSlot(int slot);
+  // True when the slot's file was complete: it was handed to the store and the slot freed.
+  bool TryCompleteBcFile(int slot);
+  void MergeRanges(int slot, int first, int second);
+  void ClearBcSlot(int slot);
+
+  // Start hook: all three slots free. End hook: SaveBcSlot for slots 1, 2 and 3.
+  void ClearBcSlots();
+  void SaveBcSlots();
+
+  // Slot 1..3 (an empty slot for any other number).
+  const BcSlot& Slot(int slot) const;
+  // Frames that passed the CRC check; files the store accepted.
+  std::int32_t BcFramesReceived() const { return framesReceived_.load(std::memory_order_relaxed); }
+  std::int32_t BcFilesStored() const { return filesStored_.load(std::memory_order_relaxed); }
+  // How far into its file a piece for the slot may reach (see above).
+  std::int64_t PieceLimit(int slot) const;
+
+ private:
+  // What the reception learned about a slot's file beyond the saved state.
+  struct Announced {
+    std::int64_t fileSize = 0;  // from the header; 0 while unknown
+    std::int64_t readUpTo = 0;  // bytes of the first range already searched for it
+  };
+
+  BcSlot* SlotAt(int slot);
+  std::string_view Path(const ShortText& basePath, std::string_view extension);
+  bool MakeBbsDir();
+  void LoadSavedState(BcSlot& slot);
+  void LearnFileSize(int slot, File& data);
+
+  Settings& settings_;
+  std::unique_ptr<BroadcastFileStore> ownStore_;
+  BroadcastFileStore& store_;
+  StatusDisplay& status_;
+  ClockSeededRandom clockRandom_;
+  BroadcastRandom& random_;
+  std::string root_;
+  Syscalls& calls_;
+  std::string path_;
+
+  std::array<BcSlot, kSlotCount> slots_{};
+  std::array<Announced, kSlotCount> announced_{};
+  std::atomic<std::int32_t> framesReceived_{0};
+  std::atomic<std::int32_t> filesStored_{0};
+};
+
+}  // namespace qw

@@ -1,0 +1,257 @@
+#include "archive/MailIndex.h"
+
+#include "archive/ArchiveNames.h"
+
+#include "support/DateTime.h"
+#include "support/Numbers.h"
+#include "support/Text.h"
+
+namespace qw {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+constexpr std::string_view kMailIndexHtml = "BBS\\MAIL_IDX.HTM";
+constexpr std::string_view kMailIndexText = "BBS\\MAIL_IDX.TXT";
+constexpr std::string_view kMailIndexHead = "<HTML><head><title>Meta Index Mail</title></head><BODY><p>";
+
+// HtmlEscape works on ShortText; a run of this many bytes escapes to at most 7 bytes
+// each (&szlig;), which still fits.
+constexpr std::size_t kEscapeRun = 32;
+
+void AppendFit(std::string& out, const ShortText& text, int width) { out.append(FitLeft(text, width).View()); }
+
+}  // namespace
+
+MailIndex::MailIndex(const Settings& settings, std::string_view root, Syscalls& calls, LocalClock clock)
+    : settings_(settings), root_(root), calls_(calls), clock_(clock) {}
+
+std::string MailIndex::Path(std::string_view relative) const {
+  if (root_.empty()) return std::string(relative);
+  std::string path(root_);
+  if (path.back() != '/') path.push_back('/');
+  path.append(relative);
+  return path;
+}
+
+std::string MailIndex::EscapeText(std::string_view text) {
+  std::string out;
+  ShortText run;
+  auto flush = [&out, &run] {
+    out.append(HtmlEscape(run).View());
+    run.Clear();
+  };
+  for (char c : text) {
+    if (c == '&' || c == '"') {
+      flush();
+      out.append(c == '&' ? "&amp;" : "&quot;");
+      continue;
+    }
+    run.Append(c);
+    if (run.Length() == kEscapeRun) flush();
+  }
+  flush();
+  return out;
+}
+
+std::string MailIndex::LinkTarget(std::string_view path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : path) {
+    const auto b = static_cast<std::uint8_t>(c);
+    const bool plain = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
+                       b == '.' || b == '_' || b == '~' || b == '/';
+    if (plain) {
+      out.push_back(c);
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[b >> 4]);
+      out.push_back(kHex[b & 0x0F]);
+    }
+  }
+  return out;
+}
+
+std::string_view MailIndex::DiskName(std::string_view name) {
+  if (name == "." || name == "..") return name;
+  while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.remove_suffix(1);
+  return name;
+}
+
+void MailIndex::WriteLine(File& file, std::string_view line) {
+  if (!file.IsOpen()) return;
+  line_.assign(line);
+  line_.append(kLineEnd);
+  file.Write(line_);
+}
+
+bool MailIndex::OpenIndex(File& file, std::string_view relative, std::string_view head, bool& created) {
+  created = false;
+  const std::string path = Path(relative);
+  if (file.OpenRead(path) == kNoError) {
+    file.Close();
+    return file.OpenAppend(path) == kNoError;
+  }
+  // Missing or unreadable: made anew.
+  if (file.Create(path) != kNoError) return false;
+  created = true;
+  if (settings_.IdxHTML && !head.empty()) WriteLine(file, head);
+  return true;
+}
+
+void MailIndex::AppendMailIndexLine(std::string_view line) {
+  File file(calls_);
+  bool created = false;
+  const bool html = settings_.IdxHTML;
+  if (!OpenIndex(file, html ? kMailIndexHtml : kMailIndexText, kMailIndexHead, created)) return;
+  WriteLine(file, line);
+  file.Close();
+}
+
+void MailIndex::AddMessage(const MessageHeader& header, const ShortText& boardDir) {
+  const bool html = settings_.IdxHTML;
+  const std::string_view board = DiskName(header.destination.View());
+  const std::string_view folder = DiskName(boardDir.View());
+  const std::string_view stored = header.storedName.View();
+
+  // The board index lies in the directory named by the board without blanks; the file
+  // may lie in the directory with them.
+  std::string boardIndex("BBS\\");
+  boardIndex.append(board);
+  CreateDir(Path(boardIndex), calls_);
+  boardIndex.append(html ? "/INDEX.HTM" : "/INDEX.TXT");
+
+  std::string fromBoard;
+  if (folder != board) {
+    fromBoard.append("../");
+    fromBoard.append(folder);
+    fromBoard.push_back('/');
+  }
+  fromBoard.append(stored);
+
+  {
+    std::string head;
+    if (html) {
+      const std::string title = "Mail-Index Rubrik " + EscapeText(board);
+      head = "<HTML><head><title>" + title + " </title></head><BODY><h1>" + title +
+             "</h1><A HREF=\"../MAIL_IDX.HTM\">Rubriken</A><p><pre>";
+    }
+    File file(calls_);
+    bool created = false;
+    const bool open = OpenIndex(file, boardIndex, head, created);
+    if (created) {
+      std::string line;
+      if (html) {
+        line = "*** <A HREF=\"" + LinkTarget(board) + "/INDEX.HTM\">" + EscapeText(board) + "</A>  ";
+      } else {
+        line = "*** " + std::string(board) + " ... " + std::string(board) + "/INDEX.TXT";
+      }
+      AppendMailIndexLine(line);
+    }
+    if (open) {
+      WriteIndexEntry(file, header, fromBoard, "../", html);
+      file.Close();
+    }
+  }
+
+  {
+    const LocalTime today = clock_();
+    const ShortText stamp = DateStamp(today);
+    const ShortText dateText = DateText(today);
+    std::string head;
+    if (html) {
+      const std::string title = "Mail-Index f&uuml;r " + std::string(HtmlEscape(dateText).View());
+      head = "<HTML><head><title>" + title + "</title></head><BODY><h1>" + title +
+             "</h1><A HREF=\"MAIL_IDX.HTM\">Rubriken</A><pre>";
+    }
+    std::string dateIndex("BBS\\");
+    dateIndex.append(stamp.View());
+    dateIndex.append(html ? ".htm" : ".Txt");
+    File file(calls_);
+    bool created = false;
+    const bool open = OpenIndex(file, dateIndex, head, created);
+    if (created) {
+      std::string line;
+      if (html) {
+        line = "*** <A HREF=\"" + std::string(stamp.View()) + ".htm\">" + std::string(HtmlEscape(dateText).View()) +
+               "</A>  ";
+      } else {
+        line = "*** " + std::string(dateText.View()) + " ... " + std::string(stamp.View()) + ".Txt";
+      }
+      AppendMailIndexLine(line);
+    }
+    if (open) {
+      std::string link(folder);
+      link.push_back('/');
+      link.append(stored);
+      WriteIndexEntry(file, header, link, "", html);
+      file.Close();
+    }
+  }
+}
+
+void MailIndex::WriteIndexEntry(File& indexFile, const MessageHeader& header, std::string_view link,
+                                std::string_view prefix, bool html) {
+  const std::string_view board = DiskName(header.destination.View());
+  std::string line;
+  if (html) {
+    line.append("<A HREF=\"");
+    line.append(LinkTarget(prefix));
+    line.append(LinkTarget(board));
+    line.append("/INDEX.HTM\">");
+    line.append(EscapeText(FitLeft(header.destination, 8).View()));
+    line.append("</A> ");
+
+    // The sender's name as a directory beside the boards: linked only when there is
+    // such a directory, so that no link leads nowhere.
+    const ShortText senderDir = BoardDirectoryName(header.source);
+    std::string senderPath("BBS\\");
+    senderPath.append(DiskName(senderDir.View()));
+    const bool linkSender = !Trim(header.source).Empty() && PathExists(Path(senderPath), calls_);
+    if (linkSender) {
+      line.append("<A HREF=\"");
+      line.append(LinkTarget(prefix));
+      line.append(LinkTarget(DiskName(senderDir.View())));
+      line.append("\">");
+    }
+    line.append(EscapeText(FitLeft(header.source, 7).View()));
+    line.append(linkSender ? "</A> " : " ");
+
+    line.append(" <A HREF=\"");
+    line.append(LinkTarget(link));
+    line.append("\">");
+    line.append(EscapeText(FitLeft(header.title, 35).View()));
+    line.append("</A> ");
+
+    line.append(" @");
+    line.append(EscapeText(FitLeft(header.atBbs, 7).View()));
+    line.append(" ");
+
+    line.append(LongToTextWidth(header.fileSize, 6).View());
+    line.append(" Byte  ");
+
+    line.append(" $");
+    line.append(EscapeText(header.bid.View()));
+    line.append("<br>");
+  } else {
+    AppendFit(line, header.destination, 8);
+    line.append(LongToTextWidth(header.storeCounter, 5).View());
+    line.append(" ");
+    line.append(LongToTextWidth(header.fileSize, 6).View());
+    line.append(" ");
+    AppendFit(line, header.title, 25);
+    line.append(" <");
+    AppendFit(line, header.source, 7);
+    line.append(" @");
+    AppendFit(line, header.atBbs, 4);
+    line.append(" ID:");
+    line.append(HexLong(static_cast<std::uint32_t>(header.fileNumber)).View());
+    line.append(" $");
+    line.append(header.bid.View());
+    line.append(" file:");
+    line.append(link);
+  }
+  WriteLine(indexFile, line);
+}
+
+}  // namespace qw

@@ -1,0 +1,304 @@
+#include "capture/MailSpy.h"
+
+#include <limits>
+
+#include "platform/File.h"
+#include "support/DateTime.h"
+#include "support/Numbers.h"
+
+namespace qw {
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::uint16_t kMaxTempNumber = 0xFFFF;
+constexpr std::size_t kShortestHeader = 31;
+
+// The byte at a 1-based column; 0 outside the line.
+char At(const ShortText& line, std::int32_t column) {
+  return column >= 1 ? static_cast<char>(line.ByteAt(static_cast<std::size_t>(column - 1))) : '\0';
+}
+
+// The 1-based position of the first occurrence of `pattern`; 0 when none.
+std::int32_t Pos(const ShortText& line, std::string_view pattern) {
+  const std::size_t at = line.View().find(pattern);
+  return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(at + 1);
+}
+
+// The text from a 1-based column on, at most `count` bytes.
+ShortText From(const ShortText& line, std::int32_t column, std::size_t count = ShortText::kCapacity) {
+  return column >= 1 ? line.Sub(static_cast<std::size_t>(column - 1), count) : ShortText();
+}
+
+bool StartsWith(const ShortText& line, std::string_view prefix) { return line.View().substr(0, prefix.size()) == prefix; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
+  const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+  if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(sum);
+}
+
+// A two-character number of the date; 0 when it is none.
+std::uint8_t DatePair(const ShortText& line, std::int32_t column) {
+  const std::int32_t value = TextToLong(From(line, column, 2));
+  return value < 0 || value > 255 ? 0 : static_cast<std::uint8_t>(value);
+}
+
+}  // namespace
+
+MailSpy::MailSpy(const Settings& settings, MessageStore& store, StatusDisplay& status, ExitRequest& exit,
+                 std::string_view root, int slotCount, Syscalls& calls, SecondsClock now)
+    : settings_(settings),
+      store_(store),
+      status_(status),
+      exit_(exit),
+      root_(root),
+      calls_(calls),
+      now_(now != nullptr ? now : NowSeconds),
+      states_(static_cast<std::size_t>(slotCount < 0 ? 0 : slotCount)) {}
+
+std::string MailSpy::Path(std::string_view relative) const {
+  if (root_.empty()) return std::string(relative);
+  std::string path(root_);
+  if (path.back() != '/') path.push_back('/');
+  path.append(relative);
+  return path;
+}
+
+MailCaptureState* MailSpy::StateAt(int slot) {
+  if (slot < 1) return nullptr;
+  if (static_cast<std::size_t>(slot) > states_.size()) states_.resize(static_cast<std::size_t>(slot));
+  return &states_[static_cast<std::size_t>(slot - 1)];
+}
+
+const MailCaptureState* MailSpy::State(int slot) const {
+  if (slot < 1 || static_cast<std::size_t>(slot) > states_.size()) return nullptr;
+  return &states_[static_cast<std::size_t>(slot - 1)];
+}
+
+void MailSpy::StartConnection(int slot, const ShortText& fromCall, const ShortText& toCall) {
+  MailCaptureState* state = StateAt(slot);
+  if (state == nullptr) return;
+  // A new connection starts clean: nothing of the entry's last connection (its
+  // unfinished line above all) carries over.
+  Finish(*state);
+  *state = MailCaptureState();
+  state->header.uploader = fromCall.Sub(0, MessageHeader::kCallRoom);
+  state->header.downloader = toCall.Sub(0, MessageHeader::kCallRoom);
+}
+
+void MailSpy::FeedBytes(int slot, ByteView bytes) {
+  if (!settings_.MailSpy || halted_) return;
+  MailCaptureState* state = StateAt(slot);
+  if (state == nullptr) return;
+  std::size_t i = 0;
+  while (i < bytes.size() && !halted_) {
+    ShortText line = state->pending;
+    state->pending.Clear();
+    bool ended = false;
+    while (i < bytes.size() && line.Length() < kPieceLength) {
+      const char c = static_cast<char>(bytes[i++]);
+      if (c == kCr) {
+        ended = true;
+        break;
+      }
+      line.Append(c);
+    }
+    if (!line.Empty() && line[0] == kLf) line.Erase(0, 1);
+    if (!ended && i == bytes.size()) {
+      state->pending = line;
+    } else {
+      FeedLine(*state, line);
+    }
+  }
+}
+
+void MailSpy::FeedLine(int slot, const ShortText& line) {
+  if (!settings_.MailSpy || halted_) return;
+  if (MailCaptureState* state = StateAt(slot)) FeedLine(*state, line);
+}
+
+void MailSpy::FeedLine(MailCaptureState& state, const ShortText& line) {
+  DetectHeader(state, line);
+  if (!state.active || halted_) return;
+  const auto length = static_cast<std::int32_t>(line.Length());
+  state.bytesCaptured = SaturatingAdd(state.bytesCaptured, length + 2);
+  ++state.lineCount;
+  // The body's offset is a 16-bit number: a header that never ends stops it there.
+  const auto offset = static_cast<std::uint16_t>(state.bytesCaptured > 0xFFFF ? 0xFFFF : state.bytesCaptured);
+
+  if (state.headerForm == 1) {
+    if (state.lineCount == 2) state.header.title = line;
+    if (state.lineCount == 3 && StartsWith(line, "*** Bulletin-ID:")) {
+      ShortText bid = From(line, 18, MessageHeader::kShortRoom);
+      bid.Truncate(bid.Length() >= 4 ? bid.Length() - 4 : 0);
+      state.header.bid = bid;
+    }
+    if (state.lineCount == 4) state.header.bodyOffset = offset;
+  } else if (state.headerForm == 2) {
+    if (line.Empty() && state.headerPhase == 1) {
+      state.headerPhase = 2;
+      state.header.bodyOffset = offset;
+      state.remaining = state.header.fileSize;
+    }
+    if (state.headerPhase == 1 && StartsWith(line, "Subj:")) state.header.title = From(line, 6);
+  }
+
+  AppendLine(state, line);
+  if (halted_) return;
+  state.remaining = SaturatingAdd(state.remaining, -length);
+  if (state.remaining <= 0) Finish(state);
+}
+
+void MailSpy::AppendLine(const MailCaptureState& state, const ShortText& line) {
+  File file(calls_);
+  const OsCode code = file.OpenAppend(Path(std::string(state.baseName.View()) + std::string(kTempExtension)));
+  if (code == kErrorTooManyOpenFiles) {
+    Fail(kExitCannotAppend);
+    return;
+  }
+  if (code != kNoError) return;  // the line is lost
+  lineBuffer_.assign(line.View());
+  lineBuffer_.append(kCrLf);
+  file.Write(lineBuffer_);
+  file.Close();
+}
+
+bool MailSpy::DetectHeaderLine(const ShortText& line, MailCaptureState& candidate) {
+  if (line.Length() < kShortestHeader) return false;
+  if (line.Sub(17, 3) == "de:" && line.Sub(53, 4) == "Byte") {
+    const std::int32_t p = Pos(line, " @");
+    if (p == 0) return false;  // and form 2 is not tried
+    candidate.headerForm = 1;
+    candidate.dateColumn = 28;
+    candidate.sizeEndColumn = 52;
+    MessageHeader::Set(candidate.header.destination, line.View().substr(0, static_cast<std::size_t>(p - 1)),
+                       MessageHeader::kShortRoom);
+    MessageHeader::Set(candidate.header.atBbs, From(line, p + 2, 8), MessageHeader::kShortRoom);
+    MessageHeader::Set(candidate.header.source, From(line, 21, 6), MessageHeader::kShortRoom);
+    return true;
+  }
+  const std::int32_t bytesAt = Pos(line, " Bytes ");
+  if (At(line, 8) != '>' || bytesAt <= 40 || (Pos(line, " Lines ") <= 30 && Pos(line, " Zeilen ") <= 30)) {
+    return false;
+  }
+  const std::int32_t p = Pos(line, " >");
+  if (p == 0) return false;
+  candidate.headerForm = 2;
+  candidate.headerPhase = 1;
+  candidate.dateColumn = 19;
+  candidate.sizeEndColumn = bytesAt - 1;
+  MessageHeader::Set(candidate.header.source, line.View().substr(0, static_cast<std::size_t>(p)),
+                     MessageHeader::kShortRoom);
+  // The word from column p + 3 with the blank that ends it; none without that blank.
+  const std::string_view rest = From(line, p + 3).View();
+  const std::size_t blank = rest.find(' ');
+  if (blank != std::string_view::npos) {
+    MessageHeader::Set(candidate.header.destination, rest.substr(0, blank + 1), MessageHeader::kShortRoom);
+  }
+  return true;
+}
+
+void MailSpy::DetectHeader(MailCaptureState& state, const ShortText& line) {
+  if (line.Length() < kShortestHeader) return;
+  MailCaptureState fresh;
+  if (DetectHeaderLine(line, fresh)) StartMessage(state, fresh, line);
+}
+
+void MailSpy::StartMessage(MailCaptureState& state, MailCaptureState& fresh, const ShortText& line) {
+  // 1. The size: the digits that end at sizeEndColumn.
+  std::int32_t pos = fresh.sizeEndColumn;
+  while (IsDigit(At(line, pos))) --pos;
+  const std::int32_t digits = fresh.sizeEndColumn - pos;
+  const std::int32_t size = digits > 0 ? TextToLong(From(line, pos + 1, static_cast<std::size_t>(digits))) : 0;
+  if (size < 1) return;
+
+  // 2.-3. The message before is finished; the new one keeps the connection's calls.
+  const ShortText uploader = state.header.uploader;
+  const ShortText downloader = state.header.downloader;
+  Finish(state);
+  fresh.header.uploader = uploader;
+  fresh.header.downloader = downloader;
+
+  // 4.-5. Size and times.
+  fresh.header.fileSize = size;
+  fresh.remaining = fresh.headerForm == 2 ? SaturatingAdd(size, kForm2HeaderRoom) : size;
+  const std::int32_t c = fresh.dateColumn;
+  fresh.header.createTime = DateToSeconds(DatePair(line, c), DatePair(line, c + 3), DatePair(line, c + 6),
+                                          DatePair(line, c + 9), DatePair(line, c + 12), 0);
+  fresh.header.downloadTime = now_();
+
+  // 6. The temporary file.
+  state = fresh;
+  if (!CreateTempFile(state)) return;
+
+  // 7.
+  mailsDetected_.fetch_add(1, std::memory_order_relaxed);
+  state.active = true;
+}
+
+bool MailSpy::CreateTempFile(MailCaptureState& fresh) {
+  ShortText base;
+  bool free = false;
+  for (std::uint32_t n = 1; n <= kMaxTempNumber && !free; ++n) {
+    base.Assign(kTempPrefix);
+    base += WordToText(static_cast<std::uint16_t>(n));
+    File probe(calls_);
+    const OsCode code = probe.OpenRead(Path(std::string(base.View()) + std::string(kTempExtension)));
+    if (code == kErrorTooManyOpenFiles) {
+      Fail(kExitNoFreeName);
+      return false;
+    }
+    // Found, or there but not readable (a directory of that name): taken.
+    free = code != kNoError && code != kErrorAccessDenied;
+  }
+  if (!free) {
+    Fail(kExitCannotCreate);
+    return false;
+  }
+  const std::string path = Path(std::string(base.View()) + std::string(kTempExtension));
+  File file(calls_);
+  OsCode code = file.Create(path);
+  if (code == kErrorPathNotFound) {
+    // The file's directory is the file root: made again, then a second try. (No
+    // directory is ever named after received text.)
+    if (!root_.empty()) CreateDir(root_, calls_);
+    if (file.Create(path) != kNoError) {
+      Fail(kExitPathMissing);
+      return false;
+    }
+    code = kNoError;
+  }
+  if (code != kNoError) {
+    Fail(kExitCannotCreate);
+    return false;
+  }
+  file.Close();
+  fresh.baseName = base.Sub(0, MailCaptureState::kBaseNameRoom);
+  return true;
+}
+
+void MailSpy::FinishCapture(int slot) {
+  if (MailCaptureState* state = StateAt(slot)) Finish(*state);
+}
+
+void MailSpy::Finish(MailCaptureState& state) {
+  if (!state.active) return;
+  state.active = false;
+  state.headerPhase = 0;
+  if (store_.StoreMessage(state.baseName, ShortText(kReceiver), state.header)) {
+    mailsStored_.fetch_add(1, std::memory_order_relaxed);
+    status_.DrawStatus();
+  }
+}
+
+void MailSpy::Fail(int code) {
+  halted_ = true;
+  exit_.Request(code);
+}
+
+}  // namespace qw

@@ -1,0 +1,115 @@
+#pragma once
+// MailSpy: the mail-spy capture. It watches the reordered text of every spied
+// connection (as the spy table's connection observer), recognises the header line with
+// which BBS software announces a message, copies the message's lines into a temporary
+// file "$mspy$<n>.$DT" in the file root, gathers its description, and hands it to the
+// message store when the announced size has arrived, the next header line comes on the
+// same connection, or the spy closes.
+//
+// Two header forms are recognised (columns 1-based):
+//   form 1: "de:" in 18-20, "Byte" in 54-57, board and " @" and distribution before
+//           column 18, the sender from 21, the date DD.MM.YY HH:MM from 28, the size
+//           ending in 52; then a subject line, "*** Bulletin-ID: <bid> ***", one more
+//           header line, and the body.
+//   form 2: ">" in 8 (sender padded to 6 and a blank before it), the board from 10, the
+//           date from 19, " Lines " or " Zeilen " above 30 and " Bytes " above 40 with
+//           the size before it; then header lines ("Subj:" gives the subject) up to the
+//           first empty line, and the body.
+//
+// MailSpy decides recognition and copying; a message that is active when it is
+// switched off is still stored when its spy closes.
+//
+// Fatal errors end the program through the exit request (41: too many files open
+// while a free temporary name is sought; 6: the temporary file cannot be created, 2
+// when its path was missing twice; 11: too many files open when a line is appended).
+// From then on the capture takes no more data; spies closed by the end hooks still
+// hand their messages to the store.
+//
+// Threads: called by the spy table under the monitor lock. The two counters may be
+// read from any thread.
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/MessageStore.h"
+#include "capture/ConnectionObserver.h"
+#include "capture/MailSpyState.h"
+#include "platform/Syscalls.h"
+#include "settings/Settings.h"
+#include "support/ByteView.h"
+#include "support/ShortText.h"
+#include "ui/ExitRequest.h"
+#include "ui/StatusDisplay.h"
+
+namespace qw {
+
+class MailSpy : public ConnectionObserver {
+ public:
+  static constexpr std::string_view kReceiver = "Moni";
+  static constexpr std::string_view kTempPrefix = "$mspy$";
+  static constexpr std::string_view kTempExtension = ".$DT";
+  static constexpr std::size_t kPieceLength = 254;
+  static constexpr std::int32_t kForm2HeaderRoom = 500;
+  static constexpr int kExitNoFreeName = 41;
+  static constexpr int kExitPathMissing = 2;
+  static constexpr int kExitCannotCreate = 6;
+  static constexpr int kExitCannotAppend = 11;
+
+  using SecondsClock = std::int32_t (*)();
+
+  // root: the directory of the temporary files; empty for the current directory.
+  // slotCount: the spy table's size (more slots are made when asked for).
+  // now: the capture time of a message (NowSeconds in the program).
+  MailSpy(const Settings& settings, MessageStore& store, StatusDisplay& status, ExitRequest& exit,
+          std::string_view root = {}, int slotCount = kSpySlotCount, Syscalls& calls = SystemCalls(),
+          SecondsClock now = nullptr);
+  MailSpy(const MailSpy&) = delete;
+  MailSpy& operator=(const MailSpy&) = delete;
+
+  // ConnectionObserver
+  void StartConnection(int slot, const ShortText& fromCall, const ShortText& toCall) override;
+  void FeedBytes(int slot, ByteView bytes) override;
+  void FeedLine(int slot, const ShortText& line) override;
+  void FinishCapture(int slot) override;
+
+  // Messages whose header line was recognised and whose temporary file was made.
+  std::int32_t MailsDetected() const { return mailsDetected_.load(std::memory_order_relaxed); }
+  // Messages the archive accepted.
+  std::int32_t MailsStored() const { return mailsStored_.load(std::memory_order_relaxed); }
+  // The state of a connection (1-based slot); null when it was never used.
+  const MailCaptureState* State(int slot) const;
+
+  // Recognises a header line: fills `candidate` (a fresh state) with the form, its
+  // columns, destination, distribution and sender, and answers true. The size is not
+  // tested here.
+  static bool DetectHeaderLine(const ShortText& line, MailCaptureState& candidate);
+
+ private:
+  MailCaptureState* StateAt(int slot);
+  void FeedLine(MailCaptureState& state, const ShortText& line);
+  void DetectHeader(MailCaptureState& state, const ShortText& line);
+  void StartMessage(MailCaptureState& state, MailCaptureState& fresh, const ShortText& line);
+  void Finish(MailCaptureState& state);
+  bool CreateTempFile(MailCaptureState& fresh);
+  void AppendLine(const MailCaptureState& state, const ShortText& line);
+  void Fail(int code);
+  std::string Path(std::string_view relative) const;
+
+  const Settings& settings_;
+  MessageStore& store_;
+  StatusDisplay& status_;
+  ExitRequest& exit_;
+  std::string root_;
+  Syscalls& calls_;
+  SecondsClock now_;
+  std::vector<MailCaptureState> states_;
+  bool halted_ = false;
+  std::atomic<std::int32_t> mailsDetected_{0};
+  std::atomic<std::int32_t> mailsStored_{0};
+  std::string lineBuffer_;
+};
+
+}  // namespace qw

@@ -1,0 +1,137 @@
+#pragma once
+// The archive in a fresh temporary directory: a bulletin-ID store and a message store
+// on the memory console, a fixed day for the date indices, and helpers that write a
+// message's temporary data file, read files back and check an HTML index's links.
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "archive/BidStore.h"
+#include "archive/MessageHeader.h"
+#include "archive/MessageStore.h"
+#include "platform/Syscalls.h"
+#include "settings/Settings.h"
+#include "support/DateTime.h"
+#include "testsupport/MemoryConsole.h"
+#include "testsupport/TempDir.h"
+#include "ui/ProgramIdentity.h"
+#include "ui/StatusDisplay.h"
+
+namespace qw {
+
+// 14 March 2026: the date indices are "20260314.htm" / ".Txt".
+inline LocalTime FixedDay() { return LocalTime{2026, 3, 14, 10, 20, 30}; }
+
+class CountingStatus : public StatusDisplay {
+ public:
+  void DrawStatus() override { ++draws; }
+  void ShowPauseMessage(std::string_view) override {}
+  int draws = 0;
+};
+
+// System calls that fail on request: opens of paths containing `failPath`, closes.
+class FailingCalls : public Syscalls {
+ public:
+  std::string failPath;
+  int openError = 0;      // errno for every open of failPath
+  int closeError = 0;     // errno for every close (the descriptor is closed anyway)
+  int renameError = 0;    // errno for every rename
+
+  int Open(const char* path, int flags, mode_t mode) override {
+    if (openError != 0 && std::string_view(path).find(failPath) != std::string_view::npos) return -openError;
+    return Syscalls::Open(path, flags, mode);
+  }
+  int Close(int fd) override {
+    const int result = Syscalls::Close(fd);
+    return closeError != 0 ? -closeError : result;
+  }
+  int Rename(const char* from, const char* to) override {
+    if (renameError != 0) return -renameError;
+    return Syscalls::Rename(from, to);
+  }
+};
+
+// Every HREF target of an HTML file, percent-decoded.
+inline std::vector<std::string> LinkTargets(const std::string& html) {
+  std::vector<std::string> targets;
+  const std::string open = "HREF=\"";
+  for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
+    const std::size_t start = at + open.size();
+    const std::size_t end = html.find('"', start);
+    if (end == std::string::npos) break;
+    std::string decoded;
+    for (std::size_t i = start; i < end; ++i) {
+      if (html[i] == '%' && i + 2 < end) {
+        decoded.push_back(static_cast<char>(std::stoi(html.substr(i + 1, 2), nullptr, 16)));
+        i += 2;
+      } else {
+        decoded.push_back(html[i]);
+      }
+    }
+    targets.push_back(decoded);
+  }
+  return targets;
+}
+
+class ArchiveRig : public ::testing::Test {
+ protected:
+  ArchiveRig() { settings.IdxHTML = true; }
+
+  // Writes the temporary data file baseName + ".$DT".
+  void WriteData(const std::string& baseName, const std::string& bytes) const {
+    std::ofstream(dir / (baseName + ".$DT"), std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& relative) const { return test::ReadFileBytes(dir / relative); }
+  bool Exists(const std::string& relative) const { return test::FileExists(dir / relative); }
+  std::vector<std::string> List(const std::string& relative) const {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& e : std::filesystem::directory_iterator(dir / relative, ignored))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Each link of an HTML file (relative to the directory) that reaches nothing.
+  std::vector<std::string> DeadLinks(const std::string& relative) const {
+    std::vector<std::string> dead;
+    const std::filesystem::path base = std::filesystem::path(dir / relative).parent_path();
+    for (const std::string& target : LinkTargets(Read(relative))) {
+      std::error_code ignored;
+      if (!std::filesystem::exists(base / target, ignored)) dead.push_back(target);
+    }
+    return dead;
+  }
+
+  // Files a message with the given data bytes; the header must be filled.
+  bool Store(MessageHeader& header, const std::string& data = "body\r\n", const std::string& baseName = "$mspy$1") {
+    WriteData(baseName, data);
+    return store.StoreMessage(ShortText(baseName), ShortText("Moni"), header);
+  }
+
+  static MessageHeader Bulletin(const std::string& bid, const std::string& board = "ALL") {
+    MessageHeader h;
+    h.title = "Relaisfunkabend";
+    h.source = "DL1QW";
+    h.destination = ShortText(board);
+    h.atBbs = "EU";
+    h.bid = ShortText(bid);
+    h.fileSize = 123;
+    h.createTime = DateToSeconds(12, 12, 26, 18, 30, 0);
+    return h;
+  }
+
+  test::TempDir dir;
+  Settings settings;
+  MemoryConsole console;
+  CountingStatus status;
+  ProgramIdentity identity = ProgramIdentity::Make("Quelwick", "25.7.96");
+  BidStore bids{console.Out(), dir.Path()};
+  MessageStore store{settings, status, identity, bids, dir.Path(), SystemCalls(), FixedDay};
+};
+
+}  // namespace qw
