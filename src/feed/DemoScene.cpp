@@ -6,6 +6,8 @@ DemoScript BuildDemoScene() {
   DemoScript script;
   AddBeaconTraffic(script);
   AddConnectedSession(script);
+  AddIpTraffic(script);
+  AddNetRomTraffic(script);
   return script;
 }
 

@@ -11,5 +11,7 @@ DemoScript BuildDemoScene();
 // The parts of the scene, each in its own file.
 void AddBeaconTraffic(DemoScript& script);
 void AddConnectedSession(DemoScript& script);
+void AddIpTraffic(DemoScript& script);
+void AddNetRomTraffic(DemoScript& script);
 
 }  // namespace qw
