@@ -4,7 +4,11 @@
 
 namespace qw {
 
-Vio::Vio(int rows) : rows_(std::clamp(rows, 5, 255)), cells_(static_cast<std::size_t>(rows_ * kColumns)) {
+Vio::Vio(int rows)
+    : rows_(std::clamp(rows, 5, 255)),
+      cells_(static_cast<std::size_t>(rows_ * kColumns)),
+      rowMap_(static_cast<std::size_t>(rows_)) {
+  for (int r = 0; r < rows_; ++r) rowMap_[static_cast<std::size_t>(r)] = r;
   window_ = VioWindow{1, 1, kColumns, rows_};
 }
 
@@ -30,6 +34,13 @@ void Vio::Clear() {
 }
 
 void Vio::ScrollUp() {
+  if (window_.left == 1 && window_.right == kColumns) {
+    auto first = rowMap_.begin() + (window_.top - 1);
+    std::rotate(first, first + 1, rowMap_.begin() + window_.bottom);
+    Cell* row = &cells_[Index(window_.bottom, 1)];
+    std::fill(row, row + kColumns, Cell{' ', attr_});
+    return;
+  }
   for (int r = window_.top; r < window_.bottom; ++r)
     for (int c = window_.left; c <= window_.right; ++c) cells_[Index(r, c)] = cells_[Index(r + 1, c)];
   for (int c = window_.left; c <= window_.right; ++c) cells_[Index(window_.bottom, c)] = Cell{' ', attr_};

@@ -53,14 +53,17 @@ class Vio {
   std::uint64_t Generation() const { return generation_; }
 
  private:
+  // Rows are stored through an indirection, so that scrolling a full-width window
+  // moves row numbers instead of cells.
   std::size_t Index(int row, int column) const {
-    return static_cast<std::size_t>((row - 1) * kColumns + (column - 1));
+    return static_cast<std::size_t>(rowMap_[static_cast<std::size_t>(row - 1)] * kColumns + (column - 1));
   }
   void LineFeed();
   void ScrollUp();
 
   int rows_;
   std::vector<Cell> cells_;
+  std::vector<int> rowMap_;  // screen row - 1 -> stored row
   VioWindow window_;
   std::uint8_t attr_ = 0x07;
   int column_ = 1;

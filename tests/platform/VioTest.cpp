@@ -28,3 +28,26 @@ TEST(Vio, WrapsAtTheLastColumnAndScrolls) {
 
 }  // namespace
 }  // namespace qw
+
+namespace qw {
+namespace {
+
+TEST(Vio, ScrollingOneWindowLeavesTheRowsAroundIt) {
+  Vio vio(10);
+  vio.SetWindow({1, 1, 80, 10});
+  vio.Write("top\r\n");
+  // A full-width window below the first row, and a narrower one at the bottom.
+  vio.SetWindow({1, 2, 80, 6});
+  for (int i = 0; i < 8; ++i) vio.Write(std::string("line") + char('0' + i) + "\r\n");
+  vio.SetWindow({1, 7, 79, 10});
+  vio.Write("s1\r\ns2\r\ns3\r\ns4\r\ns5");
+  EXPECT_EQ(Row(vio, 1, 1, 3), "top");
+  EXPECT_EQ(Row(vio, 2, 1, 5), "line4");
+  EXPECT_EQ(Row(vio, 5, 1, 5), "line7");
+  EXPECT_EQ(Row(vio, 6, 1, 5), "     ");
+  EXPECT_EQ(Row(vio, 7, 1, 2), "s2");
+  EXPECT_EQ(Row(vio, 10, 1, 2), "s5");
+}
+
+}  // namespace
+}  // namespace qw
