@@ -58,8 +58,11 @@ bool Eventually(Done done) {
   return true;
 }
 
-const std::string kDisconnected =
-    std::string("Fehler: Pipe wurde vom Server (GP/2 bzw. FlexPacket/2) abgehängt (233)"_cp);
+constexpr std::string_view kDisconnectedText =
+    "Fehler: Pipe wurde vom Server (GP/2 bzw. FlexPacket/2) abgehängt (233)"_cp;
+const std::string kDisconnected(kDisconnectedText);
+constexpr std::string_view kUmlautText = "fm Ä to B"_cp;
+const std::string kUmlaut(kUmlautText);
 const std::string kH1 = "fm DB0AA to CQ ctl UI^ pid F0";
 const std::string kH2 = "fm DK5ZB to DB0QWK ctl I21^ pid F0";
 
@@ -119,8 +122,7 @@ const RecordsCase kByteStreamCases[] = {
      {{kH1, std::string(500, 'a')}, {kH2, "next"}}},
     {"LengthZeroIsAFrameWithoutInformationBytes", {Header1(kH1), Data1(""), Header1(kH2), Data1("B")},
      {{kH1, ""}, {kH2, "B"}}},
-    {"Cp850BytesStayBytes", {Header1(std::string("fm Ä to B"_cp)), Data1("\x84")},
-     {{std::string("fm Ä to B"_cp), "\x84"}}},
+    {"Cp850BytesStayBytes", {Header1(kUmlaut), Data1("\x84")}, {{kUmlaut, "\x84"}}},
 };
 
 const RecordsCase kMessageCases[] = {
@@ -132,8 +134,8 @@ const RecordsCase kMessageCases[] = {
     {"AMessageOver501BytesIsCut", {Header2(kH1), Data2(k600), Header2(kH2), Data2("next")},
      {{kH1, std::string(500, 'a')}, {kH2, "next"}}},
     {"AHeaderKeeps255Bytes", {Header2(std::string(300, 'h')), Data2("A")}, {{std::string(255, 'h'), "A"}}},
-    {"BytesFrom0x20UpStay", {Header2(std::string("fm Ä"_cp) + " \x7F\xFF"), Data2("\x01\x0D")},
-     {{std::string("fm Ä"_cp) + " \x7F\xFF", "\x01\x0D"}}},
+    {"BytesFrom0x20UpStay", {Header2(kUmlaut + " \x7F\xFF"), Data2("\x01\x0D")},
+     {{kUmlaut + " \x7F\xFF", "\x01\x0D"}}},
 };
 
 class ByteStreamTest : public Gp2ReaderTest, public ::testing::WithParamInterface<RecordsCase> {};
