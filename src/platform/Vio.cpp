@@ -55,19 +55,33 @@ void Vio::LineFeed() {
 
 void Vio::Write(std::string_view bytes) {
   const int width = window_.right - window_.left + 1;
-  for (char ch : bytes) {
-    auto b = static_cast<std::uint8_t>(ch);
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  while (i < n) {
+    auto b = static_cast<std::uint8_t>(bytes[i]);
     if (b == 0x0D) {
       column_ = 1;
-    } else if (b == 0x0A) {
+      ++i;
+      continue;
+    }
+    if (b == 0x0A) {
       LineFeed();
-    } else {
-      cells_[Index(window_.top + row_ - 1, window_.left + column_ - 1)] = Cell{b, attr_};
-      // Like the PC console, the cursor wraps as soon as the last column is written.
-      if (++column_ > width) {
-        column_ = 1;
-        LineFeed();
-      }
+      ++i;
+      continue;
+    }
+    // A run of glyphs up to the next CR or LF or the end of the row.
+    Cell* row = &cells_[Index(window_.top + row_ - 1, window_.left)];
+    while (i < n && column_ <= width) {
+      b = static_cast<std::uint8_t>(bytes[i]);
+      if (b == 0x0D || b == 0x0A) break;
+      row[column_ - 1] = Cell{b, attr_};
+      ++column_;
+      ++i;
+    }
+    // Like the PC console, the cursor wraps as soon as the last column is written.
+    if (column_ > width) {
+      column_ = 1;
+      LineFeed();
     }
   }
   ++generation_;

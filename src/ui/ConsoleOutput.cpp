@@ -9,7 +9,8 @@ void ConsoleOutput::Write(std::string_view bytes) {
 
 void ConsoleOutput::SelectMonitorWindow(std::uint8_t monitorDefaultAttr) {
   // Also sets the window when it is current already but not yet laid out.
-  if (area_ == Area::Monitor && monitorHeight_ == vio_.Rows() - 4) return;
+  if (area_ == Area::Monitor && laidOut_) return;
+  laidOut_ = true;
   SetTextAttr(monitorDefaultAttr);
   if (area_ == Area::Status) {
     statusColumn_ = vio_.CursorColumn();

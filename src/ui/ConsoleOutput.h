@@ -63,6 +63,7 @@ class ConsoleOutput {
   Vio& vio_;
   MonitorTextListener* listener_ = nullptr;
   Area area_ = Area::Monitor;
+  bool laidOut_ = false;  // the monitor window has been set up once
   int monitorHeight_ = 10;
   int monitorColumn_ = 1, monitorRow_ = 1;
   int statusColumn_ = 1, statusRow_ = 1;
