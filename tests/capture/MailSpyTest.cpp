@@ -1,0 +1,297 @@
+#include "capture/MailSpy.h"
+
+#include <gtest/gtest.h>
+
+#include "MailSpyRig.h"
+
+namespace qw {
+namespace {
+
+using MailSpyTest = MailSpyRig;
+
+// A form 1 bulletin whose announced size is the length of all its lines.
+std::vector<std::string> Form1Bulletin(const std::string& bid = "12345ABCDE", const std::string& board = "ALL") {
+  std::vector<std::string> lines = {"", "Relaisfunkabend am Freitag", "*** Bulletin-ID: " + bid + " ***",
+                                    "Lifetime: 30", "Am Freitag ist wieder Relaisfunkabend.", "73 de DL1QW"};
+  const std::size_t headerLength = Form1Header(board + " @EU", "DL1QW", "12.12.26 18:30", "1").size();
+  lines[0] = Form1Header(board + " @EU", "DL1QW", "12.12.26 18:30",
+                         std::to_string(headerLength + TotalLength(lines)));
+  return lines;
+}
+
+TEST_F(MailSpyTest, Form1BulletinIsFiled) {
+  spy.StartConnection(1, ShortText("DK5ZB-15"), ShortText("DB0QWK"));
+  const std::vector<std::string> lines = Form1Bulletin();
+  Feed(1, JoinCr(lines));
+
+  EXPECT_EQ(spy.MailsDetected(), 1);
+  EXPECT_EQ(spy.MailsStored(), 1);
+  EXPECT_FALSE(spy.State(1)->active);
+  EXPECT_EQ(Read("BBS/ALL/12345AB1.Txt"),
+            "Subject: Relaisfunkabend am Freitag\r\n"
+            "From: DL1QW \r\n"
+            "Path: Moni!DB0QWK!DK5ZB-!...!DL1QW\r\n"
+            "Newsgroup: ampr.bbs.all\r\n"
+            "Distribution: EU\r\n"
+            "Message-ID: <12345ABCDE@quelwick.invalid>\r\n"
+            "Date: Sat, 12 Dec 2026 18:30:00 \r\n"
+            "X-Length: " + std::to_string(TotalLength(lines)) + " Bytes \r\n"
+            "X-Download: Sat, 14 Mar 2026 10:20:30 \r\n"
+            "X-BBS-BID: 12345ABCDE\r\n"
+            "X-RX-Program: Quelwick 25.7.96 970328\r\n"
+            "\r\n"
+            "Am Freitag ist wieder Relaisfunkabend.\r\n73 de DL1QW\r\n");
+  // The first four lines were the header: the body offset covers them.
+  const MessageHeader& h = spy.State(1)->header;
+  EXPECT_EQ(h.bodyOffset, lines[0].size() + lines[1].size() + lines[2].size() + lines[3].size() + 8);
+  EXPECT_EQ(h.destination, "ALL");
+  EXPECT_EQ(h.atBbs, "EU      ");
+  // The temporary file is gone; the archive and the bulletin's index are there.
+  EXPECT_EQ(List(), std::vector<std::string>{"BBS"});
+  EXPECT_TRUE(bids.FindBid(ShortText("12345ABCDE")));
+  EXPECT_GE(status.draws, 1);
+}
+
+TEST_F(MailSpyTest, SameBulletinAgainIsDetectedButNotStored) {
+  spy.StartConnection(1, ShortText("DB0HAM"), ShortText("DB0QWK"));
+  Feed(1, JoinCr(Form1Bulletin()));
+  Feed(1, JoinCr(Form1Bulletin()));
+  EXPECT_EQ(spy.MailsDetected(), 2);
+  EXPECT_EQ(spy.MailsStored(), 1);
+  EXPECT_EQ(List("BBS/ALL"), (std::vector<std::string>{"12345AB1.Txt", "INDEX.HTM"}));
+  EXPECT_EQ(List(), std::vector<std::string>{"BBS"});
+}
+
+TEST_F(MailSpyTest, Form2SubjectBeforeTheEmptyLineOnly) {
+  spy.StartConnection(2, ShortText("DL2ABC"), ShortText("DB0QWK"));
+  const std::vector<std::string> body = {"Subj: zu spaet", "Die neue Version kann Farben.", "73 de DL2ABC"};
+  Feed(2, JoinCr({Form2Header("DL2ABC", "OS2", "18.12.26 09:15", std::to_string(TotalLength(body))),
+                  "Subj: Neue Version des Terminals", "Read: DK5ZB", ""}));
+  EXPECT_TRUE(spy.State(2)->active);
+  EXPECT_EQ(spy.State(2)->headerPhase, 2);
+  Feed(2, JoinCr(body));
+
+  EXPECT_EQ(spy.MailsStored(), 1);
+  const std::string file = Read("BBS/OS2/1.Txt");
+  EXPECT_EQ(file.substr(0, file.find("Date: ")),
+            "Subject:  Neue Version des Terminals\r\n"
+            "From: DL2ABC \r\n"
+            "Path: Moni!DB0QWK!DL2ABC!...!DL2ABC\r\n"
+            "To: os2 \r\n");
+  EXPECT_NE(file.find("Date: Fri, 18 Dec 2026  9:15:00 \r\n"), std::string::npos);
+  EXPECT_EQ(Body(file), "Subj: zu spaet\r\nDie neue Version kann Farben.\r\n73 de DL2ABC\r\n");
+  const MessageHeader& h = spy.State(2)->header;
+  EXPECT_EQ(h.source, "DL2ABC ");
+  EXPECT_EQ(h.destination, "OS2");
+  EXPECT_EQ(h.bid, "");
+}
+
+TEST_F(MailSpyTest, GapEndsTheForm2HeaderPhase) {
+  spy.StartConnection(1, ShortText("A"), ShortText("B"));
+  Feed(1, JoinCr({Form2Header("DL2ABC", "OS2", "18.12.26 09:15", "5")}));
+  spy.FeedLine(1, ShortText());  // the spy's gap
+  EXPECT_EQ(spy.State(1)->headerPhase, 2);
+  EXPECT_EQ(spy.State(1)->remaining, 5);
+  Feed(1, "Subj:\r");  // after the gap: body, and the message is complete
+  EXPECT_EQ(spy.MailsStored(), 1);
+  EXPECT_EQ(spy.State(1)->header.title, "");
+  EXPECT_EQ(Body(Read("BBS/OS2/1.Txt")), "Subj:\r\n");
+}
+
+TEST_F(MailSpyTest, SecondHeaderStoresTheFirstIncomplete) {
+  spy.StartConnection(1, ShortText("A"), ShortText("B"));
+  std::vector<std::string> first = Form1Bulletin();
+  first.pop_back();  // the last line never comes
+  Feed(1, JoinCr(first));
+  EXPECT_EQ(spy.MailsStored(), 0);
+  Feed(1, JoinCr({Form2Header("DL2ABC", "OS2", "18.12.26 09:15", "3"), ""}));
+  EXPECT_EQ(spy.MailsDetected(), 2);
+  EXPECT_EQ(spy.MailsStored(), 1);
+  EXPECT_EQ(Body(Read("BBS/ALL/12345AB1.Txt")), "Am Freitag ist wieder Relaisfunkabend.\r\n");
+  EXPECT_TRUE(spy.State(1)->active);
+  EXPECT_EQ(spy.State(1)->headerForm, 2);
+  spy.FinishCapture(1);
+  EXPECT_EQ(spy.MailsStored(), 2);
+  EXPECT_TRUE(Exists("BBS/OS2/1.Txt"));
+}
+
+TEST_F(MailSpyTest, LinesJoinAcrossFramesAndLongLinesComeInPieces) {
+  spy.StartConnection(1, ShortText("A"), ShortText("B"));
+  const std::string header = Form2Header("DL2ABC", "OS2", "18.12.26 09:15", "1000");
+  // The header line cut in the middle, its CR and the LF of a CR LF in separate frames.
+  Feed(1, header.substr(0, 20));
+  EXPECT_EQ(spy.MailsDetected(), 0);
+  Feed(1, header.substr(20) + "\r");
+  EXPECT_EQ(spy.MailsDetected(), 1);
+  Feed(1, "\n");
+  Feed(1, "Subj: x\r\n\r");
+  Feed(1, std::string(300, 'a') + "\rb\nc\r");
+  const std::string temp = Read(std::string(spy.State(1)->baseName.View()) + ".$DT");
+  EXPECT_EQ(temp, header + "\r\nSubj: x\r\n\r\n" + std::string(254, 'a') + "\r\n" + std::string(46, 'a') +
+                      "\r\nb\nc\r\n");
+  EXPECT_EQ(spy.State(1)->header.title, " x");
+  EXPECT_EQ(spy.State(1)->lineCount, 6);
+}
+
+TEST_F(MailSpyTest, TemporaryFilesTakeTheFirstFreeNumber) {
+  std::ofstream(dir / "$mspy$1.$DT") << "someone else's";
+  spy.StartConnection(1, ShortText("A"), ShortText("B"));
+  spy.StartConnection(2, ShortText("C"), ShortText("D"));
+  Feed(1, JoinCr({Form2Header("DL2ABC", "OS2", "18.12.26 09:15", "100")}));
+  Feed(2, JoinCr({Form2Header("DL2ABC", "OS2", "18.12.26 09:15", "100")}));
+  EXPECT_EQ(spy.State(1)->baseName, "$mspy$2");
+  EXPECT_EQ(spy.State(2)->baseName, "$mspy$3");
+  EXPECT_EQ(Read("$mspy$1.$DT"), "someone else's");
+}
+
+TEST_F(MailSpyTest, MailSpyOffDetectsNothingButFinishesWhatIsActive) {
+  settings.MailSpy = false;
+  spy.StartConnection(1, ShortText("A"), ShortText("B"));
+  Feed(1, JoinCr(Form1Bulletin()));
+  EXPECT_EQ(spy.MailsDetected(), 0);
+  EXPECT_EQ(List(), std::vector<std::string>{});
+
+  settings.MailSpy = true;
+  Feed(1, JoinCr({Form2Header("DL2ABC", "OS2", "18.12.26 09:15", "100"), "", "first"}));
+  settings.MailSpy = false;
+  Feed(1, "second\r");
+  spy.FinishCapture(1);
+  EXPECT_EQ(spy.MailsStored(), 1);
+  EXPECT_EQ(Body(Read("BBS/OS2/1.Txt")), "first\r\n");
+}
+
+TEST_F(MailSpyTest, NewConnectionStartsClean) {
+  spy.StartConnection(1, ShortText("A"), ShortText("B"));
+  Feed(1, "half a li");
+  spy.FinishCapture(1);
+  spy.StartConnection(1, ShortText("C"), ShortText("D"));
+  EXPECT_EQ(spy.State(1)->pending, "");
+  EXPECT_EQ(spy.State(1)->header.uploader, "C");
+  EXPECT_EQ(spy.State(1)->header.downloader, "D");
+}
+
+TEST_F(MailSpyTest, HeaderWithoutSizeStartsNothing) {
+  spy.StartConnection(1, ShortText("A"), ShortText("B"));
+  Feed(1, JoinCr({Form1Header("ALL @EU", "DL1QW", "12.12.26 18:30", "0"),
+                  Form2Header("DL2ABC", "OS2", "18.12.26 09:15", "x"),
+                  Form2Header("DL2ABC", "OS2", "18.12.26 09:15", "99999999999")}));
+  EXPECT_EQ(spy.MailsDetected(), 0);
+  EXPECT_EQ(List(), std::vector<std::string>{});
+}
+
+TEST_F(MailSpyTest, HostileHeaderStaysInsideTheArchive) {
+  spy.StartConnection(1, ShortText("A"), ShortText("B"));
+  std::vector<std::string> lines = {Form1Header("../../x @EU", "<b>\"", "12.12.26 18:30", "1000"), "<script>",
+                                    "*** Bulletin-ID: ../../etc/passwd ***", "4"};
+  Feed(1, JoinCr(lines));
+  spy.FinishCapture(1);
+  EXPECT_EQ(List(), std::vector<std::string>{"BBS"});
+  EXPECT_EQ(List("BBS/..X..Xx"), (std::vector<std::string>{"..X..Xe1.Txt", "INDEX.HTM"}));
+  const std::string index = Read("BBS/..X..Xx/INDEX.HTM");
+  EXPECT_EQ(index.find("<script>"), std::string::npos);
+  EXPECT_EQ(index.find("<b>"), std::string::npos);
+}
+
+struct HeaderCase {
+  std::string name;
+  std::string line;
+  int form;                 // 0: no header
+  std::string destination;  // when recognised
+  std::string source;
+  std::string atBbs;
+  int sizeEndColumn;
+};
+
+class HeaderLines : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(HeaderLines, AreRecognisedByTheirColumns) {
+  const HeaderCase& c = GetParam();
+  MailCaptureState candidate;
+  EXPECT_EQ(MailSpy::DetectHeaderLine(ShortText(c.line), candidate), c.form != 0) << c.line;
+  if (c.form == 0) return;
+  EXPECT_EQ(candidate.headerForm, c.form);
+  EXPECT_EQ(candidate.header.destination, ShortText(c.destination));
+  EXPECT_EQ(candidate.header.source, ShortText(c.source));
+  EXPECT_EQ(candidate.header.atBbs, ShortText(c.atBbs));
+  EXPECT_EQ(candidate.sizeEndColumn, c.sizeEndColumn);
+  EXPECT_EQ(candidate.dateColumn, c.form == 1 ? 28 : 19);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MailSpy, HeaderLines,
+    ::testing::Values(
+        HeaderCase{"Form1", Form1Header("TCPIP @WW", "DL1QW", "12.12.26 18:30", "412"), 1, "TCPIP", "DL1QW ",
+                   "WW      ", 52},
+        HeaderCase{"Form1Padded", Form1Header("ALL   @EU", "DL1QW", "12.12.26 18:30", "412"), 1, "ALL  ", "DL1QW ",
+                   "EU      ", 52},
+        HeaderCase{"Form1WithoutAt", Form1Header("ALL", "DL1QW", "12.12.26 18:30", "412"), 0, "", "", "", 0},
+        HeaderCase{"Form2", Form2Header("DL2ABC", "OS2", "18.12.26 09:15", "452"), 2, "OS2 ", "DL2ABC ", "", 45},
+        HeaderCase{"Form2Zeilen", Form2Header("DL2ABC", "OS2", "18.12.26 09:15", "452", "12", " Zeilen "), 2, "OS2 ",
+                   "DL2ABC ", "", 46},
+        HeaderCase{"Form2BoardFillsItsColumns", Form2Header("DL2AB", "LONGNAME", "18.12.26 09:15", "452"), 2,
+                   "LONGNAME ", "DL2AB  ", "", 45},
+        // 30 columns, then " Lines " at 31 and " Bytes " at 40 or 41.
+        HeaderCase{"Form2BytesAt40", "DL2ABC > OS2      18.12.26 091 Lines 12 Bytes x", 0, "", "", "", 0},
+        HeaderCase{"Form2BytesAt41", "DL2ABC > OS2      18.12.26 091 Lines 123 Bytes x", 2, "OS2 ", "DL2ABC ",
+                   "", 40},
+        HeaderCase{"Form2WithoutLines", "DL2ABC > OS2      18.12.26 09:15 12 Seiten 452 Bytes #", 0, "", "", "", 0},
+        HeaderCase{"ThirtyCharacters", "DL2ABC > OS2   1 Lines 2 Bytes", 0, "", "", "", 0},
+        HeaderCase{"PlainText", "Hallo DK5ZB, willkommen in der Mailbox DB0QWK.", 0, "", "", "", 0}),
+    [](const ::testing::TestParamInfo<HeaderCase>& p) { return p.param.name; });
+
+// The fatal paths of the temporary file: each ends the program with its code, and the
+// capture takes no more data.
+struct ExitCase {
+  std::string name;
+  TempFileCalls::Kind kind;
+  int error;
+  int code;
+  std::int32_t detected;
+};
+
+class TempFileFailures : public MailSpyRig, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(TempFileFailures, EndTheProgramWithTheirCode) {
+  const ExitCase& c = GetParam();
+  TempFileCalls calls;
+  calls.kind = c.kind;
+  calls.error = c.error;
+  MailSpy failing(settings, store, status, exit, dir.Path(), 4, calls, MailSpyNow);
+  failing.StartConnection(1, ShortText("A"), ShortText("B"));
+  const std::string message = JoinCr({Form2Header("DL2ABC", "OS2", "18.12.26 09:15", "100"), "", "body"});
+  failing.FeedBytes(1, ByteView(message));
+  EXPECT_TRUE(exit.Requested());
+  EXPECT_EQ(exit.Code(), c.code);
+  EXPECT_EQ(failing.MailsDetected(), c.detected);
+  // Nothing more is taken once the end was asked for.
+  const int failures = calls.failures;
+  failing.FeedBytes(1, ByteView(message));
+  EXPECT_EQ(calls.failures, failures);
+  EXPECT_EQ(failing.MailsDetected(), c.detected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MailSpy, TempFileFailures,
+    ::testing::Values(ExitCase{"TooManyFilesSeekingAName", TempFileCalls::Kind::kProbe, EMFILE, 41, 0},
+                      ExitCase{"CannotCreate", TempFileCalls::Kind::kCreate, EACCES, 6, 0},
+                      ExitCase{"PathMissingTwice", TempFileCalls::Kind::kCreate, ENOENT, 2, 0},
+                      ExitCase{"TooManyFilesAppending", TempFileCalls::Kind::kAppend, EMFILE, 11, 1}),
+    [](const ::testing::TestParamInfo<ExitCase>& p) { return p.param.name; });
+
+TEST_F(MailSpyTest, OtherAppendErrorLosesTheLineOnly) {
+  TempFileCalls calls;
+  MailSpy failing(settings, store, status, exit, dir.Path(), 4, calls, MailSpyNow);
+  failing.StartConnection(1, ShortText("A"), ShortText("B"));
+  failing.FeedBytes(1, ByteView(JoinCr({Form2Header("DL2ABC", "OS2", "18.12.26 09:15", "100"), ""})));
+  calls.kind = TempFileCalls::Kind::kAppend;
+  calls.error = EACCES;
+  failing.FeedBytes(1, ByteView(std::string_view("lost\r")));
+  calls.kind = TempFileCalls::Kind::kNone;
+  failing.FeedBytes(1, ByteView(std::string_view("kept\r")));
+  failing.FinishCapture(1);
+  EXPECT_FALSE(exit.Requested());
+  EXPECT_EQ(Body(Read("BBS/OS2/1.Txt")), "kept\r\n");
+}
+
+}  // namespace
+}  // namespace qw
