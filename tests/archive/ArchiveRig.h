@@ -56,21 +56,30 @@ class FailingCalls : public Syscalls {
   }
 };
 
-// Every HREF target of an HTML file, percent-decoded.
-inline std::vector<std::string> LinkTargets(const std::string& html) {
+// Every HREF target of an HTML file as it stands.
+inline std::vector<std::string> RawLinkTargets(const std::string& html) {
   std::vector<std::string> targets;
   const std::string open = "HREF=\"";
   for (std::size_t at = html.find(open); at != std::string::npos; at = html.find(open, at + 1)) {
     const std::size_t start = at + open.size();
     const std::size_t end = html.find('"', start);
     if (end == std::string::npos) break;
+    targets.push_back(html.substr(start, end - start));
+  }
+  return targets;
+}
+
+// Every HREF target of an HTML file, percent-decoded: the bytes of the path it names.
+inline std::vector<std::string> LinkTargets(const std::string& html) {
+  std::vector<std::string> targets;
+  for (const std::string& raw : RawLinkTargets(html)) {
     std::string decoded;
-    for (std::size_t i = start; i < end; ++i) {
-      if (html[i] == '%' && i + 2 < end) {
-        decoded.push_back(static_cast<char>(std::stoi(html.substr(i + 1, 2), nullptr, 16)));
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      if (raw[i] == '%' && i + 2 < raw.size()) {
+        decoded.push_back(static_cast<char>(std::stoi(raw.substr(i + 1, 2), nullptr, 16)));
         i += 2;
       } else {
-        decoded.push_back(html[i]);
+        decoded.push_back(raw[i]);
       }
     }
     targets.push_back(decoded);

@@ -45,13 +45,14 @@ TEST_F(MailIndexTest, FirstAndSecondMessageOfABoardAndOfADay) {
   EXPECT_EQ(Read("BBS/20260314.htm"), std::string(kDateHead) + dateEntry);
 
   // The second message of the board and of the day adds its entries only.
+  const std::string mailIndex = Read("BBS/MAIL_IDX.HTM");
   MessageHeader second = Bulletin("99999XYZ");
   second.fileSize = 1234567;
   ASSERT_TRUE(Store(second));
   const std::string board = Read("BBS/ALL/INDEX.HTM");
   EXPECT_EQ(board.substr(0, BoardHead("ALL").size() + entry.size()), BoardHead("ALL") + entry);
   EXPECT_NE(board.find(" @EU      1234567 Byte   $99999XYZ<br>\r\n"), std::string::npos);
-  EXPECT_EQ(Read("BBS/MAIL_IDX.HTM").size(), std::string(kMailHead).size() + 77);
+  EXPECT_EQ(Read("BBS/MAIL_IDX.HTM"), mailIndex);
   for (const char* index : {"BBS/ALL/INDEX.HTM", "BBS/20260314.htm", "BBS/MAIL_IDX.HTM"})
     EXPECT_EQ(DeadLinks(index), std::vector<std::string>{}) << index;
 }
@@ -135,13 +136,16 @@ TEST_F(MailIndexTest, ReceivedTextNeverBecomesMarkup) {
     EXPECT_EQ(html.find("<img"), std::string::npos) << index;
     EXPECT_EQ(html.find("<b>"), std::string::npos) << index;
     EXPECT_EQ(html.find("<EU>"), std::string::npos) << index;
-    // Every attribute value ends where it should: no quote inside a link target.
-    for (const std::string& target : LinkTargets(html)) EXPECT_EQ(target.find('>'), std::string::npos) << target;
+    // Every attribute value is plain: no quote, no tag character, no blank in it.
+    for (const std::string& target : RawLinkTargets(html))
+      EXPECT_EQ(target.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~/%"),
+                std::string::npos)
+          << target;
     EXPECT_EQ(DeadLinks(index), std::vector<std::string>{}) << index;
   }
   const std::string date = Read("BBS/20260314.htm");
   EXPECT_NE(date.find("&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;"), std::string::npos);
-  EXPECT_NE(date.find(">&lt;i&gt;&quot;x  </A>"), std::string::npos);
+  EXPECT_NE(date.find(">&lt;i&gt;&quot;x   </A>"), std::string::npos);
   EXPECT_NE(date.find("&quot;&gt;&lt;img "), std::string::npos);
   EXPECT_NE(date.find(" $&lt;b&gt;&quot;&amp;<br>"), std::string::npos);
 }
