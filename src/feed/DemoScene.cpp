@@ -8,6 +8,7 @@ DemoScript BuildDemoScene() {
   AddConnectedSession(script);
   AddIpTraffic(script);
   AddNetRomTraffic(script);
+  AddPacsatBroadcast(script);
   return script;
 }
 

@@ -13,5 +13,6 @@ void AddBeaconTraffic(DemoScript& script);
 void AddConnectedSession(DemoScript& script);
 void AddIpTraffic(DemoScript& script);
 void AddNetRomTraffic(DemoScript& script);
+void AddPacsatBroadcast(DemoScript& script);
 
 }  // namespace qw
