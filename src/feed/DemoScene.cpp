@@ -8,6 +8,7 @@ DemoScript BuildDemoScene() {
   AddConnectedSession(script);
   AddIpTraffic(script);
   AddNetRomTraffic(script);
+  AddMailForwarding(script);
   AddPacsatBroadcast(script);
   return script;
 }

@@ -13,6 +13,7 @@ void AddBeaconTraffic(DemoScript& script);
 void AddConnectedSession(DemoScript& script);
 void AddIpTraffic(DemoScript& script);
 void AddNetRomTraffic(DemoScript& script);
+void AddMailForwarding(DemoScript& script);
 void AddPacsatBroadcast(DemoScript& script);
 
 }  // namespace qw
