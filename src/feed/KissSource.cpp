@@ -12,9 +12,7 @@ int KissReconnectPause::Next() {
 }
 
 KissSource::KissSource(std::unique_ptr<KissLink> link, KissSourceOptions options)
-    : link_(std::move(link)),
-      name_("KISS " + link_->Name()),
-      pause_(options.firstPauseMs, options.longestPauseMs) {}
+    : link_(std::move(link)), name_("KISS " + link_->Name()), pause_(options.firstPauseMs, options.longestPauseMs) {}
 
 bool KissSource::Open(std::string& error) {
   std::string reason;
@@ -76,8 +74,7 @@ bool KissSource::Decode(MonitorFrame& frame) {
     if (event == KissDecoder::Event::Malformed) {
       CountMalformed();
     } else if (event == KissDecoder::Event::Frame && decoder_.Command() == kKissDataFrame) {
-      if (RawToMonitorFrame(decoder_.Payload(), false, NowLocal(), frame, decoder_.Port()) ==
-          Ax25DecodeResult::Ok) {
+      if (RawToMonitorFrame(decoder_.Payload(), false, NowLocal(), frame, decoder_.Port()) == Ax25DecodeResult::Ok) {
         frameSinceConnect_ = true;
         return true;
       }

@@ -40,8 +40,7 @@ class PcapSource : public FrameSource {
  private:
   void Close();
   // The frame of one record, or false when it is none to show.
-  bool Take(const std::uint8_t* data, std::uint32_t captured, std::uint32_t length, long seconds,
-            MonitorFrame& frame);
+  bool Take(const std::uint8_t* data, std::uint32_t captured, std::uint32_t length, long seconds, MonitorFrame& frame);
 
   std::string path_;
   Pacer pacer_;

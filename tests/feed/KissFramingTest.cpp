@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "feed/KissFraming.h"
 #include "KissTestSupport.h"
+#include "feed/KissFraming.h"
 
 namespace qw::test {
 namespace {
@@ -31,7 +31,8 @@ Decoded Feed(KissDecoder& decoder, const Bytes& stream, std::size_t piece = 4096
       switch (decoder.Push(stream[i])) {
         case KissDecoder::Event::Frame: {
           ByteView payload = decoder.Payload();
-          out.frames.push_back({decoder.Port(), decoder.Command(), Bytes(payload.data(), payload.data() + payload.size())});
+          out.frames.push_back(
+              {decoder.Port(), decoder.Command(), Bytes(payload.data(), payload.data() + payload.size())});
           break;
         }
         case KissDecoder::Event::Malformed:
@@ -98,10 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {FEND, 0x00, 'a', FEND, 0x5F, 0x01, 0x02, FEND, 0x00, 'b', FEND},
                    {{0, 0, {'a'}}, {5, 15, {0x01, 0x02}}, {0, 0, {'b'}}},
                    0},
-        StreamCase{"BrokenEscapeDropsTheFrame",
-                   {FEND, 0x00, 'a', FESC, 'q', 'b', FEND, 0x00, 'c', FEND},
-                   {{0, 0, {'c'}}},
-                   1},
+        StreamCase{
+            "BrokenEscapeDropsTheFrame", {FEND, 0x00, 'a', FESC, 'q', 'b', FEND, 0x00, 'c', FEND}, {{0, 0, {'c'}}}, 1},
         // FEND right after FESC: the frame broke off, and that FEND starts the next.
         StreamCase{"FendAfterFesc", {FEND, 0x00, 'a', FESC, FEND, 0x00, 'c', FEND}, {{0, 0, {'c'}}}, 1},
         StreamCase{"UnfinishedFrameGivesNothing", {FEND, 0x00, 'a', 'b'}, {}, 0}),

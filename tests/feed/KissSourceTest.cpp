@@ -45,10 +45,9 @@ TEST(KissTcpAddress, Forms) {
   };
   for (const Case& c : {Case{"127.0.0.1:8001", true, "127.0.0.1", 8001}, Case{"tnc.local:1", true, "tnc.local", 1},
                         Case{"[::1]:8001", true, "::1", 8001}, Case{"localhost:65535", true, "localhost", 65535},
-                        Case{"localhost", false, "", 0}, Case{":8001", false, "", 0},
-                        Case{"host:0", false, "", 0}, Case{"host:65536", false, "", 0},
-                        Case{"host:80x", false, "", 0}, Case{"::1:8001", false, "", 0},
-                        Case{"[::1]8001", false, "", 0}}) {
+                        Case{"localhost", false, "", 0}, Case{":8001", false, "", 0}, Case{"host:0", false, "", 0},
+                        Case{"host:65536", false, "", 0}, Case{"host:80x", false, "", 0},
+                        Case{"::1:8001", false, "", 0}, Case{"[::1]8001", false, "", 0}}) {
     KissTcpAddress address;
     std::string error;
     EXPECT_EQ(ParseKissTcpAddress(c.text, address, error), c.ok) << c.text;
@@ -87,9 +86,9 @@ TEST(KissSource, DeliversDataFramesWithPortAndLeavesOutTheRest) {
   const Bytes beacon = RawFrame("DL1ABC", "QST", {"DB0XYZ*", "WIDE2-1"}, "hello");
   Bytes stream;
   auto add = [&](const Bytes& part) { stream.insert(stream.end(), part.begin(), part.end()); };
-  add({'n', 'o', 'i', 's', 'e'});                   // before the first FEND: passed over
-  add(Kiss(beacon));                                 // port 0
-  add(Kiss(Bytes{0x20}, 0, 1));                      // TXDELAY: no frame, not malformed
+  add({'n', 'o', 'i', 's', 'e'});                         // before the first FEND: passed over
+  add(Kiss(beacon));                                      // port 0
+  add(Kiss(Bytes{0x20}, 0, 1));                           // TXDELAY: no frame, not malformed
   add(Kiss(Bytes(beacon.begin(), beacon.begin() + 10)));  // too short: malformed
   add(Kiss(RawFrame("DB0QWK", "BEACON", {}, "two"), 2));  // port 2 is the third port
   ASSERT_TRUE(tnc.Send(stream));

@@ -57,8 +57,7 @@ void WritePcapng(const std::string& path, int linkType, const std::vector<Record
     const std::uint32_t padded = (static_cast<std::uint32_t>(record.bytes.size()) + 3) & ~3u;
     const std::uint32_t total = 32 + padded;
     const std::uint64_t micros = static_cast<std::uint64_t>(record.seconds) * 1000000;
-    u32(6), u32(total), u32(0), u32(static_cast<std::uint32_t>(micros >> 32)),
-        u32(static_cast<std::uint32_t>(micros));
+    u32(6), u32(total), u32(0), u32(static_cast<std::uint32_t>(micros >> 32)), u32(static_cast<std::uint32_t>(micros));
     u32(static_cast<std::uint32_t>(record.bytes.size()));
     u32(record.length ? record.length : static_cast<std::uint32_t>(record.bytes.size()));
     file.insert(file.end(), record.bytes.begin(), record.bytes.end());
@@ -151,7 +150,7 @@ TEST_P(PcapFormats, MalformedRecordsAreCountedAndLeftOut) {
       {Bytes(kBeacon.begin(), kBeacon.begin() + 9)},  // too short
       {endless},
       {kBeacon, 1700000000, static_cast<std::uint32_t>(kBeacon.size() + 40)},  // cut by the capture
-      {Bytes(700, 0x40)},                                                       // longer than a frame
+      {Bytes(700, 0x40)},                                                      // longer than a frame
       {kMail},
   };
   const std::string path = dir_ / "bad.cap";

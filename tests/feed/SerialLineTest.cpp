@@ -1,9 +1,8 @@
 // The kiss-serial source on a pseudo terminal, which behaves as a serial line does:
 // the test holds the TNC's side (the master) and writes KISS frames into it.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -56,13 +55,13 @@ TEST(SerialLineSpec, Forms) {
     const char* device;
     std::uint32_t baud;
   };
-  for (const Case& c : {Case{"/dev/ttyUSB0", true, "/dev/ttyUSB0", 9600},
-                        Case{"/dev/ttyUSB0:19200", true, "/dev/ttyUSB0", 19200},
-                        Case{"/dev/ttyS1:1200", true, "/dev/ttyS1", 1200},
-                        Case{"/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0", true,
-                             "/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0", 9600},
-                        Case{"/dev/ttyUSB0:12345", false, "", 0}, Case{"/dev/ttyUSB0:99999999999", false, "", 0},
-                        Case{":9600", false, "", 0}, Case{"", false, "", 0}}) {
+  for (const Case& c :
+       {Case{"/dev/ttyUSB0", true, "/dev/ttyUSB0", 9600}, Case{"/dev/ttyUSB0:19200", true, "/dev/ttyUSB0", 19200},
+        Case{"/dev/ttyS1:1200", true, "/dev/ttyS1", 1200},
+        Case{"/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0", true,
+             "/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0", 9600},
+        Case{"/dev/ttyUSB0:12345", false, "", 0}, Case{"/dev/ttyUSB0:99999999999", false, "", 0},
+        Case{":9600", false, "", 0}, Case{"", false, "", 0}}) {
     SerialLineSpec spec;
     std::string error;
     EXPECT_EQ(ParseSerialLineSpec(c.text, spec, error), c.ok) << c.text;
