@@ -25,7 +25,8 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
 // Spelled like a file the archive keeps in "BBS" itself, as the file layer would see
 // it once the blanks are gone (the board index's name) and trailing dots dropped.
 bool LooksLikeArchiveFile(const ShortText& name) {
-  std::string_view view = RemoveBlanks(name).View();
+  const ShortText compact = RemoveBlanks(name);
+  std::string_view view = compact.View();
   while (!view.empty() && view.back() == '.') view.remove_suffix(1);
   for (std::string_view ext : {".htm", ".txt", ".mon", ".$dt", ".$wr", ".$$$"})
     if (EndsWithNoCase(view, ext)) return true;

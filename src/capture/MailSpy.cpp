@@ -195,7 +195,8 @@ bool MailSpy::DetectHeaderLine(const ShortText& line, MailCaptureState& candidat
   MessageHeader::Set(candidate.header.source, line.View().substr(0, static_cast<std::size_t>(p)),
                      MessageHeader::kShortRoom);
   // The word from column p + 3 with the blank that ends it; none without that blank.
-  const std::string_view rest = From(line, p + 3).View();
+  const ShortText word = From(line, p + 3);
+  const std::string_view rest = word.View();
   const std::size_t blank = rest.find(' ');
   if (blank != std::string_view::npos) {
     MessageHeader::Set(candidate.header.destination, rest.substr(0, blank + 1), MessageHeader::kShortRoom);
