@@ -47,25 +47,31 @@ class Monitor::LineModeListener : public MonitorTextListener {
 // The counters of the status area's first row.
 class Monitor::Counters : public StatusCounters {
  public:
-  explicit Counters(const SpyTable& spies) : spies_(spies) {}
-  std::int32_t BcFramesReceived() const override { return 0; }
-  std::int32_t BcFilesStored() const override { return 0; }
+  Counters(const SpyTable& spies, const BroadcastReception& broadcasts) : spies_(spies), broadcasts_(broadcasts) {}
+  std::int32_t BcFramesReceived() const override { return broadcasts_.BcFramesReceived(); }
+  std::int32_t BcFilesStored() const override { return broadcasts_.BcFilesStored(); }
   std::int32_t MailsDetected() const override { return 0; }
   std::int32_t MailsStored() const override { return 0; }
   std::int32_t OpenSpyCount() const override { return spies_.OpenSpyCount(); }
 
  private:
   const SpyTable& spies_;
+  const BroadcastReception& broadcasts_;
 };
 
-// Where the pipeline hands frames on: the spies (and the mail capture behind them).
+// Where the pipeline hands frames on: the spies (and the mail capture behind them), and
+// the broadcast reception.
 class Monitor::Consumer : public FrameConsumer {
  public:
-  explicit Consumer(SpyTable& spies) : spies_(spies) {}
+  Consumer(SpyTable& spies, BroadcastReception& broadcasts) : spies_(spies), broadcasts_(broadcasts) {}
   void CaptureFrame(const FrameRecord& record, ByteView info) override { spies_.CaptureFrame(record, info); }
+  void ReceiveBroadcastFrame(const FrameRecord& record, ByteView info) override {
+    broadcasts_.ReceiveBroadcastFrame(record, info);
+  }
 
  private:
   SpyTable& spies_;
+  BroadcastReception& broadcasts_;
 };
 
 Monitor::Monitor(ConsoleBackend& backend)
@@ -78,7 +84,10 @@ Monitor::Monitor(ConsoleBackend& backend)
       ctx_{out_, settings_},
       replay_(out_, exit_),
       pipeline_(ctx_, backend.Sound(), replay_, pidCounters_, lock_, exit_),
-      pidStatistics_(pidCounters_) {
+      pidStatistics_(pidCounters_),
+      bids_(out_),
+      messages_(settings_, screen_, screen_.Identity(), bids_),
+      broadcasts_(settings_, messages_, screen_) {
   if (!backend_.Interactive()) {
     lineListener_ = std::make_unique<LineModeListener>(backend_);
     out_.SetListener(lineListener_.get());
@@ -119,8 +128,8 @@ void Monitor::StartHooks() {
     spySlots = 10;
   }
   spies_ = std::make_unique<SpyTable>(settings_, out_, screen_, screen_.Identity(), std::string_view(), spySlots);
-  counters_ = std::make_unique<Counters>(*spies_);
-  consumer_ = std::make_unique<Consumer>(*spies_);
+  counters_ = std::make_unique<Counters>(*spies_, broadcasts_);
+  consumer_ = std::make_unique<Consumer>(*spies_, broadcasts_);
   pipeline_.SetConsumer(consumer_.get());
   MonitorViews views;
   views.counters = counters_.get();
@@ -129,12 +138,14 @@ void Monitor::StartHooks() {
   views.replay = &replay_;
   screen_.Connect(views);
   pidCounters_.Clear();
+  broadcasts_.ClearBcSlots();
   LoadSettings(kSettingsFileName, settings_);
 }
 
 void Monitor::EndHooks() {
   MonitorLock::Guard hold(lock_);
-  // Capture and archive.
+  // Capture and archive: the broadcast receptions completed or saved first.
+  broadcasts_.SaveBcSlots();
   spies_->CloseAllSpies();
   replay_.Close();
   ShortText header = screen_.Identity().title;
@@ -144,6 +155,8 @@ void Monitor::EndHooks() {
     out_.LineEnd();
     out_.WriteLine(CannotWriteSettingsMessage(kSettingsFileName));
   }
+  // Bulletin-ID store.
+  bids_.CloseBidStore();
   // Console.
   screen_.EndConsole();
   backend_.Finish(vio_);

@@ -9,6 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "archive/BidStore.h"
+#include "archive/BroadcastReception.h"
+#include "archive/MessageStore.h"
 #include "capture/PidStatisticsView.h"
 #include "capture/SpyTable.h"
 #include "decode/DecodeContext.h"
@@ -81,6 +84,11 @@ class Monitor {
   ReplayRecorder replay_;
   FramePipeline pipeline_;
   PidStatisticsView<PidCounters> pidStatistics_;
+  // The archive under "BBS" in the current directory, and the broadcast reception that
+  // files into it.
+  BidStore bids_;
+  MessageStore messages_;
+  BroadcastReception broadcasts_;
   // Made by the start hook, once the number of file handles for the spies is known.
   std::unique_ptr<SpyTable> spies_;
   std::unique_ptr<Counters> counters_;
