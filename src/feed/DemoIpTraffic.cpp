@@ -12,6 +12,8 @@
 namespace qw {
 namespace {
 
+using namespace demo;
+
 constexpr std::uint8_t kPidIp = 0xCC;
 constexpr std::uint8_t kPidArp = 0xCD;
 

@@ -14,6 +14,8 @@
 namespace qw {
 namespace {
 
+using namespace demo;
+
 constexpr std::uint8_t kPidNetRom = 0xCF;
 
 constexpr std::uint8_t kNodesSignature = 0xFF;

@@ -4,7 +4,7 @@
 
 #include "feed/Ax25Frame.h"
 
-namespace qw {
+namespace qw::demo {
 namespace {
 
 constexpr std::size_t kIpHeaderLength = 20;
@@ -279,4 +279,4 @@ PacketBytes ArpAx25(std::uint16_t opcode, std::string_view senderCall, const Ipv
   return packet;
 }
 
-}  // namespace qw
+}  // namespace qw::demo

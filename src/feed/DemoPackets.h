@@ -3,7 +3,8 @@
 // datagrams with ICMP, UDP and TCP (real lengths, header and pseudo-header checksums),
 // a TCP connection that keeps both sides' sequence numbers, DNS messages with
 // compressed names, ARP over AX.25, and the 7-byte address fields that ARP and NET/ROM
-// carry.
+// carry. They live in their own namespace: their names are the protocols' and must not
+// meet the decoders' or the tests' own.
 
 #include <array>
 #include <cstdint>
@@ -14,7 +15,7 @@
 
 #include "support/ByteView.h"
 
-namespace qw {
+namespace qw::demo {
 
 using PacketBytes = std::vector<std::uint8_t>;
 using Ipv4Address = std::array<std::uint8_t, 4>;
@@ -155,4 +156,4 @@ inline constexpr std::uint16_t kArpReply = 2;
 PacketBytes ArpAx25(std::uint16_t opcode, std::string_view senderCall, const Ipv4Address& senderIp,
                     std::string_view targetCall, const Ipv4Address& targetIp);
 
-}  // namespace qw
+}  // namespace qw::demo

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace qw {
+namespace qw::demo {
 namespace {
 
 TEST(DemoPackets, InternetChecksumFoldsTheCarriesAndPadsAnOddByte) {
@@ -70,4 +70,4 @@ TEST(DemoPackets, TcpConnectionCountsSynDataAndFin) {
 }
 
 }  // namespace
-}  // namespace qw
+}  // namespace qw::demo

@@ -1,6 +1,7 @@
-// The demo scene played through the frame pipeline on a memory console, as the demo
-// source hands it on: every frame is a valid AX.25 frame, the IP packets carry correct
-// lengths and checksums, and every protocol shows decoded, without a note of missing
+// The IP, ARP and NET/ROM traffic of the demo scene: every frame is a valid AX.25
+// frame of at most 256 information bytes, the IP packets carry correct lengths and
+// checksums, and played through the frame pipeline on a memory console, as the demo
+// source hands the scene on, every protocol shows decoded, without a note of missing
 // bytes.
 
 #include <gtest/gtest.h>
@@ -27,12 +28,21 @@
 namespace qw {
 namespace {
 
+using namespace demo;
+
 constexpr LocalTime kReceived{2026, 12, 24, 19, 30, 0};
 
-std::vector<MonitorFrame> SceneFrames() {
+// The IP, ARP and NET/ROM parts of the scene.
+DemoScript NetworkTraffic() {
+  DemoScript script;
+  AddIpTraffic(script);
+  AddNetRomTraffic(script);
+  return script;
+}
+
+std::vector<MonitorFrame> MonitorFrames(const DemoScript& script) {
   std::vector<MonitorFrame> frames;
-  const DemoScript scene = BuildDemoScene();
-  for (const DemoScript::Entry& entry : scene.Entries()) {
+  for (const DemoScript::Entry& entry : script.Entries()) {
     MonitorFrame frame;
     EXPECT_EQ(RawToMonitorFrame(ByteView(entry.raw.data(), entry.raw.size()), entry.modulo128, kReceived, frame),
               Ax25DecodeResult::Ok);
@@ -42,9 +52,8 @@ std::vector<MonitorFrame> SceneFrames() {
 }
 
 // The information fields of the frames with `pid`.
-std::vector<PacketBytes> InfoFieldsWithPid(std::uint8_t pid) {
+std::vector<PacketBytes> InfoFieldsWithPid(const DemoScript& scene, std::uint8_t pid) {
   std::vector<PacketBytes> fields;
-  const DemoScript scene = BuildDemoScene();
   for (const DemoScript::Entry& entry : scene.Entries()) {
     Ax25Frame frame;
     if (DecodeAx25Frame(ByteView(entry.raw.data(), entry.raw.size()), entry.modulo128, frame) != Ax25DecodeResult::Ok ||
@@ -56,7 +65,7 @@ std::vector<PacketBytes> InfoFieldsWithPid(std::uint8_t pid) {
 }
 
 TEST(DemoSceneFrames, FitTheMonitorBuffers) {
-  const DemoScript scene = BuildDemoScene();
+  const DemoScript scene = NetworkTraffic();
   ASSERT_FALSE(scene.Entries().empty());
   for (const DemoScript::Entry& entry : scene.Entries()) {
     EXPECT_LE(entry.raw.size(), MonitorFrame{}.raw.size());
@@ -71,7 +80,7 @@ TEST(DemoSceneFrames, FitTheMonitorBuffers) {
 // Every datagram: the header checksum, the total length, and the checksum of the ICMP
 // message or of the UDP or TCP segment with its pseudo header.
 TEST(DemoSceneFrames, IpDatagramsHaveCorrectLengthsAndChecksums) {
-  const std::vector<PacketBytes> datagrams = InfoFieldsWithPid(0xCC);
+  const std::vector<PacketBytes> datagrams = InfoFieldsWithPid(NetworkTraffic(), 0xCC);
   ASSERT_GE(datagrams.size(), 10u);
   int tcp = 0;
   int udp = 0;
@@ -107,12 +116,15 @@ TEST(DemoSceneFrames, IpDatagramsHaveCorrectLengthsAndChecksums) {
   EXPECT_GE(icmp, 3);
 }
 
+// Plays frames through the frame pipeline as the demo source hands them on.
 class DemoScenePlayTest : public ::testing::Test {
  protected:
-  DemoScenePlayTest() {
-    console.Out().SelectMonitorWindow(settings.Farbe_Moni_Default);
-    for (const MonitorFrame& frame : SceneFrames()) pipeline.ProcessFrame(frame.header, frame.Info(), record);
-    lines = console.MonitorLines();
+  DemoScenePlayTest() { console.Out().SelectMonitorWindow(settings.Farbe_Moni_Default); }
+
+  // The monitor's lines, as line mode prints them.
+  std::vector<std::string> Play(const DemoScript& script) {
+    for (const MonitorFrame& frame : MonitorFrames(script)) pipeline.ProcessFrame(frame.header, frame.Info(), record);
+    return console.MonitorLines();
   }
 
   MemoryConsole console;
@@ -125,7 +137,6 @@ class DemoScenePlayTest : public ::testing::Test {
   PidCounters counters;
   FramePipeline pipeline{ctx, speaker, replay, counters, lock, exit};
   FrameRecord record;
-  std::vector<std::string> lines;
 };
 
 TEST_F(DemoScenePlayTest, EveryProtocolShowsDecodedInTheScenesOrder) {
@@ -184,6 +195,7 @@ TEST_F(DemoScenePlayTest, EveryProtocolShowsDecodedInTheScenesOrder) {
       {"NET/ROM", "░░Net/ROM░DB0QWK » DB0HAM <DisReq>   ttl:16 Ind:1 ID:18"_cp},
       {"NET/ROM", "░░Net/ROM░DB0HAM » DB0QWK <DisAck>   ttl:16 Ind:3 ID:65"_cp},
   };
+  const std::vector<std::string> lines = Play(BuildDemoScene());
   std::size_t at = 0;
   for (const Expected& e : expected) {
     std::size_t found = at;
@@ -193,7 +205,11 @@ TEST_F(DemoScenePlayTest, EveryProtocolShowsDecodedInTheScenesOrder) {
   }
 }
 
+// The IP, ARP and NET/ROM traffic is whole: nothing in it is marked as missing. (Other
+// parts of the scene show damaged frames on purpose.)
 TEST_F(DemoScenePlayTest, NoPacketIsShownAsCutShort) {
+  const std::vector<std::string> lines = Play(NetworkTraffic());
+  ASSERT_GT(lines.size(), 100u);
   for (std::string_view note : {" (Kopf ist nicht komplett)"_cp, " (Rest fehlt)"_cp, "<fehlt>"_cp}) {
     for (const std::string& line : lines) EXPECT_EQ(line.find(note), std::string::npos) << line;
   }
