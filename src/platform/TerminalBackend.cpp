@@ -48,6 +48,14 @@ std::unique_ptr<TerminalBackend> TerminalBackend::Start() {
   SCREEN* term = newterm(nullptr, stdout, stdin);
   if (term == nullptr) return nullptr;
   set_term(term);
+  // A terminal that cannot place the cursor (TERM=dumb) cannot show a screen: line
+  // mode serves it better.
+  const char* cup = tigetstr("cup");
+  if (cup == nullptr || cup == reinterpret_cast<const char*>(-1)) {
+    endwin();
+    delscreen(term);
+    return nullptr;
+  }
   return std::unique_ptr<TerminalBackend>(new TerminalBackend(term, utf8));
 }
 

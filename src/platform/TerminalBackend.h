@@ -39,7 +39,7 @@ class TerminalBackend : public ConsoleBackend, private Bell {
   static constexpr int kMinFrameMs = 25;
 
   // Takes the terminal on stdin and stdout; null when they are not terminals or curses
-  // cannot drive this one (an unknown TERM).
+  // cannot drive this one (an unknown TERM, or one without cursor addressing).
   static std::unique_ptr<TerminalBackend> Start();
   // Gives the terminal back if Finish has not.
   ~TerminalBackend() override;
