@@ -63,7 +63,7 @@ TerminalBackend::TerminalBackend(screen* term, bool utf8)
     : screen_(term),
       utf8_(utf8),
       cursesThread_(std::this_thread::get_id()),
-      keys_(resized_),
+      keys_(resized_, ended_),
       speaker_(this, SoundSpeaker::VirtualConsoleFd(STDIN_FILENO)) {
   raw();
   noecho();

@@ -76,10 +76,10 @@ class TerminalBackend : public ConsoleBackend, private Bell {
   int rows_ = 25;
   TerminalColours colours_ = TerminalColours::Mono;
   bool resized_ = false;
+  std::atomic<bool> ended_{false};
   TerminalKeySource keys_;
   SoundSpeaker speaker_;
   std::atomic<int> bells_{0};
-  std::atomic<bool> ended_{false};
 
   std::vector<Cell> snapshot_;
   std::vector<Cell> drawn_;

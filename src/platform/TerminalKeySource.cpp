@@ -11,6 +11,7 @@
 namespace qw {
 
 bool TerminalKeySource::Fetch(int timeoutMs) {
+  if (ended_) return false;
   if (head_ == keys_.size()) {
     keys_.clear();
     head_ = 0;
