@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/Signals.h"
 #include "support/Cp850.h"
 #include "support/Numbers.h"
 
@@ -266,7 +267,9 @@ void Screen::WaitForSpaceBar() {
   KeyRouter::MessageWait wait(keys_);
   for (;;) {
     const int key = wait.NextKey(kPauseLookMs);
-    if (key == ' ' || key == KeyRouter::kClosed) return;
+    // A termination signal ends the wait as the end of the keys does: the program
+    // is going to end in order.
+    if (key == ' ' || key == KeyRouter::kClosed || TerminationRequested()) return;
     if (key == KeyRouter::kNoKey) speaker_.SetScrollLock(2);
     // Any other key is thrown away.
   }
