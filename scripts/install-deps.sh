@@ -1,10 +1,10 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -eu
-# libpcap-dev: the pcap source and --pcap-out. For the end-to-end tests: direwolf (the
+# clang with libclang-rt-14-dev: the fuzz targets (libFuzzer). libpcap-dev: the pcap source and --pcap-out. For the end-to-end tests: direwolf (the
 # soundmodem whose KISS port the monitor reads), tshark (opens the captures the monitor
 # records), iproute2 (brings up loopback in the tests' private network namespace).
-packages="build-essential cmake g++ clang libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux
+packages="build-essential cmake g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux
           libpcap-dev direwolf tshark iproute2"
 missing=""
 for p in $packages; do
