@@ -88,11 +88,11 @@ void MailIndex::WriteLine(File& file, std::string_view line) {
 bool MailIndex::OpenIndex(File& file, std::string_view relative, std::string_view head, bool& created) {
   created = false;
   const std::string path = Path(relative);
-  if (file.OpenRead(path) == kNoError) {
-    file.Close();
-    return file.OpenAppend(path) == kNoError;
-  }
-  // Missing or unreadable: made anew.
+  const OsCode code = file.OpenRead(path);
+  if (code == kNoError) file.Close();
+  // Only a missing index is made anew: one that is there but cannot be read just now
+  // (too many files open, say) keeps what it holds, and is appended to if it can be.
+  if (code != kErrorFileNotFound && code != kErrorPathNotFound) return file.OpenAppend(path) == kNoError;
   if (file.Create(path) != kNoError) return false;
   created = true;
   if (settings_.IdxHTML && !head.empty()) WriteLine(file, head);

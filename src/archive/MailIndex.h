@@ -35,7 +35,8 @@ class MailIndex {
   void AddMessage(const MessageHeader& header, const ShortText& boardDir);
 
   // Appends `line` and CR LF to the mail index of the current form, creating it (with
-  // its head in the HTML form) when it cannot be opened for reading.
+  // its head in the HTML form) when it does not exist. (An index that exists but cannot
+  // be read is appended to, never made anew: that would lose its entries.)
   void AppendMailIndexLine(std::string_view line);
 
   // One entry line for the message, ended by CR LF. link: the stored file relative to

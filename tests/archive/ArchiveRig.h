@@ -3,6 +3,7 @@
 // on the memory console, a fixed day for the date indices, and helpers that write a
 // message's temporary data file, read files back and check an HTML index's links.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -39,11 +40,14 @@ class FailingCalls : public Syscalls {
  public:
   std::string failPath;
   int openError = 0;      // errno for every open of failPath
+  bool readOnly = false;  // only the opens for reading fail
   int closeError = 0;     // errno for every close (the descriptor is closed anyway)
   int renameError = 0;    // errno for every rename
 
   int Open(const char* path, int flags, mode_t mode) override {
-    if (openError != 0 && std::string_view(path).find(failPath) != std::string_view::npos) return -openError;
+    const bool reading = (flags & O_ACCMODE) == O_RDONLY;
+    if (openError != 0 && (!readOnly || reading) && std::string_view(path).find(failPath) != std::string_view::npos)
+      return -openError;
     return Syscalls::Open(path, flags, mode);
   }
   int Close(int fd) override {

@@ -161,6 +161,26 @@ TEST_F(MailIndexTest, SenderIsLinkedWhenItsDirectoryExists) {
   EXPECT_EQ(DeadLinks("BBS/ALL/INDEX.HTM"), std::vector<std::string>{});
 }
 
+TEST_F(MailIndexTest, IndexThatCannotBeReadIsAppendedToNotReplaced) {
+  MessageHeader first = Bulletin("FIRST1");
+  ASSERT_TRUE(Store(first));
+  const std::string board = Read("BBS/ALL/INDEX.HTM");
+  const std::string mail = Read("BBS/MAIL_IDX.HTM");
+
+  FailingCalls calls;
+  calls.failPath = "INDEX.HTM";
+  calls.openError = EMFILE;
+  calls.readOnly = true;
+  MessageStore busy(settings, status, identity, bids, dir.Path(), calls, FixedDay);
+  MessageHeader second = Bulletin("SECOND");
+  WriteData("$mspy$1", "body\r\n");
+  ASSERT_TRUE(busy.StoreMessage(ShortText("$mspy$1"), ShortText("Moni"), second));
+  const std::string after = Read("BBS/ALL/INDEX.HTM");
+  EXPECT_EQ(after.substr(0, board.size()), board);
+  EXPECT_NE(after.find("$SECOND<br>", board.size()), std::string::npos);
+  EXPECT_EQ(Read("BBS/MAIL_IDX.HTM"), mail);
+}
+
 TEST(MailIndexText, EscapeAndLinkTarget) {
   EXPECT_EQ(MailIndex::EscapeText("a&b\"c<d>e\x84\xAE"), "a&amp;b&quot;c&lt;d&gt;e&auml;&lt;");
   // Long texts are escaped whole, past the 255 bytes of a ShortText.
