@@ -47,16 +47,18 @@ class Monitor::LineModeListener : public MonitorTextListener {
 // The counters of the status area's first row.
 class Monitor::Counters : public StatusCounters {
  public:
-  Counters(const SpyTable& spies, const BroadcastReception& broadcasts) : spies_(spies), broadcasts_(broadcasts) {}
+  Counters(const SpyTable& spies, const BroadcastReception& broadcasts, const MailSpy& mail)
+      : spies_(spies), broadcasts_(broadcasts), mail_(mail) {}
   std::int32_t BcFramesReceived() const override { return broadcasts_.BcFramesReceived(); }
   std::int32_t BcFilesStored() const override { return broadcasts_.BcFilesStored(); }
-  std::int32_t MailsDetected() const override { return 0; }
-  std::int32_t MailsStored() const override { return 0; }
+  std::int32_t MailsDetected() const override { return mail_.MailsDetected(); }
+  std::int32_t MailsStored() const override { return mail_.MailsStored(); }
   std::int32_t OpenSpyCount() const override { return spies_.OpenSpyCount(); }
 
  private:
   const SpyTable& spies_;
   const BroadcastReception& broadcasts_;
+  const MailSpy& mail_;
 };
 
 // Where the pipeline hands frames on: the spies (and the mail capture behind them), and
@@ -87,7 +89,8 @@ Monitor::Monitor(ConsoleBackend& backend)
       pidStatistics_(pidCounters_),
       bids_(out_),
       messages_(settings_, screen_, screen_.Identity(), bids_),
-      broadcasts_(settings_, messages_, screen_) {
+      broadcasts_(settings_, messages_, screen_),
+      mailSpy_(settings_, messages_, screen_, exit_) {
   if (!backend_.Interactive()) {
     lineListener_ = std::make_unique<LineModeListener>(backend_);
     out_.SetListener(lineListener_.get());
@@ -128,7 +131,8 @@ void Monitor::StartHooks() {
     spySlots = 10;
   }
   spies_ = std::make_unique<SpyTable>(settings_, out_, screen_, screen_.Identity(), std::string_view(), spySlots);
-  counters_ = std::make_unique<Counters>(*spies_, broadcasts_);
+  spies_->SetObserver(&mailSpy_);
+  counters_ = std::make_unique<Counters>(*spies_, broadcasts_, mailSpy_);
   consumer_ = std::make_unique<Consumer>(*spies_, broadcasts_);
   pipeline_.SetConsumer(consumer_.get());
   MonitorViews views;

@@ -12,6 +12,7 @@
 #include "archive/BidStore.h"
 #include "archive/BroadcastReception.h"
 #include "archive/MessageStore.h"
+#include "capture/MailSpy.h"
 #include "capture/PidStatisticsView.h"
 #include "capture/SpyTable.h"
 #include "decode/DecodeContext.h"
@@ -89,6 +90,8 @@ class Monitor {
   BidStore bids_;
   MessageStore messages_;
   BroadcastReception broadcasts_;
+  // The mail-spy capture behind the spies, filing into the same archive.
+  MailSpy mailSpy_;
   // Made by the start hook, once the number of file handles for the spies is known.
   std::unique_ptr<SpyTable> spies_;
   std::unique_ptr<Counters> counters_;
