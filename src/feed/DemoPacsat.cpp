@@ -51,6 +51,13 @@ void AddNumberItem(Bytes& out, std::uint16_t number, std::uint32_t value, std::s
   AddNumber(out, value, width);
 }
 
+// The body checksum of a PACSAT header: the sum of the body's bytes, modulo 65536.
+std::uint32_t BodyChecksum(std::string_view body) {
+  std::uint32_t sum = 0;
+  for (char c : body) sum += static_cast<std::uint8_t>(c);
+  return sum & 0xFFFF;
+}
+
 struct FileText {
   std::uint32_t id;
   std::string_view name;
@@ -72,7 +79,7 @@ Bytes PacsatFile(const FileText& text) {
   AddNumberItem(header, 0x05, kCreated, 4);
   AddNumberItem(header, 0x06, kCreated, 4);
   AddNumberItem(header, 0x08, 0, 1);
-  AddNumberItem(header, 0x09, Crc16(0, ByteView(text.body)), 2);
+  AddNumberItem(header, 0x09, BodyChecksum(text.body), 2);
   const std::size_t offsetAt = header.size() + 3;
   AddNumberItem(header, 0x0B, 0, 2);
   AddItem(header, 0x10, "DL1QW");
