@@ -1,8 +1,5 @@
 #include "link/FlexPacketReader.h"
 
-#include <system_error>
-
-#include "link/PipeError.h"
 #include "support/ByteView.h"
 
 namespace qw {
@@ -25,44 +22,16 @@ bool OpenFlexPacketPipe(PipeClient& pipe, ConsoleOutput& out, std::string_view p
 
 FlexPacketReader::FlexPacketReader(PipeClient& pipe, FrameSink& sink, Screen& screen,
                                    std::atomic<bool>& linkClosed, const ExitRequest& exit)
-    : pipe_(pipe), sink_(sink), screen_(screen), linkClosed_(linkClosed), exit_(exit) {}
-
-FlexPacketReader::~FlexPacketReader() {
-  if (thread_.joinable()) {
-    Stop();
-    Join();
-  }
-}
-
-bool FlexPacketReader::Start() {
-  try {
-    thread_ = std::thread([this] { Run(); });
-  } catch (const std::system_error&) {
-    return false;
-  }
-  return true;
-}
-
-void FlexPacketReader::Stop() {
-  stopping_.store(true);
-  pipe_.Shutdown();
-}
-
-void FlexPacketReader::Join() {
-  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
-}
-
-void FlexPacketReader::Fail(OsCode code) {
-  failed_.store(true);
-  // A read ended by Stop is no pipe error.
-  if (code == kPipeStopped || stopping_.load()) return;
-  ReportPipeError(screen_, code);
-}
+    : pipe_(pipe),
+      sink_(sink),
+      screen_(screen),
+      linkClosed_(linkClosed),
+      thread_(exit, [this] { pipe_.Shutdown(); }) {}
 
 bool FlexPacketReader::ReadPipeByte(std::uint8_t& byte) {
   const OsCode code = pipe_.ReadByte(byte);
   if (ReadSucceeded(code)) return true;
-  Fail(code);
+  thread_.Fail(screen_, code);
   return false;
 }
 
@@ -73,7 +42,7 @@ bool FlexPacketReader::ReadBlock(std::uint8_t* buffer, std::size_t count, std::s
     const OsCode code = pipe_.Read(buffer + got, count - got, n);
     got += n;
     if (!ReadSucceeded(code)) {
-      Fail(code);
+      thread_.Fail(screen_, code);
       return false;
     }
   }
@@ -82,7 +51,7 @@ bool FlexPacketReader::ReadBlock(std::uint8_t* buffer, std::size_t count, std::s
 
 void FlexPacketReader::Run() {
   header_.Clear();
-  while (!failed_.load() && !linkClosed_.load() && !Stopping()) {
+  while (!thread_.Failed() && !linkClosed_.load() && !thread_.Stopping()) {
     std::uint8_t type = 0;
     if (!ReadPipeByte(type)) break;
     if (type == kHeaderRecord || type == kHeaderRecordAlt) {
@@ -101,8 +70,8 @@ void FlexPacketReader::Run() {
       std::size_t got = 0;
       if (!ReadBlock(data_, length, got)) break;  // an incomplete frame is not handed on
       // Held back while the display is paused; returns holding the monitor lock.
-      if (!screen_.EnterFrame(stopping_)) break;
-      if (!Stopping() && !header_.Empty()) {
+      if (!thread_.EnterFrame(screen_)) break;
+      if (!thread_.Stopping() && !header_.Empty()) {
         sink_.ProcessFrame(header_, ByteView(data_, length), record_);
         framesHandedOn_.fetch_add(1);
       }

@@ -25,10 +25,10 @@
 #include <atomic>
 #include <cstdint>
 #include <string_view>
-#include <thread>
 
 #include "decode/FrameRecord.h"
 #include "link/FrameSink.h"
+#include "link/ReaderThread.h"
 #include "platform/OsCodes.h"
 #include "platform/PipeClient.h"
 #include "support/ShortText.h"
@@ -53,7 +53,6 @@ class FlexPacketReader {
   // when it ends. `screen` gives the pause flag and shows the pipe error message.
   FlexPacketReader(PipeClient& pipe, FrameSink& sink, Screen& screen, std::atomic<bool>& linkClosed,
                    const ExitRequest& exit);
-  ~FlexPacketReader();
   FlexPacketReader(const FlexPacketReader&) = delete;
   FlexPacketReader& operator=(const FlexPacketReader&) = delete;
 
@@ -63,15 +62,15 @@ class FlexPacketReader {
   void Run();
 
   // Starts Run on a thread of its own; false when the thread cannot be made.
-  bool Start();
+  bool Start() { return thread_.Start([this] { Run(); }); }
   // Makes the reader end soon: its waiting pipe read returns, its pause wait ends, and
   // no pipe error is shown for it. Any thread.
-  void Stop();
+  void Stop() { thread_.Stop(); }
   // Waits for the thread made by Start (nothing when there is none). Not on that thread.
-  void Join();
+  void Join() { thread_.Join(); }
 
   // A read failed (and its message was shown), or the reader was stopped in a read.
-  bool Failed() const { return failed_.load(); }
+  bool Failed() const { return thread_.Failed(); }
   // Frames handed to the pipeline so far.
   std::uint64_t FramesHandedOn() const { return framesHandedOn_.load(); }
 
@@ -80,23 +79,18 @@ class FlexPacketReader {
   bool ReadPipeByte(std::uint8_t& byte);
   // Exactly `count` bytes into `buffer`; `got` tells how many came before a failure.
   bool ReadBlock(std::uint8_t* buffer, std::size_t count, std::size_t& got);
-  void Fail(OsCode code);
-  bool Stopping() const { return stopping_.load() || exit_.Requested(); }
 
   PipeClient& pipe_;
   FrameSink& sink_;
   Screen& screen_;
   std::atomic<bool>& linkClosed_;
-  const ExitRequest& exit_;
 
   ShortText header_;
   std::uint8_t data_[kDataBufferSize]{};
   FrameRecord record_;
-  std::atomic<bool> failed_{false};
-  std::atomic<bool> stopping_{false};
   std::atomic<std::uint64_t> framesHandedOn_{0};
 
-  std::thread thread_;
+  ReaderThread thread_;  // last: it goes first, stopping and joining the reader
 };
 
 }  // namespace qw

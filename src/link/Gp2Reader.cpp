@@ -1,9 +1,6 @@
 #include "link/Gp2Reader.h"
 
-#include <system_error>
-
 #include "link/Gp2Message.h"
-#include "link/PipeError.h"
 #include "support/ByteView.h"
 
 namespace qw {
@@ -20,44 +17,12 @@ Gp2Reader::Gp2Reader(Gp2Pipes& pipes, Gp2Variant variant, const LinkReaderContex
       sink_(context.sink),
       screen_(context.screen),
       linkClosed_(context.linkClosed),
-      exit_(context.exit) {}
-
-Gp2Reader::~Gp2Reader() {
-  if (thread_.joinable()) {
-    Stop();
-    Join();
-  }
-}
-
-bool Gp2Reader::Start() {
-  try {
-    thread_ = std::thread([this] { Run(); });
-  } catch (const std::system_error&) {
-    return false;
-  }
-  return true;
-}
-
-void Gp2Reader::Stop() {
-  stopping_.store(true);
-  pipes_.Shutdown();
-}
-
-void Gp2Reader::Join() {
-  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
-}
-
-void Gp2Reader::Fail(OsCode code) {
-  failed_.store(true);
-  // A read ended by Stop is no pipe error.
-  if (code == kPipeStopped || stopping_.load()) return;
-  ReportPipeError(screen_, code);
-}
+      thread_(context.exit, [this] { pipes_.Shutdown(); }) {}
 
 bool Gp2Reader::HandOn(std::size_t count) {
   // Held back while the display is paused; returns holding the monitor lock.
-  if (!screen_.EnterFrame(stopping_)) return false;
-  const bool stopping = Stopping();
+  if (!thread_.EnterFrame(screen_)) return false;
+  const bool stopping = thread_.Stopping();
   if (!stopping && !header_.Empty()) {
     sink_.ProcessFrame(header_, ByteView(data_, count), record_);
     framesHandedOn_.fetch_add(1);
@@ -80,7 +45,7 @@ void Gp2Reader::Run() {
 bool Gp2Reader::ReadStreamByte(std::uint8_t& byte) {
   const OsCode code = pipes_.data.ReadByte(byte);
   if (StreamReadSucceeded(code)) return true;
-  Fail(code);
+  thread_.Fail(screen_, code);
   return false;
 }
 
@@ -117,7 +82,7 @@ bool Gp2Reader::ReadStreamData() {
 }
 
 void Gp2Reader::RunByteStream() {
-  while (!failed_.load() && !linkClosed_.load() && !Stopping()) {
+  while (!thread_.Failed() && !linkClosed_.load() && !thread_.Stopping()) {
     std::uint8_t type = 0;
     if (!ReadStreamByte(type)) break;
     if (type == kHeaderRecord) {
@@ -130,10 +95,10 @@ void Gp2Reader::RunByteStream() {
 }
 
 void Gp2Reader::RunMessages() {
-  while (!failed_.load() && !linkClosed_.load() && !Stopping()) {
+  while (!thread_.Failed() && !linkClosed_.load() && !thread_.Stopping()) {
     const Gp2Message message = ReadGp2Message(pipes_.data, data_);
     if (message.code != kNoError) {
-      Fail(message.code);  // a message cut short is not used
+      thread_.Fail(screen_, message.code);  // a message cut short is not used
       break;
     }
     if (message.type == kHeaderRecord) {

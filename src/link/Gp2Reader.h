@@ -34,13 +34,13 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <thread>
 
 #include "decode/FrameRecord.h"
 #include "link/FrameSink.h"
 #include "link/Gp2Pipes.h"
 #include "link/Gp2Variant.h"
 #include "link/LinkReader.h"
+#include "link/ReaderThread.h"
 #include "platform/OsCodes.h"
 #include "support/ShortText.h"
 #include "ui/ExitRequest.h"
@@ -56,7 +56,6 @@ class Gp2Reader : public LinkReader {
 
   // `pipes` are open and greeted; `variant` is the format the greetings settled.
   Gp2Reader(Gp2Pipes& pipes, Gp2Variant variant, const LinkReaderContext& context);
-  ~Gp2Reader() override;
   Gp2Reader(const Gp2Reader&) = delete;
   Gp2Reader& operator=(const Gp2Reader&) = delete;
 
@@ -65,12 +64,12 @@ class Gp2Reader : public LinkReader {
   // pipe and sets linkClosed.
   void Run();
 
-  bool Start() override;
-  void Stop() override;
-  void Join() override;
+  bool Start() override { return thread_.Start([this] { Run(); }); }
+  void Stop() override { thread_.Stop(); }
+  void Join() override { thread_.Join(); }
 
   // A read failed (and its message was shown), or the reader was stopped in a read.
-  bool Failed() const { return failed_.load(); }
+  bool Failed() const { return thread_.Failed(); }
   // Frames handed to the pipeline so far.
   std::uint64_t FramesHandedOn() const { return framesHandedOn_.load(); }
 
@@ -84,23 +83,19 @@ class Gp2Reader : public LinkReader {
   // Waits while the display is paused, then hands the frame on when a header waits;
   // clears the header. False when the reader is to stop.
   bool HandOn(std::size_t count);
-  void Fail(OsCode code);
-  bool Stopping() const { return stopping_.load() || exit_.Requested(); }
 
   Gp2Pipes& pipes_;
   const Gp2Variant variant_;
   FrameSink& sink_;
   Screen& screen_;
   std::atomic<bool>& linkClosed_;
-  const ExitRequest& exit_;
 
   ShortText header_;
   std::uint8_t data_[kDataBufferSize]{};
   FrameRecord record_;
-  std::atomic<bool> failed_{false};
-  std::atomic<bool> stopping_{false};
   std::atomic<std::uint64_t> framesHandedOn_{0};
-  std::thread thread_;
+
+  ReaderThread thread_;  // last: it goes first, stopping and joining the reader
 };
 
 }  // namespace qw

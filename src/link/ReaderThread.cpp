@@ -1,0 +1,45 @@
+#include "link/ReaderThread.h"
+
+#include <system_error>
+#include <utility>
+
+#include "link/PipeError.h"
+
+namespace qw {
+
+ReaderThread::ReaderThread(const ExitRequest& exit, std::function<void()> unblock)
+    : exit_(exit), unblock_(std::move(unblock)) {}
+
+ReaderThread::~ReaderThread() {
+  if (thread_.joinable()) {
+    Stop();
+    Join();
+  }
+}
+
+bool ReaderThread::Start(std::function<void()> body) {
+  try {
+    thread_ = std::thread(std::move(body));
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
+}
+
+void ReaderThread::Stop() {
+  stopping_.store(true);
+  unblock_();
+}
+
+void ReaderThread::Join() {
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+void ReaderThread::Fail(StatusDisplay& status, OsCode code) {
+  failed_.store(true);
+  // A read ended by Stop is no pipe error.
+  if (code == kPipeStopped || stopping_.load()) return;
+  ReportPipeError(status, code);
+}
+
+}  // namespace qw
