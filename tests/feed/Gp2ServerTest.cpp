@@ -1,18 +1,15 @@
 #include "feed/Gp2Server.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "link/Gp2Pipes.h"
 #include "link/Gp2Reader.h"
-#include "testsupport/MemoryConsole.h"
-#include "testsupport/RecordingSpeaker.h"
-#include "testsupport/ScriptedKeySource.h"
-#include "ui/KeyRouter.h"
+#include "testsupport/LinkReaderRig.h"
+#include "testsupport/RecordingSink.h"
+#include "testsupport/TempDir.h"
 
 namespace qw {
 namespace {
@@ -61,39 +58,11 @@ TEST(Gp2ServerRecords, FramesWithoutInformationBytesGoOnlyInTheMessageFormat) {
 }
 
 // What the monitor's GP/2 reader makes of the server's pipes.
-class RecordingSink : public FrameSink {
- public:
-  void ProcessFrame(const ShortText& header, ByteView info, FrameRecord&) override {
-    frames.emplace_back(std::string(header.View()), std::string(info.Chars()));
-  }
-  std::vector<std::pair<std::string, std::string>> frames;
-};
-
-class Gp2ServeTest : public ::testing::TestWithParam<Gp2Variant> {
+class Gp2ServeTest : public ::testing::TestWithParam<Gp2Variant>, protected LinkReaderRig {
  protected:
-  Gp2ServeTest() : screen(console.Out(), settings, lock, router, speaker, false) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qw-gp2feed-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    tempDir = pattern;
-    pipeDir = tempDir + "/pipes";
-  }
-  ~Gp2ServeTest() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(tempDir, ignored);
-  }
-
-  std::string tempDir;
-  std::string pipeDir;
-  MemoryConsole console;
-  Settings settings;
-  ScriptedKeySource keys;
-  KeyRouter router{keys};
-  RecordingSpeaker speaker;
-  MonitorLock lock;
-  Screen screen;
-  ExitRequest exit;
+  test::TempDir temp;
+  const std::string pipeDir = temp / "pipes";
   RecordingSink sink;
-  std::atomic<bool> linkClosed{false};
 };
 
 TEST_P(Gp2ServeTest, TheMonitorReadsGreetingsAndFramesAsServed) {
@@ -118,13 +87,12 @@ TEST_P(Gp2ServeTest, TheMonitorReadsGreetingsAndFramesAsServed) {
     ASSERT_EQ(server.Serve(frame), kNoError);
   }
   server.Close();
-  LinkReaderContext context{sink, screen, linkClosed, exit};
-  Gp2Reader reader(pipes, greetings.variant, context);
+  Gp2Reader reader(pipes, greetings.variant, Context(sink));
   reader.Run();
 
-  std::vector<std::pair<std::string, std::string>> expected = {{"fm DB0AA to CQ ctl UI^ pid F0", "hello"}};
-  if (variant == Gp2Variant::kMessages) expected.emplace_back("fm DK5ZB to DB0QWK ctl RR2v", "");
-  expected.emplace_back("fm DB0QWK to DK5ZB ctl I21^ pid F0", full);
+  std::vector<RecordingSink::Frame> expected = {{"fm DB0AA to CQ ctl UI^ pid F0", "hello"}};
+  if (variant == Gp2Variant::kMessages) expected.push_back({"fm DK5ZB to DB0QWK ctl RR2v", ""});
+  expected.push_back({"fm DB0QWK to DK5ZB ctl I21^ pid F0", full});
   EXPECT_EQ(sink.frames, expected);
   EXPECT_TRUE(linkClosed.load());
 }

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ScratchWorkDir.h"
@@ -12,33 +10,17 @@
 #include "link/PipeError.h"
 #include "platform/PipeServer.h"
 #include "support/Cp850.h"
-#include "testsupport/MemoryConsole.h"
-#include "testsupport/RecordingSpeaker.h"
-#include "testsupport/ScriptedKeySource.h"
-#include "ui/KeyRouter.h"
+#include "testsupport/CountingCalls.h"
+#include "testsupport/Eventually.h"
+#include "testsupport/LinkReaderRig.h"
+#include "testsupport/RecordingSink.h"
 
 namespace qw {
 namespace {
 
-using namespace std::chrono_literals;
-
 // The CP850 bytes of a _cp literal as a std::string (clang 14 cannot build a string
 // straight from the literal).
 std::string Cp(std::string_view bytes) { return std::string(bytes); }
-
-// What the reader handed on.
-class RecordingSink : public FrameSink {
- public:
-  struct Frame {
-    std::string header;
-    std::string info;
-    bool operator==(const Frame&) const = default;
-  };
-  void ProcessFrame(const ShortText& header, ByteView info, FrameRecord&) override {
-    frames.push_back({std::string(header.View()), std::string(info.Chars())});
-  }
-  std::vector<Frame> frames;
-};
 
 std::string HeaderRecord(std::uint8_t type, const std::string& text) {
   return std::string(1, static_cast<char>(type)) + static_cast<char>(text.size()) + text;
@@ -47,35 +29,10 @@ std::string DataRecord(const std::string& info) {
   return std::string(1, '\x06') + static_cast<char>(info.size() == 256 ? 0 : info.size()) + info;
 }
 
-// Waits (with a generous deadline) until `done` holds.
-template <typename Done>
-bool Eventually(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
-
-// Counts the client's receive calls.
-class CountingCalls : public Syscalls {
- public:
-  std::atomic<int> receives{0};
-  ssize_t Receive(int fd, void* buffer, std::size_t count, int flags) override {
-    ssize_t n = Syscalls::Receive(fd, buffer, count, flags);
-    if (n > 0) ++receives;
-    return n;
-  }
-};
-
-class ReaderTest : public ::testing::Test {
+class ReaderTest : public ::testing::Test, protected LinkReaderRig {
  protected:
   explicit ReaderTest(bool interactive = false)
-      : screen(console.Out(), settings, lock, router, speaker, interactive),
-        reader(client, sink, screen, linkClosed, exit) {
-    console.Out().SelectMonitorWindow(settings.Farbe_Moni_Default);
-  }
+      : LinkReaderRig(interactive), reader(client, sink, screen, linkClosed, exit) {}
 
   // Serves the pipe, attaches the client and accepts it.
   void Attach(PipeMode mode = PipeMode::kByte) {
@@ -93,19 +50,10 @@ class ReaderTest : public ::testing::Test {
   std::string pipeDir() const { return dir.Path().string(); }
 
   ScratchWorkDir dir;
-  MemoryConsole console;
-  Settings settings;
-  ScriptedKeySource keys;
-  KeyRouter router{keys};
-  RecordingSpeaker speaker;
-  MonitorLock lock;
-  Screen screen;
-  ExitRequest exit;
   RecordingSink sink;
   CountingCalls calls;
   PipeServer server;
   PipeClient client{calls};
-  std::atomic<bool> linkClosed{false};
   FlexPacketReader reader;
 };
 

@@ -2,40 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Gp2TestPipes.h"
 #include "link/FramePipeline.h"
 #include "support/Cp850.h"
-#include "testsupport/MemoryConsole.h"
-#include "testsupport/RecordingSpeaker.h"
-#include "testsupport/ScriptedKeySource.h"
-#include "ui/KeyRouter.h"
+#include "testsupport/Eventually.h"
+#include "testsupport/LinkReaderRig.h"
+#include "testsupport/RecordingSink.h"
 
 namespace qw {
 namespace {
-
-using namespace std::chrono_literals;
-
-// What the reader handed on.
-class RecordingSink : public FrameSink {
- public:
-  struct Frame {
-    std::string header;
-    std::string info;
-    bool operator==(const Frame&) const = default;
-  };
-  friend void PrintTo(const Frame& f, std::ostream* os) {
-    *os << "{\"" << f.header << "\", " << f.info.size() << " bytes}";
-  }
-  void ProcessFrame(const ShortText& header, ByteView info, FrameRecord&) override {
-    frames.push_back({std::string(header.View()), std::string(info.Chars())});
-  }
-  std::vector<Frame> frames;
-};
 
 using Frames = std::vector<RecordingSink::Frame>;
 
@@ -48,16 +26,6 @@ std::string Data1(const std::string& info) {
 std::string Header2(const std::string& text) { return "\x01" + text; }
 std::string Data2(const std::string& info) { return "\x02" + info; }
 
-template <typename Done>
-bool Eventually(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
-}
-
 constexpr std::string_view kDisconnectedText =
     "Fehler: Pipe wurde vom Server (GP/2 bzw. FlexPacket/2) abgehängt (233)"_cp;
 const std::string kDisconnected(kDisconnectedText);
@@ -66,14 +34,8 @@ const std::string kUmlaut(kUmlautText);
 const std::string kH1 = "fm DB0AA to CQ ctl UI^ pid F0";
 const std::string kH2 = "fm DK5ZB to DB0QWK ctl I21^ pid F0";
 
-class Gp2ReaderTest : public Gp2TestPipes {
+class Gp2ReaderTest : public Gp2TestPipes, protected LinkReaderRig {
  protected:
-  Gp2ReaderTest() : screen(console.Out(), settings, lock, router, speaker, false) {
-    console.Out().SelectMonitorWindow(settings.Farbe_Moni_Default);
-  }
-
-  LinkReaderContext Context(FrameSink& to) { return LinkReaderContext{to, screen, linkClosed, exit}; }
-
   // Serves the records (each one message in variant 2), hangs up, and runs a reader of
   // the variant to its end.
   void ServeAndRun(Gp2Variant variant, const std::vector<std::string>& records, FrameSink* to = nullptr) {
@@ -85,16 +47,7 @@ class Gp2ReaderTest : public Gp2TestPipes {
     failed = reader.Failed();
   }
 
-  MemoryConsole console;
-  Settings settings;
-  ScriptedKeySource keys;
-  KeyRouter router{keys};
-  RecordingSpeaker speaker;
-  MonitorLock lock;
-  Screen screen;
-  ExitRequest exit;
   RecordingSink sink;
-  std::atomic<bool> linkClosed{false};
   bool failed = false;
 };
 

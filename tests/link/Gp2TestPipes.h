@@ -4,27 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
 
 #include "ScratchWorkDir.h"
 #include "link/Gp2Pipes.h"
 #include "platform/PipeMode.h"
 #include "platform/PipeServer.h"
-#include "platform/Syscalls.h"
+#include "testsupport/CountingCalls.h"
 
 namespace qw {
-
-// Counts the receive calls of the monitor's side that delivered bytes.
-class CountingCalls : public Syscalls {
- public:
-  std::atomic<int> receives{0};
-  ssize_t Receive(int fd, void* buffer, std::size_t count, int flags) override {
-    ssize_t n = Syscalls::Receive(fd, buffer, count, flags);
-    if (n > 0) ++receives;
-    return n;
-  }
-};
 
 class Gp2TestPipes : public ::testing::Test {
  protected:
