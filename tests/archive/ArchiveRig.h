@@ -18,22 +18,15 @@
 #include "platform/Syscalls.h"
 #include "settings/Settings.h"
 #include "support/DateTime.h"
+#include "testsupport/CountingStatus.h"
 #include "testsupport/MemoryConsole.h"
 #include "testsupport/TempDir.h"
 #include "ui/ProgramIdentity.h"
-#include "ui/StatusDisplay.h"
 
 namespace qw {
 
 // 14 March 2026: the date indices are "20260314.htm" / ".Txt".
 inline LocalTime FixedDay() { return LocalTime{2026, 3, 14, 10, 20, 30}; }
-
-class CountingStatus : public StatusDisplay {
- public:
-  void DrawStatus() override { ++draws; }
-  void ShowPauseMessage(std::string_view) override {}
-  int draws = 0;
-};
 
 // System calls that fail on request: opens of paths containing `failPath`, closes.
 class FailingCalls : public Syscalls {
@@ -101,14 +94,7 @@ class ArchiveRig : public ::testing::Test {
   }
   std::string Read(const std::string& relative) const { return test::ReadFileBytes(dir / relative); }
   bool Exists(const std::string& relative) const { return test::FileExists(dir / relative); }
-  std::vector<std::string> List(const std::string& relative) const {
-    std::vector<std::string> names;
-    std::error_code ignored;
-    for (const auto& e : std::filesystem::directory_iterator(dir / relative, ignored))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> List(const std::string& relative) const { return test::ListNames(dir / relative); }
   // Each link of an HTML file (relative to the directory) that reaches nothing.
   std::vector<std::string> DeadLinks(const std::string& relative) const {
     std::vector<std::string> dead;

@@ -19,6 +19,7 @@
 #include "checksum/Crc16.h"
 #include "decode/FrameRecord.h"
 #include "settings/Settings.h"
+#include "testsupport/CountingStatus.h"
 #include "testsupport/TempDir.h"
 #include "ui/StatusDisplay.h"
 
@@ -92,13 +93,6 @@ inline Bytes Piece(const Bytes& file, std::size_t first, std::size_t last) {
   return Bytes(file.begin() + static_cast<std::ptrdiff_t>(first), file.begin() + static_cast<std::ptrdiff_t>(last + 1));
 }
 
-class RecordingStatus : public StatusDisplay {
- public:
-  void DrawStatus() override { ++draws; }
-  void ShowPauseMessage(std::string_view) override {}
-  int draws = 0;
-};
-
 // Keeps what it was given (the data file's bytes too) and deletes the temporary files,
 // as the message store does.
 class RecordingStore : public BroadcastFileStore {
@@ -170,7 +164,7 @@ class BroadcastRig : public ::testing::Test {
 
   test::TempDir dir;
   Settings settings;
-  RecordingStatus status;
+  CountingStatus status;
   RecordingStore store{dir.Path()};
   FixedRandom random;
   BroadcastReception reception{settings, store, status, random, dir.Path()};

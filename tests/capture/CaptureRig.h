@@ -20,6 +20,7 @@
 #include "settings/Settings.h"
 #include "support/ByteView.h"
 #include "testsupport/MemoryConsole.h"
+#include "testsupport/TempDir.h"
 #include "ui/ProgramIdentity.h"
 #include "ui/StatusDisplay.h"
 
@@ -47,14 +48,7 @@ class CaptureDir {
   }
   bool Exists(const std::string& name) const { return std::filesystem::exists(path_ + "/" + name); }
   // Names of the entries of a directory below this one, sorted.
-  std::vector<std::string> List(const std::string& dir) const {
-    std::vector<std::string> names;
-    std::error_code ignored;
-    for (const auto& e : std::filesystem::directory_iterator(path_ + "/" + dir, ignored))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> List(const std::string& dir) const { return test::ListNames(path_ + "/" + dir); }
 
  private:
   std::string path_;

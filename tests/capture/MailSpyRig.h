@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -21,11 +20,11 @@
 #include "settings/Settings.h"
 #include "support/ByteView.h"
 #include "support/DateTime.h"
+#include "testsupport/CountingStatus.h"
 #include "testsupport/MemoryConsole.h"
 #include "testsupport/TempDir.h"
 #include "ui/ExitRequest.h"
 #include "ui/ProgramIdentity.h"
-#include "ui/StatusDisplay.h"
 
 namespace qw {
 
@@ -89,13 +88,6 @@ class TempFileCalls : public Syscalls {
   }
 };
 
-class RedrawCount : public StatusDisplay {
- public:
-  void DrawStatus() override { ++draws; }
-  void ShowPauseMessage(std::string_view) override {}
-  int draws = 0;
-};
-
 class MailSpyRig : public ::testing::Test {
  protected:
   MailSpyRig() {
@@ -107,14 +99,7 @@ class MailSpyRig : public ::testing::Test {
   void Line(int slot, std::string_view line) { spy.FeedLine(slot, ShortText(line)); }
   std::string Read(const std::string& relative) const { return test::ReadFileBytes(dir / relative); }
   bool Exists(const std::string& relative) const { return test::FileExists(dir / relative); }
-  std::vector<std::string> List(const std::string& relative = "") const {
-    std::vector<std::string> names;
-    std::error_code ignored;
-    for (const auto& e : std::filesystem::directory_iterator(dir / relative, ignored))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> List(const std::string& relative = "") const { return test::ListNames(dir / relative); }
   // The body of a stored news file: what follows its empty line.
   static std::string Body(const std::string& file) {
     const std::size_t end = file.find("\r\n\r\n");
@@ -124,7 +109,7 @@ class MailSpyRig : public ::testing::Test {
   test::TempDir dir;
   Settings settings;
   MemoryConsole console;
-  RedrawCount status;
+  CountingStatus status;
   ExitRequest exit;
   ProgramIdentity identity = ProgramIdentity::Make("Quelwick", "25.7.96");
   BidStore bids{console.Out(), dir.Path()};

@@ -1,8 +1,9 @@
 #pragma once
 // A fresh directory under the system's temporary folder, removed with its contents at
-// the end of the test.
+// the end of the test; and reading back what the code under test left in it.
 
 #include <string>
+#include <vector>
 
 namespace qw::test {
 
@@ -22,5 +23,7 @@ class TempDir {
 // The whole content of a file ("" when it cannot be read).
 std::string ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);
+// The names of the entries of a directory, sorted (none when it cannot be read).
+std::vector<std::string> ListNames(const std::string& path);
 
 }  // namespace qw::test
