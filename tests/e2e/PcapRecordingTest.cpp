@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <pcap/pcap.h>
 
-#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "PcapTshark.h"
 #include "feed/Ax25Frame.h"
 #include "testsupport/Process.h"
+#include "testsupport/RawFrame.h"
 #include "testsupport/TempDir.h"
 
 namespace qw::test {
@@ -20,28 +20,6 @@ namespace {
 
 std::string Quelwick() { return BinDir() + "/quelwick"; }
 std::string Feed() { return BinDir() + "/quelwick-feed"; }
-
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Frame(std::string_view from, std::string_view to, std::vector<std::string_view> via, std::string_view info,
-            Ax25FrameType type = Ax25FrameType::UI) {
-  Ax25Frame frame;
-  ParseAx25Address(to, frame.destination);
-  ParseAx25Address(from, frame.source);
-  for (std::string_view digi : via) {
-    Ax25Address& address = frame.digipeaters[frame.digipeaterCount++];
-    address.flag = digi.ends_with('*');
-    ParseAx25Address(address.flag ? digi.substr(0, digi.size() - 1) : digi, address);
-    address.flag = digi.ends_with('*');
-  }
-  frame.type = type;
-  frame.SetRole(Ax25Role::Command);
-  if (frame.HasPid()) frame.pid = 0xF0;
-  frame.info = ByteView(info);
-  std::array<std::uint8_t, 600> buffer{};
-  const std::size_t length = EncodeAx25Frame(frame, buffer);
-  return Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(length));
-}
 
 // A capture of link type 202 (a KISS byte before each frame): a beacon on KISS port 1,
 // a mail I frame and a SABM on port 0, a KISS command, and one malformed record.
@@ -52,9 +30,9 @@ void WriteInput(const std::string& path) {
     record.insert(record.end(), raw.begin(), raw.end());
     records.push_back(record);
   };
-  add(0x10, Frame("DL1ABC", "QST", {"DB0XYZ*", "WIDE2-1"}, "Hello from the capture"));
-  add(0x00, Frame("DB0QWK-1", "DK5ZB", {"DB0HAM*"}, "Mail for you", Ax25FrameType::I));
-  add(0x00, Frame("DK5ZB", "DB0QWK-1", {}, "", Ax25FrameType::SABM));
+  add(0x10, RawFrame("DL1ABC", "QST", {"DB0XYZ*", "WIDE2-1"}, "Hello from the capture"));
+  add(0x00, RawFrame("DB0QWK-1", "DK5ZB", {"DB0HAM*"}, "Mail for you", Ax25FrameType::I));
+  add(0x00, RawFrame("DK5ZB", "DB0QWK-1", {}, "", Ax25FrameType::SABM));
   add(0x01, Bytes{0x20});
   add(0x00, Bytes{0x88, 0x98, 0x62});  // three bytes of an address
   pcap_t* dead = pcap_open_dead(202, 65535);

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the radio source tests: raw AX.25 frames built with the encoder, a KISS
+// Helpers of the radio source tests: KISS frames of raw AX.25 frames (RawFrame.h), a KISS
 // TNC played by the test on a loopback TCP port, and a thread that runs a source and
 // keeps what it delivers, so that a test can wait for frames and notices.
 
@@ -24,34 +24,11 @@
 #include "feed/FrameSource.h"
 #include "feed/KissFraming.h"
 #include "testsupport/Process.h"
+#include "testsupport/RawFrame.h"
 
 namespace qw::test {
 
-using Bytes = std::vector<std::uint8_t>;
-
 inline ByteView View(const Bytes& bytes) { return ByteView(bytes.data(), bytes.size()); }
-
-// A raw frame "from" to "to" via the digipeaters ("DIGI*" for a repeated one), a UI
-// command with PID F0 carrying `info` unless `type` says otherwise.
-inline Bytes RawFrame(std::string_view from, std::string_view to, std::vector<std::string_view> via = {},
-                      std::string_view info = "", Ax25FrameType type = Ax25FrameType::UI) {
-  Ax25Frame frame;
-  ParseAx25Address(to, frame.destination);
-  ParseAx25Address(from, frame.source);
-  for (std::string_view digi : via) {
-    const bool repeated = digi.ends_with('*');
-    Ax25Address& address = frame.digipeaters[frame.digipeaterCount++];
-    ParseAx25Address(repeated ? digi.substr(0, digi.size() - 1) : digi, address);
-    address.flag = repeated;
-  }
-  frame.type = type;
-  frame.SetRole(Ax25Role::Command);
-  if (frame.HasPid()) frame.pid = 0xF0;
-  frame.info = ByteView(info);
-  std::array<std::uint8_t, 600> buffer{};
-  const std::size_t length = EncodeAx25Frame(frame, buffer);
-  return Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(length));
-}
 
 inline Bytes Kiss(const Bytes& raw, std::uint8_t port = 0, std::uint8_t command = kKissDataFrame) {
   std::array<std::uint8_t, 2048> buffer{};
