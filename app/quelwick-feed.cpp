@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +13,7 @@
 #include "feed/FlexPacketServer.h"
 #include "feed/Gp2Server.h"
 #include "feed/PcapWriter.h"
+#include "feed/SourceArguments.h"
 #include "feed/SourceSpec.h"
 #include "platform/PipePath.h"
 #include "platform/PipeServer.h"
@@ -132,79 +132,61 @@ class StopOnTermination {
   std::thread thread_;
 };
 
+// Tells the user why the command line or the source is refused; the exit code for it.
+int Refuse(std::string_view message) {
+  std::fprintf(stderr, "quelwick-feed: %.*s\n", static_cast<int>(message.size()), message.data());
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string source = "demo";
-  std::string pcapOut;
-  qw::SourceOptions options;
-  options.framesPerSecond = 4;
+  qw::SourceArguments arguments;
+  arguments.source = "demo";
+  arguments.options.framesPerSecond = 4;
   qw::PipeMode mode = qw::PipeMode::kByte;
   bool modeGiven = false;
   int gp2 = 0;  // 0: FlexPacket/2
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    auto value = [&]() -> std::string_view {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "quelwick-feed: %s needs a value\n", argv[i]);
-        std::exit(2);
-      }
-      return argv[++i];
-    };
+  qw::ArgumentList args(argc, argv);
+  while (args.Next()) {
+    const std::string_view arg = args.Current();
+    std::string error;
+    std::string_view value;
     if (arg == "--help" || arg == "-h") {
       PrintUsage(stdout);
       return 0;
-    } else if (arg == "--source") {
-      source = value();
-    } else if (arg == "--rate") {
-      std::string text(value());
-      char* end = nullptr;
-      options.framesPerSecond = std::strtod(text.c_str(), &end);
-      if (end == text.c_str() || *end != '\0' || options.framesPerSecond < 0) {
-        std::fprintf(stderr, "quelwick-feed: bad rate '%s'\n", text.c_str());
-        return 2;
-      }
-    } else if (arg == "--loop") {
-      options.loop = true;
-    } else if (arg == "--pcap-out") {
-      pcapOut = value();
     } else if (arg == "--mode") {
-      std::string_view m = value();
-      if (m == "byte") {
+      if (!args.Value(value, error)) return Refuse(error);
+      if (value == "byte") {
         mode = qw::PipeMode::kByte;
-      } else if (m == "message") {
+      } else if (value == "message") {
         mode = qw::PipeMode::kMessage;
       } else {
-        std::fprintf(stderr, "quelwick-feed: mode must be byte or message\n");
-        return 2;
+        return Refuse("mode must be byte or message");
       }
       modeGiven = true;
     } else if (arg == "--gp2") {
-      std::string_view v = value();
-      if (v != "1" && v != "2") {
-        std::fprintf(stderr, "quelwick-feed: --gp2 takes 1 or 2\n");
-        return 2;
-      }
-      gp2 = v == "1" ? 1 : 2;
-    } else {
-      std::fprintf(stderr, "quelwick-feed: unknown argument '%s'\n", argv[i]);
+      if (!args.Value(value, error)) return Refuse(error);
+      if (value != "1" && value != "2") return Refuse("--gp2 takes 1 or 2");
+      gp2 = value == "1" ? 1 : 2;
+    } else if (const qw::SourceOption taken = qw::TakeSourceOption(args, arguments, error);
+               taken == qw::SourceOption::kBad) {
+      return Refuse(error);
+    } else if (taken == qw::SourceOption::kNotSourceOption) {
+      std::fprintf(stderr, "quelwick-feed: unknown argument '%s'\n", std::string(arg).c_str());
       PrintUsage(stderr);
       return 2;
     }
   }
+  const std::string& source = arguments.source;
+  const std::string& pcapOut = arguments.pcapOut;
 
-  if (gp2 != 0 && modeGiven) {
-    std::fprintf(stderr, "quelwick-feed: --mode is for \\PIPE\\MON; the GP/2 format sets the pipes' mode\n");
-    return 2;
-  }
+  if (gp2 != 0 && modeGiven) return Refuse("--mode is for \\PIPE\\MON; the GP/2 format sets the pipes' mode");
 
   qw::InstallTerminationSignals();
   std::string error;
-  std::unique_ptr<qw::FrameSource> frames = qw::OpenFrameSource(source, options, error);
-  if (!frames) {
-    std::fprintf(stderr, "quelwick-feed: %s\n", error.c_str());
-    return 2;
-  }
+  std::unique_ptr<qw::FrameSource> frames = qw::OpenFrameSource(source, arguments.options, error);
+  if (!frames) return Refuse(error);
   StderrNotices notices;
   frames->SetNotices(&notices);
   qw::PcapWriter recorder;
@@ -212,10 +194,7 @@ int main(int argc, char** argv) {
     if (source.starts_with("replay:"))
       std::fprintf(stderr, "quelwick-feed: a replay file holds header texts, not raw frames: %s stays empty\n",
                    pcapOut.c_str());
-    if (!recorder.Open(pcapOut, error)) {
-      std::fprintf(stderr, "quelwick-feed: %s\n", error.c_str());
-      return 2;
-    }
+    if (!recorder.Open(pcapOut, error)) return Refuse(error);
   }
   qw::FrameTap* tap = pcapOut.empty() ? nullptr : &recorder;
   StopOnTermination stopper(*frames);

@@ -5,12 +5,12 @@
 // frame source in-process instead.
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "feed/PcapWriter.h"
+#include "feed/SourceArguments.h"
 #include "feed/SourceReader.h"
 #include "feed/SourceSpec.h"
 #include "link/Monitor.h"
@@ -42,50 +42,33 @@ void PrintUsage(std::FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string source;
-  std::string pcapOut;
-  qw::SourceOptions sourceOptions;
-  bool rateGiven = false, loopGiven = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    auto value = [&](std::string_view name) -> const char* {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "quelwick: %s needs a value\n", std::string(name).c_str());
-        std::exit(2);
-      }
-      return argv[++i];
-    };
+  qw::SourceArguments arguments;
+  qw::ArgumentList args(argc, argv);
+  while (args.Next()) {
+    const std::string_view arg = args.Current();
+    std::string error;
     if (arg == "--help" || arg == "-h") {
       PrintUsage(stdout);
       return 0;
     } else if (arg == "--version") {
       std::printf("Quelwick %s %s\n", std::string(qw::Monitor::kReleaseDate).c_str(), "970328");
       return 0;
-    } else if (arg == "--source") {
-      source = value(arg);
-    } else if (arg == "--rate") {
-      char* end = nullptr;
-      const char* text = value(arg);
-      sourceOptions.framesPerSecond = std::strtod(text, &end);
-      if (end == text || *end != '\0' || sourceOptions.framesPerSecond < 0) {
-        std::fprintf(stderr, "quelwick: bad rate '%s'\n", text);
-        return 2;
-      }
-      rateGiven = true;
-    } else if (arg == "--pcap-out") {
-      pcapOut = value(arg);
-    } else if (arg == "--loop") {
-      sourceOptions.loop = true;
-      loopGiven = true;
     } else if (arg == "--once") {
-      sourceOptions.loop = false;
-      loopGiven = true;
-    } else {
-      std::fprintf(stderr, "quelwick: unknown argument '%s'\n", argv[i]);
+      arguments.options.loop = false;
+      arguments.loopGiven = true;
+    } else if (const qw::SourceOption taken = qw::TakeSourceOption(args, arguments, error);
+               taken == qw::SourceOption::kBad) {
+      std::fprintf(stderr, "quelwick: %s\n", error.c_str());
+      return 2;
+    } else if (taken == qw::SourceOption::kNotSourceOption) {
+      std::fprintf(stderr, "quelwick: unknown argument '%s'\n", std::string(arg).c_str());
       PrintUsage(stderr);
       return 2;
     }
   }
+  const std::string& source = arguments.source;
+  const std::string& pcapOut = arguments.pcapOut;
+  qw::SourceOptions& sourceOptions = arguments.options;
 
   if (!pcapOut.empty() && source.empty()) {
     std::fprintf(stderr, "quelwick: --pcap-out needs --source (the terminal programs' pipes carry no raw frames)\n");
@@ -96,8 +79,8 @@ int main(int argc, char** argv) {
   qw::PcapWriter recorder;
   if (!source.empty()) {
     if (source == "demo") {
-      if (!rateGiven) sourceOptions.framesPerSecond = 4;
-      if (!loopGiven) sourceOptions.loop = true;
+      if (!arguments.rateGiven) sourceOptions.framesPerSecond = 4;
+      if (!arguments.loopGiven) sourceOptions.loop = true;
     }
     std::string error;
     // The source is opened here, so that a bad one is reported before the screen starts.
