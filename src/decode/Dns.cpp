@@ -176,9 +176,7 @@ void ShowDns(DecodeContext& ctx, ByteView message) {
   ConsoleOutput& out = ctx.out;
   out.Write("░░DNS░░"_cp);
   if (message.size() < kHeaderLength) {
-    out.Write(kHeaderIncomplete);
-    out.LineEnd();
-    HexDump(ctx, message);
+    ShowHeaderIncomplete(ctx, message);
     return;
   }
   const std::uint16_t flags = message.Be16(2);

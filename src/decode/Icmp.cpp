@@ -80,9 +80,7 @@ void WriteReturnedDatagram(DecodeContext& ctx, ByteView message) {
 void ShowIcmp(DecodeContext& ctx, ByteView message) {
   ConsoleOutput& out = ctx.out;
   if (message.size() < kIcmpHeaderLength) {
-    out.Write(kHeaderIncomplete);
-    out.LineEnd();
-    HexDump(ctx, message);
+    ShowHeaderIncomplete(ctx, message);
     return;
   }
   const std::uint8_t type = message[0];

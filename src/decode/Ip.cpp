@@ -125,9 +125,7 @@ void ShowIp(DecodeContext& ctx, ByteView data) {
   // Without the 20 fixed bytes (or with a header length below them) nothing is known
   // about the protocol or where the payload starts: show the bytes as they are.
   if (data.size() < kMinHeaderLength || headerLength < kMinHeaderLength) {
-    out.Write(kHeaderIncomplete);
-    out.LineEnd();
-    HexDump(ctx, data);
+    ShowHeaderIncomplete(ctx, data);
     return;
   }
 

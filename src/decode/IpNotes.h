@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "decode/DecodeContext.h"
+#include "support/ByteView.h"
 #include "support/Cp850.h"
 
 namespace qw {
@@ -11,6 +13,9 @@ namespace qw {
 // A fixed header (IP, ICMP, TCP, UDP, ARP, DNS) is not all there, or says it is shorter
 // than its minimum: written behind what was shown, then the bytes are dumped.
 inline constexpr std::string_view kHeaderIncomplete = " (Kopf ist nicht komplett)"_cp;
+
+// Writes kHeaderIncomplete behind what the line shows, ends the line and dumps `bytes`.
+void ShowHeaderIncomplete(DecodeContext& ctx, ByteView bytes);
 
 // A variable part (DNS names, questions and records, ARP addresses) ends in the middle.
 inline constexpr std::string_view kRestMissing = " (Rest fehlt)"_cp;

@@ -59,9 +59,7 @@ bool WriteHeaderLine(DecodeContext& ctx, ByteView segment, std::size_t headerLen
   if (segment.Has(0, 4)) line = PortsText(segment);
   if (segment.size() < kMinHeaderLength || headerLength < kMinHeaderLength) {
     out.Write(line);
-    out.Write(kHeaderIncomplete);
-    out.LineEnd();
-    HexDump(ctx, segment);
+    ShowHeaderIncomplete(ctx, segment);
     return false;
   }
   const std::uint8_t flags = segment[kFlagsByte];

@@ -26,9 +26,7 @@ void ShowUdp(DecodeContext& ctx, ByteView datagram) {
   }
   if (datagram.size() < kUdpHeaderLength) {
     out.Write(line);
-    out.Write(kHeaderIncomplete);
-    out.LineEnd();
-    HexDump(ctx, datagram);
+    ShowHeaderIncomplete(ctx, datagram);
     return;
   }
   const std::uint16_t sourcePort = datagram.Be16(0);
