@@ -76,30 +76,24 @@ void DemoLink::Advance(bool fromCaller) {
   vs = (vs + 1) & 7;
 }
 
-void DemoLink::Connect() {
-  Ax25Frame sabm = From(true);
-  sabm.type = Ax25FrameType::SABM;
-  sabm.pollFinal = true;
-  script_.Add(sabm);
+void DemoLink::CommandAndUa(Ax25FrameType command) {
+  Ax25Frame frame = From(true);
+  frame.type = command;
+  frame.pollFinal = true;
+  script_.Add(frame);
   Ax25Frame ua = From(false);
   ua.type = Ax25FrameType::UA;
   ua.pollFinal = true;
   ua.SetRole(Ax25Role::Response);
   script_.Add(ua);
+}
+
+void DemoLink::Connect() {
+  CommandAndUa(Ax25FrameType::SABM);
   callerVs_ = calleeVs_ = callerVr_ = calleeVr_ = 0;
 }
 
-void DemoLink::Disconnect() {
-  Ax25Frame disc = From(true);
-  disc.type = Ax25FrameType::DISC;
-  disc.pollFinal = true;
-  script_.Add(disc);
-  Ax25Frame ua = From(false);
-  ua.type = Ax25FrameType::UA;
-  ua.pollFinal = true;
-  ua.SetRole(Ax25Role::Response);
-  script_.Add(ua);
-}
+void DemoLink::Disconnect() { CommandAndUa(Ax25FrameType::DISC); }
 
 void DemoLink::Info(bool fromCaller, std::string_view text, bool poll, std::uint8_t pid) {
   Info(fromCaller, ByteView(text), poll, pid);

@@ -69,6 +69,8 @@ class DemoLink {
  private:
   Ax25Frame From(bool fromCaller) const;
   void Advance(bool fromCaller);
+  // The unnumbered `command` from the caller with poll, the callee's UA with final.
+  void CommandAndUa(Ax25FrameType command);
 
   DemoScript& script_;
   std::string caller_, callee_, via_, viaBack_;
