@@ -12,7 +12,7 @@
 #include "PcapTshark.h"
 #include "feed/Ax25Frame.h"
 #include "testsupport/Process.h"
-#include "testsupport/RawFrame.h"
+#include "testsupport/RawAx25Frame.h"
 #include "testsupport/TempDir.h"
 
 namespace qw::test {

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the radio source tests: KISS frames of raw AX.25 frames (RawFrame.h), a KISS
+// Helpers of the radio source tests: KISS frames of raw AX.25 frames (RawAx25Frame.h), a KISS
 // TNC played by the test on a loopback TCP port, and a thread that runs a source and
 // keeps what it delivers, so that a test can wait for frames and notices.
 
@@ -24,7 +24,7 @@
 #include "feed/FrameSource.h"
 #include "feed/KissFraming.h"
 #include "testsupport/Process.h"
-#include "testsupport/RawFrame.h"
+#include "testsupport/RawAx25Frame.h"
 
 namespace qw::test {
 
