@@ -3,9 +3,10 @@
 set -eu
 # clang with libclang-rt-14-dev: the fuzz targets (libFuzzer). libpcap-dev: the pcap source and --pcap-out. For the end-to-end tests: direwolf (the
 # soundmodem whose KISS port the monitor reads), tshark (opens the captures the monitor
-# records), iproute2 (brings up loopback in the tests' private network namespace).
+# records), iproute2 (brings up loopback in the tests' private network namespace),
+# chromium and chromium-driver (headless Chromium opens the HTML indices).
 packages="build-essential cmake g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux
-          libpcap-dev direwolf tshark iproute2"
+          libpcap-dev direwolf tshark iproute2 chromium chromium-driver"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
