@@ -1,8 +1,36 @@
 #include "platform/Vio.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace qw {
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+
+// True when one of the eight bytes is zero (no false answers either way).
+constexpr bool HasZeroByte(std::uint64_t w) { return ((w - kOnes) & ~w & kHigh) != 0; }
+
+// True when one of the eight bytes is a CR or an LF.
+constexpr bool HasCrOrLf(std::uint64_t w) {
+  return HasZeroByte(w ^ (kOnes * 0x0D)) || HasZeroByte(w ^ (kOnes * 0x0A));
+}
+
+// Four bytes spread out to the even bytes of a word: b0 b1 b2 b3 -> b0 0 b1 0 b2 0 b3 0
+// (in memory order on a little-endian machine).
+constexpr std::uint64_t SpreadFour(std::uint64_t four) {
+  four = (four | four << 16) & 0x0000FFFF0000FFFFULL;
+  return (four | four << 8) & 0x00FF00FF00FF00FFULL;
+}
+
+static_assert(sizeof(Cell) == 2, "a cell is its glyph byte followed by its attribute byte");
+// Writing eight cells as two words relies on that byte order.
+constexpr bool kWordCells = std::endian::native == std::endian::little;
+
+}  // namespace
 
 Vio::Vio(int rows)
     : rows_(std::clamp(rows, 5, 255)),
@@ -55,29 +83,55 @@ void Vio::LineFeed() {
 
 void Vio::Write(std::string_view bytes) {
   const int width = window_.right - window_.left + 1;
-  const std::size_t n = bytes.size();
-  std::size_t i = 0;
-  while (i < n) {
-    auto b = static_cast<std::uint8_t>(bytes[i]);
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  // The cells are written through byte pointers, which may alias every member: the
+  // attribute is read once and the column kept in a local while a run is written.
+  const std::uint8_t attr = attr_;
+  while (p < end) {
+    const auto b = static_cast<std::uint8_t>(*p);
     if (b == 0x0D) {
       column_ = 1;
-      ++i;
+      ++p;
       continue;
     }
     if (b == 0x0A) {
       LineFeed();
-      ++i;
+      ++p;
       continue;
     }
     // A run of glyphs up to the next CR or LF or the end of the row.
-    Cell* row = &cells_[Index(window_.top + row_ - 1, window_.left)];
-    while (i < n && column_ <= width) {
-      b = static_cast<std::uint8_t>(bytes[i]);
-      if (b == 0x0D || b == 0x0A) break;
-      row[column_ - 1] = Cell{b, attr_};
-      ++column_;
-      ++i;
+    int column = column_;
+    const std::size_t room = column <= width ? static_cast<std::size_t>(width - column + 1) : 0;
+    const char* stop = end - p > static_cast<std::ptrdiff_t>(room) ? p + room : end;
+    Cell* cell = &cells_[Index(window_.top + row_ - 1, window_.left)] + (column - 1);
+    const char* q = p;
+    if constexpr (kWordCells) {
+      // Eight glyphs at a time while none of them is a CR or an LF: each glyph byte is
+      // spread to every other byte of two words, the attribute put in between.
+      const std::uint64_t attrs = attr * 0x0100010001000100ULL;
+      while (stop - q >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, q, 8);
+        if (HasCrOrLf(word)) break;
+        const std::uint64_t low = SpreadFour(word & 0xFFFFFFFFULL) | attrs;
+        const std::uint64_t high = SpreadFour(word >> 32) | attrs;
+        std::memcpy(static_cast<void*>(cell), &low, 8);
+        std::memcpy(static_cast<void*>(cell + 4), &high, 8);
+        cell += 8;
+        q += 8;
+      }
     }
+    for (; q < stop; ++q) {
+      const auto g = static_cast<std::uint8_t>(*q);
+      if (g == 0x0D || g == 0x0A) break;
+      cell->ch = g;
+      cell->attr = attr;
+      ++cell;
+    }
+    column += static_cast<int>(q - p);
+    p = q;
+    column_ = column;
     // Like the PC console, the cursor wraps as soon as the last column is written.
     if (column_ > width) {
       column_ = 1;
