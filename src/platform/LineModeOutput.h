@@ -15,7 +15,6 @@
 
 #include <array>
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 #include "platform/Syscalls.h"
@@ -43,16 +42,17 @@ class LineModeOutput {
 
   bool Failed() const { return failed_; }
   // Bytes of the unfinished line (CP850), for tests and the end.
-  std::string_view PendingLine() const { return line_; }
+  std::string_view PendingLine() const { return std::string_view(line_.data(), lineLength_); }
 
  private:
-  void PutRun(const char* bytes, std::size_t count);
   void EndLine();
   void WriteOut(const char* data, std::size_t count);
 
   int fd_;
   Syscalls& sys_;
-  std::string line_;       // the unfinished line, CP850
+  // The unfinished line, CP850: a fixed buffer, so that appending is a plain copy.
+  std::array<char, kMaxLine> line_{};
+  std::size_t lineLength_ = 0;
   std::size_t column_ = 0;  // write position in line_
   std::array<char, 65536> buffer_{};
   std::size_t buffered_ = 0;

@@ -80,6 +80,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Header records turn CR into LF CR: still one line each.
         LineCase{"LfCr", {"fm A to B\n\rtext\n\r"}, {"fm A to B", "text"}},
         LineCase{"LoneCrOverwrites", {"abcdef\rXY\r\n"}, {"XYcdef"}},
+        // Runs longer than a word, overwriting part of the line or past its end.
+        LineCase{"OverwritesInLongRuns",
+                 {"abcdefghijklmnop\rABCDEFGHIJ\rxy", "\r\n", "short\r0123456789ABCDEF\r\n"},
+                 {"xyCDEFGHIJklmnop", "0123456789ABCDEF"}},
         // The grid wraps at 80 columns; the line is still what was written.
         LineCase{"LongLineStaysWhole", {k100, "\r\n"}, {k100}},
         LineCase{"Cp850ToUtf8",
