@@ -17,6 +17,28 @@ int Pos(const ShortText& text, std::string_view what) {
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
+// The first positions of the keywords that begin with a blank, as Pos would give them,
+// found in one pass over the header's blanks instead of one search per keyword.
+struct Keywords {
+  int to = 0, via = 0, ctl = 0, pid = 0, dash = 0;
+};
+
+Keywords FindKeywords(const ShortText& text) {
+  Keywords k;
+  const std::string_view s = text.View();
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != ' ') continue;
+    const std::string_view at = s.substr(i);
+    const int pos = static_cast<int>(i) + 1;
+    if (k.to == 0 && at.starts_with(" to ")) k.to = pos;
+    if (k.via == 0 && at.starts_with(" via ")) k.via = pos;
+    if (k.ctl == 0 && at.starts_with(" ctl ")) k.ctl = pos;
+    if (k.pid == 0 && at.starts_with(" pid ")) k.pid = pos;
+    if (k.dash == 0 && at.starts_with(" - ")) k.dash = pos;
+  }
+  return k;
+}
+
 // At most `count` characters from position `from`; empty for a count of zero or less or
 // a start beyond the end; a start below 1 counts as 1.
 std::string_view Copy(const ShortText& text, int from, int count) {
@@ -61,11 +83,12 @@ bool ParseMonitorHeader(ShortText header, FrameRecord& record) {
     header.Erase(static_cast<std::size_t>(pDama - 1), 6);
   }
 
-  const int pTo = Pos(header, " to ");
-  const int pVia = Pos(header, " via ");
-  const int pCtl = Pos(header, " ctl ");
-  const int pPid = Pos(header, " pid ");
-  const int pDashFound = Pos(header, " - ");
+  const Keywords keywords = FindKeywords(header);
+  const int pTo = keywords.to;
+  const int pVia = keywords.via;
+  const int pCtl = keywords.ctl;
+  const int pPid = keywords.pid;
+  const int pDashFound = keywords.dash;
   const int pDash = pDashFound + 3;
   const int pEnd = pVia != 0 ? pVia : pCtl;
 
