@@ -22,10 +22,13 @@ class ShortText {
     Append(text);
   }
   constexpr void Append(std::string_view text) {
-    for (char c : text) {
-      if (length_ == kCapacity) return;
-      bytes_[length_++] = c;
-    }
+    std::size_t count = text.size();
+    if (count > kCapacity - length_) count = kCapacity - length_;
+    // Copied with a local count and the length set once: a store through a char may
+    // alias the length, which a byte-by-byte increment would make the compiler reload.
+    char* out = bytes_ + length_;
+    for (std::size_t i = 0; i < count; ++i) out[i] = text[i];
+    length_ = static_cast<std::uint8_t>(length_ + count);
   }
   constexpr void Append(const char* data, std::size_t count) { Append(std::string_view(data, count)); }
   constexpr void Append(char c) {
