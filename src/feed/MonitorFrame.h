@@ -2,6 +2,7 @@
 // One monitored frame as the terminal programs hand it on: the monitor header text and
 // the information bytes. Every frame source yields these.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -26,11 +27,11 @@ struct MonitorFrame {
   ByteView Raw() const { return ByteView(raw.data(), rawLength); }
   void SetInfo(ByteView bytes) {
     length = static_cast<std::uint16_t>(bytes.size() < kMaxInfo ? bytes.size() : kMaxInfo);
-    for (std::size_t i = 0; i < length; ++i) info[i] = bytes[i];
+    std::copy_n(bytes.data(), length, info.data());
   }
   void SetRaw(ByteView bytes) {
     rawLength = static_cast<std::uint16_t>(bytes.size() < raw.size() ? bytes.size() : raw.size());
-    for (std::size_t i = 0; i < rawLength; ++i) raw[i] = bytes[i];
+    std::copy_n(bytes.data(), rawLength, raw.data());
   }
 };
 

@@ -1,5 +1,7 @@
 #include "link/ReplayReader.h"
 
+#include <cstring>
+
 namespace qw {
 
 OsCode ReplayReader::Open(std::string_view path) {
@@ -29,7 +31,7 @@ bool ReplayReader::Take(std::uint8_t* out, std::size_t count) {
     std::size_t n = end_ - pos_;
     if (n > count) n = count;
     if (out != nullptr) {
-      for (std::size_t i = 0; i < n; ++i) out[i] = buffer_[pos_ + i];
+      std::memcpy(out, buffer_.data() + pos_, n);
       out += n;
     }
     pos_ += n;
