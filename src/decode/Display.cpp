@@ -19,6 +19,9 @@ void WriteMark(DecodeContext& ctx, std::uint8_t mark) {
   ctx.out.WriteByte(mark);
 }
 
+// Shown as itself: everything but the control characters and 0xFF.
+constexpr bool IsPrintable(std::uint8_t c) { return c >= 0x20 && c != kDel; }
+
 }  // namespace
 
 void ShowText(DecodeContext& ctx, ByteView data, bool breakLines) {
@@ -33,46 +36,37 @@ void ShowText(DecodeContext& ctx, ByteView data, bool breakLines) {
 
   const std::uint8_t textColour = ctx.out.TextAttr();
   bool pendingBreak = false;
-  // Printable bytes are written in runs, one piece per run.
-  std::size_t runStart = 0;
-  std::size_t runLength = 0;
-  auto flushRun = [&] {
-    if (runLength == 0) return;
-    ctx.out.Write(data.Sub(runStart, runLength).Chars());
-    runLength = 0;
-  };
-
-  for (std::size_t i = 0; i < data.size(); ++i) {
+  const std::size_t size = data.size();
+  for (std::size_t i = 0; i < size;) {
     const std::uint8_t c = data[i];
+    if (IsPrintable(c)) {
+      // A run of printable bytes, written as one piece.
+      if (pendingBreak && breakLines) ctx.out.LineEnd();
+      pendingBreak = false;
+      ctx.out.SetTextAttr(textColour);
+      std::size_t end = i + 1;
+      while (end < size && IsPrintable(data[end])) ++end;
+      ctx.out.Write(data.Sub(i, end - i).Chars());
+      i = end;
+      continue;
+    }
     if (c == kCr) {
-      flushRun();
       WriteMark(ctx, kCrMark);
       // A square that filled the last column has moved the cursor to column 1 already.
       if (ctx.out.CursorColumn() != 1) pendingBreak = true;
     } else if (c == kLf) {
-      flushRun();
       WriteMark(ctx, static_cast<std::uint8_t>(c + 0x40));
       pendingBreak = true;
     } else if (c < 0x20) {
       // Other control characters stay at the end of the old line.
-      flushRun();
       WriteMark(ctx, static_cast<std::uint8_t>(c + 0x40));
       if (pendingBreak && breakLines) ctx.out.LineEnd();
       pendingBreak = false;
-    } else if (c == kDel) {
-      flushRun();
+    } else {  // kDel
       WriteMark(ctx, '-');
-    } else {
-      if (runLength == 0) {
-        if (pendingBreak && breakLines) ctx.out.LineEnd();
-        pendingBreak = false;
-        ctx.out.SetTextAttr(textColour);
-        runStart = i;
-      }
-      ++runLength;
     }
+    ++i;
   }
-  flushRun();
   // A break still pending at the end is left to the caller's line end.
   ctx.out.SetTextAttr(textColour);
 }
