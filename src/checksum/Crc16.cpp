@@ -42,13 +42,45 @@ std::uint16_t Crc16(std::uint16_t seed, const std::uint8_t* data, std::uint16_t 
   return Crc16(seed, ByteView(data, count));
 }
 
-std::uint16_t Crc16(std::uint16_t seed, ByteView data) {
-  std::uint16_t reg = seed;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    const std::uint8_t index = static_cast<std::uint8_t>((reg >> 8) ^ data[i]);
-    reg = static_cast<std::uint16_t>((reg << 8) ^ Crc16Table[index]);
+namespace {
+
+using Table = std::array<std::uint16_t, 256>;
+
+// Four tables for four bytes a step ("slicing by four"), built at compile time: table 0
+// is Crc16Table, and entry i of table k is entry i of table k - 1 followed by one zero
+// byte. The CRC is linear, so four bytes b0..b3 on the register r give
+//   T3[(r >> 8) ^ b0] ^ T2[(r & 0xFF) ^ b1] ^ T1[b2] ^ T0[b3],
+// the same result as four single steps, still one table look-up per byte.
+constexpr std::array<Table, 4> MakeSlices() {
+  std::array<Table, 4> t{};
+  for (unsigned i = 0; i < 256; ++i) {
+    auto reg = static_cast<std::uint16_t>(i << 8);
+    for (int bit = 0; bit < 8; ++bit)
+      reg = static_cast<std::uint16_t>((reg & 0x8000) != 0 ? (reg << 1) ^ 0x1021 : reg << 1);
+    t[0][i] = reg;
   }
-  return reg;
+  for (std::size_t k = 1; k < 4; ++k)
+    for (std::size_t i = 0; i < 256; ++i)
+      t[k][i] = static_cast<std::uint16_t>((t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 8]);
+  return t;
+}
+
+constexpr std::array<Table, 4> kSlices = MakeSlices();
+static_assert(kSlices[0][1] == 0x1021 && kSlices[0][2] == 0x2042 && kSlices[0][255] == 0x1EF0);
+
+}  // namespace
+
+std::uint16_t Crc16(std::uint16_t seed, ByteView data) {
+  std::uint32_t reg = seed;
+  const std::size_t size = data.size();
+  std::size_t i = 0;
+  for (; size - i >= 4; i += 4) {
+    const std::uint32_t four = data.Be32(i);  // bytes i..i+3, the first one highest
+    reg = kSlices[3][(reg >> 8) ^ (four >> 24)] ^ kSlices[2][(reg & 0xFF) ^ ((four >> 16) & 0xFF)] ^
+          kSlices[1][(four >> 8) & 0xFF] ^ kSlices[0][four & 0xFF];
+  }
+  for (; i < size; ++i) reg = ((reg << 8) & 0xFFFF) ^ Crc16Table[(reg >> 8) ^ data[i]];
+  return static_cast<std::uint16_t>(reg);
 }
 
 }  // namespace qw

@@ -64,5 +64,27 @@ TEST(Crc16, SplitCallsChainThroughTheSeed) {
   }
 }
 
+// The routine takes four bytes a step; every length and alignment of the tail must give
+// what one table step per byte, as the routine is defined, gives.
+TEST(Crc16, AgreesWithOneTableStepPerByteAtEveryLength) {
+  std::vector<std::uint8_t> data(70);
+  std::uint32_t x = 12345;
+  for (std::uint8_t& b : data) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<std::uint8_t>(x >> 16);
+  }
+  for (std::uint16_t seed : {0x0000, 0x5AA5, 0xFFFF}) {
+    for (std::size_t start : {std::size_t{0}, std::size_t{3}}) {
+      std::uint16_t reg = seed;
+      for (std::size_t length = 0; start + length <= data.size(); ++length) {
+        EXPECT_EQ(Crc16(seed, ByteView(data.data() + start, length)), reg) << seed << " " << start << " " << length;
+        if (start + length == data.size()) break;
+        const auto index = static_cast<std::uint8_t>((reg >> 8) ^ data[start + length]);
+        reg = static_cast<std::uint16_t>((reg << 8) ^ Crc16Table[index]);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qw
