@@ -50,7 +50,7 @@ bool FlexPacketReader::ReadBlock(std::uint8_t* buffer, std::size_t count, std::s
 }
 
 void FlexPacketReader::Run() {
-  header_.Clear();
+  frame_.header.Clear();
   while (!thread_.Failed() && !linkClosed_.load() && !thread_.Stopping()) {
     std::uint8_t type = 0;
     if (!ReadPipeByte(type)) break;
@@ -61,22 +61,15 @@ void FlexPacketReader::Run() {
       std::size_t got = 0;
       const bool complete = ReadBlock(text, length, got);
       // A header that was still waiting is replaced, never shown.
-      header_.Assign(ByteView(text, got).Chars());
+      frame_.header.Assign(ByteView(text, got).Chars());
       if (!complete) break;
     } else if (type == kDataRecord) {
       std::uint8_t announced = 0;
       if (!ReadPipeByte(announced)) break;
       const std::size_t length = announced == 0 ? 256 : announced;
       std::size_t got = 0;
-      if (!ReadBlock(data_, length, got)) break;  // an incomplete frame is not handed on
-      // Held back while the display is paused; returns holding the monitor lock.
-      if (!thread_.EnterFrame(screen_)) break;
-      if (!thread_.Stopping() && !header_.Empty()) {
-        sink_.ProcessFrame(header_, ByteView(data_, length), record_);
-        framesHandedOn_.fetch_add(1);
-      }
-      screen_.Lock().Unlock();
-      header_.Clear();
+      if (!ReadBlock(frame_.data, length, got)) break;  // an incomplete frame is not handed on
+      if (!frame_.HandOn(thread_, screen_, sink_, length)) break;
     }
     // Any other type byte: nothing; the next byte is a type byte again.
   }

@@ -26,8 +26,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "decode/FrameRecord.h"
 #include "link/FrameSink.h"
+#include "link/PendingFrame.h"
 #include "link/ReaderThread.h"
 #include "platform/OsCodes.h"
 #include "platform/PipeClient.h"
@@ -47,8 +47,6 @@ bool OpenFlexPacketPipe(PipeClient& pipe, ConsoleOutput& out, std::string_view p
 
 class FlexPacketReader {
  public:
-  static constexpr std::size_t kDataBufferSize = 500;
-
   // `linkClosed` is the link's shared flag: the reader ends when it is set and sets it
   // when it ends. `screen` gives the pause flag and shows the pipe error message.
   FlexPacketReader(PipeClient& pipe, FrameSink& sink, Screen& screen, std::atomic<bool>& linkClosed,
@@ -72,7 +70,7 @@ class FlexPacketReader {
   // A read failed (and its message was shown), or the reader was stopped in a read.
   bool Failed() const { return thread_.Failed(); }
   // Frames handed to the pipeline so far.
-  std::uint64_t FramesHandedOn() const { return framesHandedOn_.load(); }
+  std::uint64_t FramesHandedOn() const { return frame_.FramesHandedOn(); }
 
  private:
   // One byte; false (failed set, error reported) when the read failed.
@@ -85,10 +83,7 @@ class FlexPacketReader {
   Screen& screen_;
   std::atomic<bool>& linkClosed_;
 
-  ShortText header_;
-  std::uint8_t data_[kDataBufferSize]{};
-  FrameRecord record_;
-  std::atomic<std::uint64_t> framesHandedOn_{0};
+  PendingFrame frame_;
 
   ReaderThread thread_;  // last: it goes first, stopping and joining the reader
 };

@@ -1,7 +1,6 @@
 #include "link/Gp2Reader.h"
 
 #include "link/Gp2Message.h"
-#include "support/ByteView.h"
 
 namespace qw {
 namespace {
@@ -19,21 +18,8 @@ Gp2Reader::Gp2Reader(Gp2Pipes& pipes, Gp2Variant variant, const LinkReaderContex
       linkClosed_(context.linkClosed),
       thread_(context.exit, [this] { pipes_.Shutdown(); }) {}
 
-bool Gp2Reader::HandOn(std::size_t count) {
-  // Held back while the display is paused; returns holding the monitor lock.
-  if (!thread_.EnterFrame(screen_)) return false;
-  const bool stopping = thread_.Stopping();
-  if (!stopping && !header_.Empty()) {
-    sink_.ProcessFrame(header_, ByteView(data_, count), record_);
-    framesHandedOn_.fetch_add(1);
-  }
-  screen_.Lock().Unlock();
-  header_.Clear();
-  return !stopping;
-}
-
 void Gp2Reader::Run() {
-  header_.Clear();
+  frame_.header.Clear();
   if (variant_ == Gp2Variant::kMessages)
     RunMessages();
   else
@@ -63,7 +49,7 @@ bool Gp2Reader::ReadStreamHeader() {
     }
   }
   // A header that was still waiting is replaced, never shown.
-  header_ = text;
+  frame_.header = text;
   return true;
 }
 
@@ -76,7 +62,7 @@ bool Gp2Reader::ReadStreamData() {
   for (std::size_t i = 0; i < length; ++i) {
     std::uint8_t byte = 0;
     if (!ReadStreamByte(byte)) return false;  // a record cut short is not handed on
-    if (count < kDataBufferSize) data_[count++] = byte;
+    if (count < kDataBufferSize) frame_.data[count++] = byte;
   }
   return HandOn(count);
 }
@@ -96,15 +82,15 @@ void Gp2Reader::RunByteStream() {
 
 void Gp2Reader::RunMessages() {
   while (!thread_.Failed() && !linkClosed_.load() && !thread_.Stopping()) {
-    const Gp2Message message = ReadGp2Message(pipes_.data, data_);
+    const Gp2Message message = ReadGp2Message(pipes_.data, frame_.data);
     if (message.code != kNoError) {
       thread_.Fail(screen_, message.code);  // a message cut short is not used
       break;
     }
     if (message.type == kHeaderRecord) {
-      header_.Clear();
+      frame_.header.Clear();
       for (std::size_t i = 0; i < message.count; ++i) {
-        if (data_[i] >= 0x20) header_.AppendByte(data_[i]);
+        if (frame_.data[i] >= 0x20) frame_.header.AppendByte(frame_.data[i]);
       }
     } else if (message.type == kDataRecord) {
       if (!HandOn(message.count)) break;

@@ -35,11 +35,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "decode/FrameRecord.h"
 #include "link/FrameSink.h"
 #include "link/Gp2Pipes.h"
 #include "link/Gp2Variant.h"
 #include "link/LinkReader.h"
+#include "link/PendingFrame.h"
 #include "link/ReaderThread.h"
 #include "platform/OsCodes.h"
 #include "support/ShortText.h"
@@ -50,7 +50,7 @@ namespace qw {
 
 class Gp2Reader : public LinkReader {
  public:
-  static constexpr std::size_t kDataBufferSize = 500;
+  static constexpr std::size_t kDataBufferSize = PendingFrame::kDataCapacity;
   static constexpr std::uint8_t kHeaderRecord = 1;
   static constexpr std::uint8_t kDataRecord = 2;
 
@@ -71,7 +71,7 @@ class Gp2Reader : public LinkReader {
   // A read failed (and its message was shown), or the reader was stopped in a read.
   bool Failed() const { return thread_.Failed(); }
   // Frames handed to the pipeline so far.
-  std::uint64_t FramesHandedOn() const { return framesHandedOn_.load(); }
+  std::uint64_t FramesHandedOn() const { return frame_.FramesHandedOn(); }
 
  private:
   void RunByteStream();
@@ -80,9 +80,7 @@ class Gp2Reader : public LinkReader {
   bool ReadStreamByte(std::uint8_t& byte);
   bool ReadStreamHeader();
   bool ReadStreamData();
-  // Waits while the display is paused, then hands the frame on when a header waits;
-  // clears the header. False when the reader is to stop.
-  bool HandOn(std::size_t count);
+  bool HandOn(std::size_t count) { return frame_.HandOn(thread_, screen_, sink_, count); }
 
   Gp2Pipes& pipes_;
   const Gp2Variant variant_;
@@ -90,10 +88,7 @@ class Gp2Reader : public LinkReader {
   Screen& screen_;
   std::atomic<bool>& linkClosed_;
 
-  ShortText header_;
-  std::uint8_t data_[kDataBufferSize]{};
-  FrameRecord record_;
-  std::atomic<std::uint64_t> framesHandedOn_{0};
+  PendingFrame frame_;
 
   ReaderThread thread_;  // last: it goes first, stopping and joining the reader
 };
