@@ -175,6 +175,8 @@ Ax25Role Ax25Frame::Role() const {
   return destination.flag ? Ax25Role::Command : Ax25Role::Response;
 }
 
+bool Ax25Frame::Numbered() const { return type == Ax25FrameType::I || IsSupervisory(type); }
+
 void Ax25Frame::SetRole(Ax25Role role) {
   destination.flag = role == Ax25Role::Command;
   source.flag = role == Ax25Role::Response;

@@ -78,6 +78,8 @@ struct Ax25Frame {
   // Sets the C bits of destination and source for `role` (Unknown: both clear).
   void SetRole(Ax25Role role);
   bool HasPid() const { return type == Ax25FrameType::I || type == Ax25FrameType::UI; }
+  // I and S frames: the ones whose control field differs between modulo 8 and 128.
+  bool Numbered() const;
 };
 
 enum class Ax25DecodeResult : std::uint8_t {
@@ -96,7 +98,10 @@ std::string_view Ax25DecodeResultName(Ax25DecodeResult result);
 
 // Decodes `raw` into `frame`. `modulo128` is the caller's knowledge that the link uses
 // the extended control field (a SABME was seen). `frame.info` points into `raw`.
-// On failure `frame` is left in an unspecified state.
+// On failure `frame` is left in an unspecified state. The addresses and the frame type
+// come out the same in both moduli, and a frame the modulo-128 decoding accepts is
+// accepted modulo 8 as well, so a caller that does not know the link yet may decode
+// modulo 8 first and decode a Numbered() frame again once it knows.
 Ax25DecodeResult DecodeAx25Frame(ByteView raw, bool modulo128, Ax25Frame& frame);
 
 // The name of the frame type as the monitor header writes it ("I", "RR", "SABME" ...;

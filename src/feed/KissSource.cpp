@@ -74,7 +74,7 @@ bool KissSource::Decode(MonitorFrame& frame) {
     if (event == KissDecoder::Event::Malformed) {
       CountMalformed();
     } else if (event == KissDecoder::Event::Frame && decoder_.Command() == kKissDataFrame) {
-      if (RawToMonitorFrame(decoder_.Payload(), false, NowLocal(), frame, decoder_.Port()) == Ax25DecodeResult::Ok) {
+      if (RawToMonitorFrame(decoder_.Payload(), links_, NowLocal(), frame, decoder_.Port()) == Ax25DecodeResult::Ok) {
         frameSinceConnect_ = true;
         return true;
       }

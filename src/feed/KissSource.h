@@ -12,7 +12,8 @@
 //
 // Frames with other KISS commands than data are not frames for a monitor and are
 // passed over; data frames that are malformed (see Ax25Frame.h and KissFraming.h) are
-// counted and left out.
+// counted and left out. I and S frames of a link heard set up with SABME are decoded
+// modulo 128 (LinkModulusTable.h).
 
 #include <array>
 #include <chrono>
@@ -24,6 +25,7 @@
 #include "feed/FrameSource.h"
 #include "feed/KissFraming.h"
 #include "feed/KissLink.h"
+#include "feed/LinkModulusTable.h"
 
 namespace qw {
 
@@ -69,6 +71,8 @@ class KissSource : public FrameSource {
   std::string name_;  // "KISS 127.0.0.1:8001", the start of every notice
   KissWakeup wakeup_;
   KissDecoder decoder_;
+  // Kept across reconnects: the links on the air go on while the TNC is away.
+  LinkModulusTable links_;
   KissReconnectPause pause_;
   int pauseMs_ = 0;  // the pause before the coming attempt
   bool connected_ = false;

@@ -40,6 +40,7 @@ void PcapSource::Close() {
 
 bool PcapSource::Open(std::string& error) {
   Close();
+  links_.Clear();
   char message[PCAP_ERRBUF_SIZE] = {};
   pcap_ = pcap_open_offline(path_.c_str(), message);
   if (!pcap_) {
@@ -71,7 +72,7 @@ bool PcapSource::Take(const std::uint8_t* data, std::uint32_t captured, std::uin
     record = record.Sub(1);
   }
   if (captured < length || record.size() > sizeof(frame.raw) ||
-      RawToMonitorFrame(record, false, LocalTimeOf(seconds), frame, port) != Ax25DecodeResult::Ok) {
+      RawToMonitorFrame(record, links_, LocalTimeOf(seconds), frame, port) != Ax25DecodeResult::Ok) {
     CountMalformed();
     return false;
   }

@@ -4,7 +4,8 @@
 // end of the information field) or 202 (LINKTYPE_AX25_KISS: the same after a KISS
 // command byte, whose port becomes the header's port prefix and whose non-data
 // commands are passed over). Each frame's header carries the local time of its record
-// as trailer time.
+// as trailer time. I and S frames of a link set up with SABME earlier in the file are
+// decoded modulo 128 (LinkModulusTable.h).
 //
 // Records that are no frame the monitor can show are counted as malformed and left
 // out: those the decoder refuses, those the capture cut short (captured length below
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "feed/FrameSource.h"
+#include "feed/LinkModulusTable.h"
 #include "feed/Pacer.h"
 
 struct pcap;
@@ -48,6 +50,7 @@ class PcapSource : public FrameSource {
   struct pcap* pcap_ = nullptr;
   int linkType_ = 0;
   bool anyFrame_ = false;  // looping again needs a frame to show
+  LinkModulusTable links_;  // emptied by Open: the start of the file knows nothing of its end
 };
 
 }  // namespace qw

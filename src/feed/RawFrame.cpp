@@ -16,11 +16,10 @@ ShortText KissPortPrefix(std::uint8_t kissPort) {
   return prefix;
 }
 
-Ax25DecodeResult RawToMonitorFrame(ByteView raw, bool modulo128, const LocalTime& received, MonitorFrame& out,
-                                   std::uint8_t kissPort) {
-  Ax25Frame frame;
-  Ax25DecodeResult result = DecodeAx25Frame(raw, modulo128, frame);
-  if (result != Ax25DecodeResult::Ok) return result;
+namespace {
+
+void Format(const Ax25Frame& frame, ByteView raw, const LocalTime& received, MonitorFrame& out,
+            std::uint8_t kissPort) {
   ShortText header = KissPortPrefix(kissPort);
   header += FormatMonitorHeader(frame, received);
   if (IsDamaFrame(frame)) {
@@ -34,6 +33,29 @@ Ax25DecodeResult RawToMonitorFrame(ByteView raw, bool modulo128, const LocalTime
   out.header = header;
   out.SetInfo(frame.info);
   out.SetRaw(raw);
+}
+
+}  // namespace
+
+Ax25DecodeResult RawToMonitorFrame(ByteView raw, bool modulo128, const LocalTime& received, MonitorFrame& out,
+                                   std::uint8_t kissPort) {
+  Ax25Frame frame;
+  const Ax25DecodeResult result = DecodeAx25Frame(raw, modulo128, frame);
+  if (result == Ax25DecodeResult::Ok) Format(frame, raw, received, out, kissPort);
+  return result;
+}
+
+Ax25DecodeResult RawToMonitorFrame(ByteView raw, LinkModulusTable& links, const LocalTime& received,
+                                   MonitorFrame& out, std::uint8_t kissPort) {
+  // Modulo 8 first: it gives the station pair and the frame type in either modulus.
+  Ax25Frame frame;
+  Ax25DecodeResult result = DecodeAx25Frame(raw, false, frame);
+  if (result != Ax25DecodeResult::Ok) return result;
+  if (links.Observe(frame) && frame.Numbered()) {
+    result = DecodeAx25Frame(raw, true, frame);
+    if (result != Ax25DecodeResult::Ok) return result;
+  }
+  Format(frame, raw, received, out, kissPort);
   return result;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "feed/Ax25Frame.h"
+#include "feed/LinkModulusTable.h"
 #include "feed/MonitorFrame.h"
 #include "platform/Clock.h"
 #include "support/ByteView.h"
@@ -31,5 +32,11 @@ ShortText KissPortPrefix(std::uint8_t kissPort);
 // came from (0 for sources without ports).
 Ax25DecodeResult RawToMonitorFrame(ByteView raw, bool modulo128, const LocalTime& received, MonitorFrame& out,
                                    std::uint8_t kissPort = 0);
+
+// The same for a source that hears whole links: the frame's set-up or end is noted in
+// `links`, and an I or S frame is decoded modulo 128 when `links` knows its station
+// pair's link as one. One table per source.
+Ax25DecodeResult RawToMonitorFrame(ByteView raw, LinkModulusTable& links, const LocalTime& received,
+                                   MonitorFrame& out, std::uint8_t kissPort = 0);
 
 }  // namespace qw
