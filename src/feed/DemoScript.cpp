@@ -113,28 +113,24 @@ void DemoLink::Info(bool fromCaller, ByteView bytes, bool poll, std::uint8_t pid
   Advance(fromCaller);
 }
 
-void DemoLink::Rr(bool fromCaller, bool pollFinal, bool command) {
+Ax25Frame DemoLink::Supervisory(bool fromCaller, Ax25FrameType type, Ax25Role role) const {
   Ax25Frame frame = From(fromCaller);
-  frame.type = Ax25FrameType::RR;
+  frame.type = type;
   frame.nr = fromCaller ? callerVr_ : calleeVr_;
+  frame.SetRole(role);
+  return frame;
+}
+
+void DemoLink::Rr(bool fromCaller, bool pollFinal, bool command) {
+  Ax25Frame frame = Supervisory(fromCaller, Ax25FrameType::RR, command ? Ax25Role::Command : Ax25Role::Response);
   frame.pollFinal = pollFinal;
-  frame.SetRole(command ? Ax25Role::Command : Ax25Role::Response);
   script_.Add(frame);
 }
 
-void DemoLink::Rnr(bool fromCaller) {
-  Ax25Frame frame = From(fromCaller);
-  frame.type = Ax25FrameType::RNR;
-  frame.nr = fromCaller ? callerVr_ : calleeVr_;
-  frame.SetRole(Ax25Role::Response);
-  script_.Add(frame);
-}
+void DemoLink::Rnr(bool fromCaller) { script_.Add(Supervisory(fromCaller, Ax25FrameType::RNR)); }
 
 void DemoLink::Rej(bool fromCaller) {
-  Ax25Frame frame = From(fromCaller);
-  frame.type = Ax25FrameType::REJ;
-  frame.nr = fromCaller ? callerVr_ : calleeVr_;
-  frame.SetRole(Ax25Role::Response);
+  const Ax25Frame frame = Supervisory(fromCaller, Ax25FrameType::REJ);
   script_.Add(frame);
   // The other side goes back and sends again from the rejected frame.
   Rewind(!fromCaller, frame.nr);

@@ -71,6 +71,8 @@ class DemoLink {
   void Advance(bool fromCaller);
   // The unnumbered `command` from the caller with poll, the callee's UA with final.
   void CommandAndUa(Ax25FrameType command);
+  // An S frame of `type` from the given side, acknowledging what it has taken in.
+  Ax25Frame Supervisory(bool fromCaller, Ax25FrameType type, Ax25Role role = Ax25Role::Response) const;
 
   DemoScript& script_;
   std::string caller_, callee_, via_, viaBack_;
