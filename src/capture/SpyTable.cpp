@@ -234,10 +234,12 @@ void SpyTable::FlushSlots(SpyEntry& entry, int slot, int d, int from, int to) {
   } while (i != end);
 }
 
-// All eight slots of a direction, starting at lastNs (an unset one starts at 7).
+// All eight slots of a direction, starting after lastNs, the slot written last (an unset
+// one counts as 7). Starting at lastNs itself would write a held frame of that slot
+// before the seven that precede it and report the slot just written as a gap.
 void SpyTable::FlushAllSlots(SpyEntry& entry, int slot, int d) {
   const int lastNs = entry.direction[static_cast<std::size_t>(d)].lastNs;
-  FlushSlots(entry, slot, d, lastNs % 8, (lastNs + 7) % 8);
+  FlushSlots(entry, slot, d, (lastNs + 1) % 8, lastNs % 8);
 }
 
 int SpyTable::CloseOldestSpy() {

@@ -95,15 +95,15 @@ TEST_F(SpyTableTest, ClosingReportsEveryEmptySlotAsAGap) {
   Capture(IFrame("ALPHA", "BRAVO", 0), "last");
   observer.events.clear();
   table->CloseAllSpies();
-  // From lastNs 7: slot 7 (flushed) is a gap, slot 0 holds "last", slots 1..6 are gaps.
-  std::string expected = HeaderBlock() + OpeningBlock() + "01234567" + Gap("ALPHA", true) + "last";
-  for (int i = 1; i <= 6; ++i) expected += Gap("ALPHA", true);
+  // After lastNs 7: slot 0 holds "last", slots 1..7 are gaps.
+  std::string expected = HeaderBlock() + OpeningBlock() + "01234567" + "last";
+  for (int i = 1; i <= 7; ++i) expected += Gap("ALPHA", true);
   EXPECT_EQ(AlphaBravoFile(), expected);
   EXPECT_FALSE(table->SpyInUse(1));
   EXPECT_EQ(table->OpenSpyCount(), 0);
   EXPECT_EQ(table->CurrentOpenKey(), 0);
-  std::vector<std::string> events = {"line 1 ", "bytes 1 last"};
-  for (int i = 1; i <= 6; ++i) events.push_back("line 1 ");
+  std::vector<std::string> events = {"bytes 1 last"};
+  for (int i = 1; i <= 7; ++i) events.push_back("line 1 ");
   events.push_back("finish 1");
   EXPECT_EQ(observer.events, events);
   // CloseAllSpies writes no closing line and no message per spy.
@@ -113,8 +113,8 @@ TEST_F(SpyTableTest, ClosingReportsEveryEmptySlotAsAGap) {
 TEST_F(SpyTableTest, GapsBeforeTheFirstWrittenFrameCountNothing) {
   Capture(IFrame("ALPHA", "BRAVO", 3), "x");
   table->CloseAllSpies();
-  // From lastNs 2: slots 2 empty (nothing written yet), 3 written, 4..7, 0, 1 gaps.
-  EXPECT_EQ(table->Entry(1)->direction[A].lost, 6);
+  // After lastNs 2: 3 written, then 4..7, 0, 1, 2 gaps.
+  EXPECT_EQ(table->Entry(1)->direction[A].lost, 7);
   // A direction that never sent anything: nothing at all.
   EXPECT_EQ(table->Entry(1)->direction[B].lost, 0);
 }
@@ -186,12 +186,13 @@ TEST_F(SpyTableTest, ExactSpyFileOfAConnectionClosedAsTheOldest) {
 
   std::string expected = HeaderBlock("ALPHA", "BRAVO", "12:00:01") +
                          OpeningBlock("ALPHA", "BRAVO", "DIGI1* DIGI2", "12:00:01") + "Hello\rHow\r";
-  // Closing: ALPHA's slots from lastNs 1 (1..7 gaps, then 0), BRAVO's from 7 (7 before
-  // its first written frame, then 0, then 1..6 gaps), the closing line.
-  for (int i = 1; i <= 7; ++i) expected += Gap("ALPHA", true);
+  // Closing: ALPHA's slots after lastNs 1 (2..7 gaps, 0, then 1 a gap), BRAVO's after 7
+  // (0, then 1..7 gaps), the closing line.
+  for (int i = 2; i <= 7; ++i) expected += Gap("ALPHA", true);
   expected += "Again\r";
+  expected += Gap("ALPHA", true);
   expected += "Hi\r";
-  for (int i = 1; i <= 6; ++i) expected += Gap("BRAVO", false);
+  for (int i = 1; i <= 7; ++i) expected += Gap("BRAVO", false);
   expected += kClosing;
   EXPECT_EQ(AlphaBravoFile(), expected);
 
@@ -250,11 +251,11 @@ TEST_F(SpyTableTest, AReopenedSpyAppendsToItsFileWithoutANewIndexLine) {
   EXPECT_EQ(index, std::string(kSpyIndexHtmlHeading) + "\r\n" +
                        "ID: 272809  <A HREF=SPY/272809.TXT>ALPHA&lt;&gt;BRAVO</A> <br>\r\n");
   // The second opening (by BRAVO) is appended, with its own opening line.
-  // Each closing: slot 7 before the first written frame, slot 0, then six gaps.
+  // Each closing: slot 0, then seven gaps.
   std::string expected = HeaderBlock() + OpeningBlock() + "one";
-  for (int i = 1; i <= 6; ++i) expected += Gap("ALPHA", true);
+  for (int i = 1; i <= 7; ++i) expected += Gap("ALPHA", true);
   expected += OpeningBlock("BRAVO", "ALPHA", "", "13:00:00") + "two";
-  for (int i = 1; i <= 6; ++i) expected += Gap("BRAVO", true);
+  for (int i = 1; i <= 7; ++i) expected += Gap("BRAVO", true);
   EXPECT_EQ(AlphaBravoFile(), expected);
 }
 
