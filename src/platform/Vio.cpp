@@ -63,10 +63,21 @@ void Vio::Clear() {
 
 void Vio::ScrollUp() {
   if (window_.left == 1 && window_.right == kColumns) {
+    // The window's top row becomes its bottom row (a rotation by one, as one block move).
     auto first = rowMap_.begin() + (window_.top - 1);
-    std::rotate(first, first + 1, rowMap_.begin() + window_.bottom);
+    auto last = rowMap_.begin() + window_.bottom;
+    const int top = *first;
+    std::copy(first + 1, last, first);
+    *(last - 1) = top;
     Cell* row = &cells_[Index(window_.bottom, 1)];
-    std::fill(row, row + kColumns, Cell{' ', attr_});
+    if constexpr (kWordCells) {
+      // Four blank cells a word.
+      const std::uint64_t blanks = (' ' | std::uint64_t{attr_} << 8) * 0x0001000100010001ULL;
+      static_assert(kColumns % 4 == 0);
+      for (int c = 0; c < kColumns; c += 4) std::memcpy(static_cast<void*>(row + c), &blanks, 8);
+    } else {
+      std::fill(row, row + kColumns, Cell{' ', attr_});
+    }
     return;
   }
   for (int r = window_.top; r < window_.bottom; ++r)
