@@ -87,16 +87,22 @@ void LineModeOutput::Write(std::string_view bytes) {
       const char* const limit = p + std::min(static_cast<std::size_t>(end - p), lineLength_ - column_);
       while (stop < limit && !IsCrOrLf(*stop)) ++stop;
       const auto n = static_cast<std::size_t>(stop - p);
-      std::memcpy(line_.data() + column_, p, n);
+      if (n > 0) std::memcpy(line_.data() + column_, p, n);
       column_ += n;
       p = stop;
       if (stop == limit && column_ == lineLength_) continue;  // on with appending
     }
     if (p == end) break;
-    if (*p == '\n')
+    if (*p == '\n') {
       EndLine();
-    else
+    } else if (end - p >= 2 && p[1] == '\n') {
+      // CR LF, the usual line end: the CR's return to the line's start changes nothing
+      // that the LF's end of the line keeps.
+      EndLine();
+      ++p;
+    } else {
       column_ = 0;
+    }
     ++p;
   }
 }
