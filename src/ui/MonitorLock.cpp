@@ -2,12 +2,27 @@
 
 namespace qw {
 
-void MonitorLock::Lock() { Reacquire(1); }
+bool MonitorLock::OwnedByThisThread() const {
+  return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id();
+}
+
+void MonitorLock::Lock() {
+  // A further level for the owner needs no mutex (see owner_).
+  if (OwnedByThisThread()) {
+    ++levels_;
+    return;
+  }
+  Reacquire(1);
+}
 
 void MonitorLock::Unlock() {
+  if (!OwnedByThisThread() || levels_ == 0) return;  // not ours: ignore
+  if (levels_ > 1) {
+    --levels_;  // the owner keeps the lock: no mutex needed
+    return;
+  }
   std::lock_guard<std::mutex> hold(mutex_);
-  if (owner_ != std::this_thread::get_id() || levels_ == 0) return;  // not ours: ignore
-  if (--levels_ > 0) return;
+  levels_ = 0;
   owner_ = std::thread::id();
   ++serving_;
   turn_.notify_all();

@@ -14,6 +14,7 @@
 // No other lock may be held while taking it (leaf locks such as the key router's are
 // taken inside it and released before anything else is locked).
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -66,10 +67,15 @@ class MonitorLock {
  private:
   int ReleaseAll();
   void Reacquire(int levels);
+  bool OwnedByThisThread() const;
 
   mutable std::mutex mutex_;
   std::condition_variable turn_;
-  std::thread::id owner_;
+  // Changed only under the mutex. A thread may read it without the mutex to learn
+  // whether it holds the lock itself: only that thread ever stores its own id here, so
+  // the answer is exact for the asking thread whatever others do meanwhile.
+  std::atomic<std::thread::id> owner_{};
+  // Only the owner reads or changes it (others only after finding themselves owner).
   int levels_ = 0;
   std::uint64_t nextTicket_ = 0;
   std::uint64_t serving_ = 0;
