@@ -17,9 +17,12 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes Item(std::uint16_t number, std::string_view data) {
-  Bytes item = {static_cast<std::uint8_t>(number & 0xFF), static_cast<std::uint8_t>(number >> 8),
-                static_cast<std::uint8_t>(data.size())};
-  item.insert(item.end(), data.begin(), data.end());
+  Bytes item;
+  item.reserve(3 + data.size());
+  item.push_back(static_cast<std::uint8_t>(number & 0xFF));
+  item.push_back(static_cast<std::uint8_t>(number >> 8));
+  item.push_back(static_cast<std::uint8_t>(data.size()));
+  for (char c : data) item.push_back(static_cast<std::uint8_t>(c));
   return item;
 }
 Bytes Item(std::uint16_t number, Bytes data) {
