@@ -21,6 +21,9 @@ OsCode ToHostPath(std::string_view os2Path, HostPathBuffer& out) {
     return code;
   };
   if (os2Path.empty() || os2Path.find('\0') != std::string_view::npos) return refuse(kErrorInvalidName);
+  // The length is kept in a local and stored once: the char stores into the text could
+  // alias the member, which would make the compiler store and reload it for every byte.
+  std::size_t length = out.length_;
   std::size_t start = 0;
   for (;;) {
     std::size_t end = start;
@@ -29,15 +32,15 @@ OsCode ToHostPath(std::string_view os2Path, HostPathBuffer& out) {
     std::string_view kept = ShortenedName(name);
     if (kept.empty() && !name.empty()) return refuse(kErrorInvalidName);
     const bool separatorFollows = end < os2Path.size();
-    if (out.length_ + kept.size() + (separatorFollows ? 1 : 0) > kMaxHostPath) {
-      return refuse(kErrorFilenameTooLong);
-    }
-    for (char c : kept) out.text_[out.length_++] = c;
+    if (length + kept.size() + (separatorFollows ? 1 : 0) > kMaxHostPath) return refuse(kErrorFilenameTooLong);
+    kept.copy(out.text_ + length, kept.size());
+    length += kept.size();
     if (!separatorFollows) break;
-    out.text_[out.length_++] = '/';
+    out.text_[length++] = '/';
     start = end + 1;
   }
-  out.text_[out.length_] = '\0';
+  out.text_[length] = '\0';
+  out.length_ = length;
   return kNoError;
 }
 
