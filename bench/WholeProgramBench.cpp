@@ -57,6 +57,13 @@ void WholeProgramReplay(benchmark::State& state) {
   std::filesystem::create_directories(dir);
   std::string capture = dir + "/capture.rpl";
   long frames = WriteCapture(capture);
+  // Tones off: with Beep on the program ends with its end tune, 1.16 s of tones and
+  // pauses that would count here as time spent on frames. The program keeps the
+  // setting when it writes the file back at its end.
+  if (std::FILE* ini = std::fopen((dir + "/Moni.Ini").c_str(), "wb")) {
+    std::fputs("Beep=false\r\n", ini);
+    std::fclose(ini);
+  }
   std::string program = ProgramPath();
   long peakKb = 0;
   for (auto _ : state) {
