@@ -63,13 +63,13 @@ void FramePipeline::ProcessFrame(const ShortText& header, ByteView info, FrameRe
     const ShortText& expression = settings.SuchHeaderString;
     const bool found = !expression.Empty() && text.View().find(expression.View()) != std::string_view::npos;
     if (DroppedBySearch(settings.SuchHeader, found)) return;
-    if (settings.Beep) HeaderTones();
+    if (settings.Beep) TonePair(1140, 150, 50);  // the header search's tones
   }
   // 9. Data search; an empty expression is found in every frame.
   if (settings.SuchData != 0) {
     const bool found = FindInBuffer(data, settings.SuchDataString) >= 0;
     if (DroppedBySearch(settings.SuchData, found)) return;
-    if (settings.Beep) DataTones();
+    if (settings.Beep) TonePair(1340, 50, 150);  // the data search's tones
   }
 
   // 10.
@@ -113,38 +113,28 @@ void FramePipeline::ProcessFrame(const ShortText& header, ByteView info, FrameRe
 
 // Sleeps happen without the monitor lock, so key commands are answered meanwhile; the
 // colour that was in force is put back, as a key command may have drawn the status.
-void FramePipeline::HeaderTones() {
+template <typename Wait>
+void FramePipeline::WhileUnlocked(Wait wait) {
   const std::uint8_t attr = ctx_.out.TextAttr();
   {
     MonitorLock::UnlockedScope unlocked(lock_);
-    speaker_.SoundTone(1140, 150);
-    speaker_.Pause(50);
-    speaker_.SoundTone(1140, 50);
-    speaker_.Pause(50);
+    wait();
   }
   ctx_.out.SetTextAttr(attr);
 }
 
-void FramePipeline::DataTones() {
-  const std::uint8_t attr = ctx_.out.TextAttr();
-  {
-    MonitorLock::UnlockedScope unlocked(lock_);
-    speaker_.SoundTone(1340, 50);
+void FramePipeline::TonePair(std::uint16_t hz, std::uint16_t firstMs, std::uint16_t secondMs) {
+  WhileUnlocked([&] {
+    speaker_.SoundTone(hz, firstMs);
     speaker_.Pause(50);
-    speaker_.SoundTone(1340, 150);
+    speaker_.SoundTone(hz, secondMs);
     speaker_.Pause(50);
-  }
-  ctx_.out.SetTextAttr(attr);
+  });
 }
 
 // Gives the rest of the time slice to the main thread (key loop, status drawing).
 void FramePipeline::YieldUnlocked() {
-  const std::uint8_t attr = ctx_.out.TextAttr();
-  {
-    MonitorLock::UnlockedScope unlocked(lock_);
-    SleepMs(0);
-  }
-  ctx_.out.SetTextAttr(attr);
+  WhileUnlocked([] { SleepMs(0); });
 }
 
 }  // namespace qw

@@ -47,9 +47,12 @@ class FramePipeline : public FrameSink {
   void ProcessFrame(const ShortText& header, ByteView info, FrameRecord& record) override;
 
  private:
-  void HeaderTones();
-  void DataTones();
+  // A tone of `firstMs`, a pause, a tone of `secondMs`, a pause, all at `hz`.
+  void TonePair(std::uint16_t hz, std::uint16_t firstMs, std::uint16_t secondMs);
   void YieldUnlocked();
+  // Runs `wait` without the monitor lock and puts back the colour in force before it.
+  template <typename Wait>
+  void WhileUnlocked(Wait wait);
 
   DecodeContext& ctx_;
   Speaker& speaker_;
