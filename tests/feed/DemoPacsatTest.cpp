@@ -20,7 +20,9 @@
 #include "link/ReplayRecorder.h"
 #include "settings/Settings.h"
 #include "support/Cp850.h"
+#include "testsupport/CountingStatus.h"
 #include "testsupport/MemoryConsole.h"
+#include "testsupport/PipelineRig.h"
 #include "testsupport/RecordingSpeaker.h"
 #include "testsupport/TempDir.h"
 #include "ui/ExitRequest.h"
@@ -30,12 +32,6 @@
 
 namespace qw {
 namespace {
-
-class NoStatus : public StatusDisplay {
- public:
-  void DrawStatus() override {}
-  void ShowPauseMessage(std::string_view) override {}
-};
 
 class ToReception : public FrameConsumer {
  public:
@@ -48,11 +44,10 @@ class ToReception : public FrameConsumer {
   BroadcastReception& reception_;
 };
 
-class DemoPacsatTest : public ::testing::Test {
+class DemoPacsatTest : public ::testing::Test, protected test::PipelineRig {
  protected:
-  DemoPacsatTest() {
+  DemoPacsatTest() : PipelineRig(50) {
     pipeline.SetConsumer(&consumer);
-    console.Out().SelectMonitorWindow(settings.Farbe_Moni_Default);
     const DemoScript scene = BuildDemoScene();
     for (const DemoScript::Entry& entry : scene.Entries()) {
       MonitorFrame frame;
@@ -76,22 +71,12 @@ class DemoPacsatTest : public ::testing::Test {
   }
 
   test::TempDir dir;
-  MemoryConsole console{50};
-  Settings settings;
-  DecodeContext ctx{console.Out(), settings};
-  RecordingSpeaker speaker;
-  ExitRequest exit;
-  MonitorLock lock;
-  ReplayRecorder replay{console.Out(), exit};
-  PidCounters counters;
-  FramePipeline pipeline{ctx, speaker, replay, counters, lock, exit};
-  NoStatus status;
+  CountingStatus status;
   ProgramIdentity identity = ProgramIdentity::Make("Quelwick", "25.7.96");
   BidStore bids{console.Out(), dir.Path()};
   MessageStore store{settings, status, identity, bids, dir.Path()};
   BroadcastReception reception{settings, store, status, dir.Path()};
   ToReception consumer{reception};
-  FrameRecord record;
   std::vector<std::string> lines;
 };
 

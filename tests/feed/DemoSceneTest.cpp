@@ -21,6 +21,7 @@
 #include "settings/Settings.h"
 #include "support/Cp850.h"
 #include "testsupport/MemoryConsole.h"
+#include "testsupport/PipelineRig.h"
 #include "testsupport/RecordingSpeaker.h"
 #include "ui/ExitRequest.h"
 #include "ui/MonitorLock.h"
@@ -117,26 +118,13 @@ TEST(DemoSceneFrames, IpDatagramsHaveCorrectLengthsAndChecksums) {
 }
 
 // Plays frames through the frame pipeline as the demo source hands them on.
-class DemoScenePlayTest : public ::testing::Test {
+class DemoScenePlayTest : public ::testing::Test, protected test::PipelineRig {
  protected:
-  DemoScenePlayTest() { console.Out().SelectMonitorWindow(settings.Farbe_Moni_Default); }
-
   // The monitor's lines, as line mode prints them.
   std::vector<std::string> Play(const DemoScript& script) {
     for (const MonitorFrame& frame : MonitorFrames(script)) pipeline.ProcessFrame(frame.header, frame.Info(), record);
     return console.MonitorLines();
   }
-
-  MemoryConsole console;
-  Settings settings;
-  DecodeContext ctx{console.Out(), settings};
-  RecordingSpeaker speaker;
-  ExitRequest exit;
-  MonitorLock lock;
-  ReplayRecorder replay{console.Out(), exit};
-  PidCounters counters;
-  FramePipeline pipeline{ctx, speaker, replay, counters, lock, exit};
-  FrameRecord record;
 };
 
 TEST_F(DemoScenePlayTest, EveryProtocolShowsDecodedInTheScenesOrder) {
