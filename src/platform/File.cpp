@@ -47,7 +47,7 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
-OsCode File::OpenWith(std::string_view path, int flags) {
+OsCode File::OpenWith(std::string_view path, int flags, bool regularOnly) {
   if (fd_ >= 0) {
     calls_->Close(fd_);
     fd_ = -1;
@@ -62,7 +62,10 @@ OsCode File::OpenWith(std::string_view path, int flags) {
   }
   // Linux opens a directory for reading; OS/2 refused that.
   struct stat info {};
-  if (calls_->Fstat(fd, info) == 0 && S_ISDIR(info.st_mode)) {
+  const int statResult = calls_->Fstat(fd, info);
+  const bool refused = regularOnly ? statResult != 0 || !S_ISREG(info.st_mode)
+                                   : statResult == 0 && S_ISDIR(info.st_mode);
+  if (refused) {
     calls_->Close(fd);
     return kErrorAccessDenied;
   }
@@ -71,6 +74,12 @@ OsCode File::OpenWith(std::string_view path, int flags) {
 }
 
 OsCode File::OpenRead(std::string_view path) { return OpenWith(path, O_RDONLY); }
+
+// O_NONBLOCK: opening a FIFO returns at once instead of waiting for a writer; it is
+// refused then. Reading a regular file does not look at the flag.
+OsCode File::OpenReadRegular(std::string_view path) {
+  return OpenWith(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, true);
+}
 
 OsCode File::OpenReadWrite(std::string_view path) { return OpenWith(path, O_RDWR); }
 
@@ -122,6 +131,12 @@ OsCode File::Size(std::int64_t& size) {
   return kNoError;
 }
 
+OsCode File::Sync() {
+  if (fd_ < 0) return kErrorInvalidHandle;
+  int result = calls_->Sync(fd_);
+  return result < 0 ? OsCodeFromErrno(-result) : kNoError;
+}
+
 OsCode File::Close() {
   if (fd_ < 0) return kErrorInvalidHandle;
   int result = calls_->Close(std::exchange(fd_, -1));
@@ -141,6 +156,14 @@ OsCode RenameFile(std::string_view from, std::string_view to, Syscalls& calls) {
     return kErrorPathNotFound;  // the source is there: the target's directory is not
   }
   return CodeOf(calls, result, hostFrom.View());
+}
+
+OsCode ReplaceFile(std::string_view from, std::string_view to, Syscalls& calls) {
+  HostPathBuffer hostFrom;
+  HostPathBuffer hostTo;
+  if (OsCode code = ToHostPath(from, hostFrom); code != kNoError) return code;
+  if (OsCode code = ToHostPath(to, hostTo); code != kNoError) return code;
+  return CodeOf(calls, calls.Replace(hostFrom.c_str(), hostTo.c_str()), hostFrom.View());
 }
 
 OsCode DeleteFile(std::string_view path, Syscalls& calls) {
@@ -163,6 +186,13 @@ bool PathExists(std::string_view path, Syscalls& calls) {
   if (ToHostPath(path, host) != kNoError) return false;
   struct stat info {};
   return calls.Stat(host.c_str(), info) == 0;
+}
+
+bool EntryExists(std::string_view path, Syscalls& calls) {
+  HostPathBuffer host;
+  if (ToHostPath(path, host) != kNoError) return false;
+  struct stat info {};
+  return calls.Lstat(host.c_str(), info) == 0;
 }
 
 }  // namespace qw

@@ -32,6 +32,10 @@ class File {
   // Each open closes what the object held before. The file must exist for the first
   // three; Create makes it or empties an existing one. A directory gives 5.
   OsCode OpenRead(std::string_view path);
+  // As OpenRead, for a file that must be an ordinary one (a settings or state file): a
+  // FIFO, a device or a socket in its place gives 5 without waiting for a writer, so
+  // that no name in the directory can block or feed the program for ever.
+  OsCode OpenReadRegular(std::string_view path);
   OsCode OpenReadWrite(std::string_view path);
   // Read and write access; every write goes to the end of the file.
   OsCode OpenAppend(std::string_view path);
@@ -50,12 +54,14 @@ class File {
   // Moves the position; `position` receives the new one from the start of the file.
   OsCode Seek(std::int64_t offset, SeekOrigin origin, std::int64_t* position = nullptr);
   OsCode Size(std::int64_t& size);
+  // Writes what the file holds to the disk before it is renamed into place.
+  OsCode Sync();
   // The result of closing (a late write error shows here); 6 when nothing was open.
   OsCode Close();
   bool IsOpen() const { return fd_ >= 0; }
 
  private:
-  OsCode OpenWith(std::string_view path, int flags);
+  OsCode OpenWith(std::string_view path, int flags, bool regularOnly = false);
 
   Syscalls* calls_;
   int fd_ = -1;
@@ -65,11 +71,17 @@ class File {
 // Renames a file or directory. An existing target is never replaced: that gives 5, as
 // it did on OS/2, so a caller can try the next free name.
 OsCode RenameFile(std::string_view from, std::string_view to, Syscalls& calls = SystemCalls());
+// Renames a file over an existing one in one step: the way a file written whole beside
+// the one it replaces takes its place (the old one stays whole if this fails).
+OsCode ReplaceFile(std::string_view from, std::string_view to, Syscalls& calls = SystemCalls());
 // Deletes a file; a directory gives 5.
 OsCode DeleteFile(std::string_view path, Syscalls& calls = SystemCalls());
 // Creates one directory: 0, 5 when the name exists, 3 when the parent does not.
 OsCode CreateDir(std::string_view path, Syscalls& calls = SystemCalls());
 // True when a file or directory of that name exists.
 bool PathExists(std::string_view path, Syscalls& calls = SystemCalls());
+// True when the directory holds an entry of that name, also a symbolic link that leads
+// nowhere (which PathExists does not see).
+bool EntryExists(std::string_view path, Syscalls& calls = SystemCalls());
 
 }  // namespace qw

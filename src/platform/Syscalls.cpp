@@ -63,6 +63,10 @@ int Syscalls::Rename(const char* from, const char* to) {
   return Checked(::unlink(from));
 }
 
+int Syscalls::Replace(const char* from, const char* to) { return Checked(::rename(from, to)); }
+
+int Syscalls::Sync(int fd) { return Restarting([&] { return ::fsync(fd); }); }
+
 int Syscalls::Unlink(const char* path) { return Checked(::unlink(path)); }
 
 int Syscalls::MakeDirectory(const char* path, mode_t mode) { return Checked(::mkdir(path, mode)); }

@@ -33,6 +33,11 @@ class Syscalls {
   virtual int Close(int fd);
   // Renames without replacing: fails with -EEXIST when `to` exists.
   virtual int Rename(const char* from, const char* to);
+  // Renames over an existing `to` in one step (rename(2)): for a file written whole
+  // beside the one it replaces.
+  virtual int Replace(const char* from, const char* to);
+  // Writes what the file holds to the disk (fsync).
+  virtual int Sync(int fd);
   virtual int Unlink(const char* path);
   virtual int MakeDirectory(const char* path, mode_t mode);
   virtual int Chmod(const char* path, mode_t mode);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -151,6 +152,38 @@ TEST_F(FileTest, RenameNeverReplacesTheTarget) {
   EXPECT_EQ(RenameFile(Path("free"), Path("NODIR\\free")), kErrorPathNotFound);
 }
 
+TEST_F(FileTest, ReplaceTakesThePlaceOfTheTarget) {
+  Put("Moni.Ini.tmp", "new");
+  Put("Moni.Ini", "old");
+  EXPECT_EQ(ReplaceFile(Path("Moni.Ini.tmp"), Path("Moni.Ini")), kNoError);
+  EXPECT_EQ(Contents("Moni.Ini"), "new");
+  EXPECT_FALSE(PathExists(Path("Moni.Ini.tmp")));
+  EXPECT_EQ(ReplaceFile(Path("Moni.Ini.tmp"), Path("Moni.Ini")), kErrorFileNotFound);
+  EXPECT_EQ(Contents("Moni.Ini"), "new");
+}
+
+// Only an ordinary file opens with OpenReadRegular, and nothing in its place waits for a
+// writer; a link that leads nowhere is an entry but no path.
+TEST_F(FileTest, OpenReadRegularRefusesEverythingButAFile) {
+  Put("Moni.Ini", "ShowIP=true\r\n");
+  ASSERT_EQ(::mkfifo(HostPath(Path("fifo")).c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/zero", HostPath(Path("zero")).c_str()), 0);
+  ASSERT_EQ(::symlink("Moni.Ini", HostPath(Path("link")).c_str()), 0);
+  ASSERT_EQ(::symlink("nowhere", HostPath(Path("dangling")).c_str()), 0);
+  ASSERT_EQ(CreateDir(Path("dir")), kNoError);
+  File file;
+  EXPECT_EQ(file.OpenReadRegular(Path("Moni.Ini")), kNoError);
+  EXPECT_EQ(file.OpenReadRegular(Path("link")), kNoError);
+  EXPECT_EQ(file.OpenReadRegular(Path("fifo")), kErrorAccessDenied);
+  EXPECT_EQ(file.OpenReadRegular(Path("zero")), kErrorAccessDenied);
+  EXPECT_EQ(file.OpenReadRegular(Path("dir")), kErrorAccessDenied);
+  EXPECT_EQ(file.OpenReadRegular(Path("dangling")), kErrorFileNotFound);
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_FALSE(PathExists(Path("dangling")));
+  EXPECT_TRUE(EntryExists(Path("dangling")));
+  EXPECT_FALSE(EntryExists(Path("absent")));
+}
+
 TEST_F(FileTest, RenameMovesADirectory) {
   ASSERT_EQ(CreateDir(Path("old")), kNoError);
   ASSERT_EQ(CreateDir(Path("taken")), kNoError);
@@ -272,6 +305,16 @@ TEST_F(FileFaultTest, ShortReadsAreContinuedAndAReadErrorIsReported) {
   EXPECT_EQ(std::string(buffer, got), "012345");
   EXPECT_EQ(file.Read(buffer, 8, got), kErrorGenFailure);
   EXPECT_EQ(got, 3u);  // what came before the error
+}
+
+TEST_F(FileFaultTest, ASyncErrorIsReported) {
+  struct FailingSync : ScriptedCalls {
+    int Sync(int) override { return -EIO; }
+  } calls;
+  File file(calls);
+  EXPECT_EQ(file.Sync(), kErrorInvalidHandle);
+  ASSERT_EQ(file.Create(Path("f")), kNoError);
+  EXPECT_EQ(file.Sync(), kErrorGenFailure);
 }
 
 TEST_F(FileFaultTest, ACloseErrorIsReported) {
