@@ -10,14 +10,14 @@
 #include <string_view>
 #include <thread>
 
-#include "feed/FlexPacketServer.h"
-#include "feed/Gp2Server.h"
-#include "feed/PcapWriter.h"
-#include "feed/SourceArguments.h"
-#include "feed/SourceSpec.h"
+#include "monitor/SourceArguments.h"
+#include "monitor/SourceSpec.h"
 #include "platform/PipePath.h"
 #include "platform/PipeServer.h"
 #include "platform/Signals.h"
+#include "serve/FlexPacketServer.h"
+#include "serve/Gp2Server.h"
+#include "serve/PcapWriter.h"
 
 namespace {
 

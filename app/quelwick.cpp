@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "feed/PcapWriter.h"
-#include "feed/SourceArguments.h"
-#include "feed/SourceReader.h"
-#include "feed/SourceSpec.h"
-#include "link/Monitor.h"
+#include "monitor/Monitor.h"
+#include "monitor/SourceArguments.h"
+#include "monitor/SourceSpec.h"
 #include "platform/ConsoleBackend.h"
+#include "serve/PcapWriter.h"
+#include "sources/SourceReader.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "feed/DemoScene.h"
-#include "feed/RawFrame.h"
+#include "ax25/RawFrame.h"
+#include "demo/DemoScene.h"
 #include "link/ReplayRecorder.h"
 
 namespace {

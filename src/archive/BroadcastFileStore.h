@@ -2,8 +2,8 @@
 // Where the broadcast reception files a completed broadcast file: the archive's message
 // store in the program (MessageStoreFiling), a recording fake in tests.
 
-#include "archive/MessageHeader.h"
 #include "archive/MessageStore.h"
+#include "decode/MessageHeader.h"
 #include "support/ShortText.h"
 
 namespace qw {

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "archive/LocalClock.h"
-#include "archive/MessageHeader.h"
+#include "decode/MessageHeader.h"
 #include "platform/File.h"
 #include "platform/Syscalls.h"
 #include "settings/Settings.h"

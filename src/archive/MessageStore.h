@@ -22,9 +22,9 @@
 #include <string_view>
 
 #include "archive/BidStore.h"
-#include "archive/MailIndex.h"
-#include "archive/MessageHeader.h"
 #include "archive/LocalClock.h"
+#include "archive/MailIndex.h"
+#include "decode/MessageHeader.h"
 #include "platform/Clock.h"
 #include "platform/Syscalls.h"
 #include "settings/Settings.h"

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "platform/Cp850.h"
 #include "platform/File.h"
-#include "support/Cp850.h"
 #include "support/Numbers.h"
 #include "support/Text.h"
 

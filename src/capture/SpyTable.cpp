@@ -3,7 +3,7 @@
 #include "capture/ConnectionKey.h"
 #include "capture/SpyStatistics.h"
 #include "checksum/Crc16.h"
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 #include "support/Numbers.h"
 
 namespace qw {

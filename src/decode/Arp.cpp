@@ -2,7 +2,7 @@
 
 #include "decode/IpAddress.h"
 #include "decode/IpNotes.h"
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 #include "support/Numbers.h"
 
 namespace qw {

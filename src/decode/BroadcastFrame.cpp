@@ -2,12 +2,12 @@
 
 #include <cstdint>
 
-#include "archive/MessageHeader.h"
 #include "checksum/Crc16.h"
 #include "decode/Display.h"
 #include "decode/IpNotes.h"
+#include "decode/MessageHeader.h"
 #include "decode/PacsatHeader.h"
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 #include "support/Numbers.h"
 
 namespace qw {

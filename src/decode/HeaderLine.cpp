@@ -1,7 +1,7 @@
 #include "decode/HeaderLine.h"
 
 #include "decode/PidName.h"
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 #include "support/Numbers.h"
 
 namespace qw {

@@ -10,7 +10,7 @@
 #include "decode/Rspf.h"
 #include "decode/Tcp.h"
 #include "decode/Udp.h"
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 #include "support/Numbers.h"
 
 namespace qw {

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "decode/DecodeContext.h"
+#include "platform/Cp850.h"
 #include "support/ByteView.h"
-#include "support/Cp850.h"
 
 namespace qw {
 

@@ -9,7 +9,7 @@
 #include "decode/Display.h"
 #include "decode/NetRomAddress.h"
 #include "decode/Nodes.h"
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 #include "support/Numbers.h"
 
 namespace qw {

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "decode/NetRomAddress.h"
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 #include "support/Numbers.h"
 #include "support/Text.h"
 

@@ -9,7 +9,7 @@
 // reception (the first bytes of a completed file). The record lives with the archive;
 // only its plain declaration is used here.
 
-#include "archive/MessageHeader.h"
+#include "decode/MessageHeader.h"
 #include "support/ByteView.h"
 
 namespace qw {

@@ -4,7 +4,7 @@
 
 #include "decode/Dispatch.h"
 #include "decode/Display.h"
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 #include "support/Numbers.h"
 
 namespace qw {

@@ -6,7 +6,7 @@
 #include "decode/Display.h"
 #include "decode/IpNotes.h"
 #include "decode/PortName.h"
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 #include "support/Numbers.h"
 #include "support/Text.h"
 

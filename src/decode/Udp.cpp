@@ -3,7 +3,7 @@
 #include "decode/Display.h"
 #include "decode/Dns.h"
 #include "decode/IpNotes.h"
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 #include "support/Numbers.h"
 
 namespace qw {

@@ -7,7 +7,7 @@
 #include "decode/HeaderLine.h"
 #include "decode/MonitorHeader.h"
 #include "platform/Clock.h"
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 #include "support/Text.h"
 
 namespace qw {

@@ -1,6 +1,6 @@
 #include "link/PipeError.h"
 
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 #include "support/Numbers.h"
 
 namespace qw {

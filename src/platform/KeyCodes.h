@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 
 namespace qw::key {
 

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 
 namespace qw {
 

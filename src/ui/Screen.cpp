@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/Cp850.h"
 #include "platform/Signals.h"
-#include "support/Cp850.h"
 #include "support/Numbers.h"
 
 namespace qw {

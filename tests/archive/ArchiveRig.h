@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "archive/BidStore.h"
-#include "archive/MessageHeader.h"
 #include "archive/MessageStore.h"
+#include "decode/MessageHeader.h"
 #include "platform/Syscalls.h"
 #include "settings/Settings.h"
 #include "support/DateTime.h"

@@ -8,12 +8,12 @@
 #include <filesystem>
 
 #include "MailSpyRig.h"
+#include "ax25/RawFrame.h"
 #include "capture/SpyTable.h"
 #include "decode/FrameRecord.h"
+#include "decode/MonitorFrame.h"
 #include "decode/MonitorHeader.h"
-#include "feed/DemoScene.h"
-#include "feed/MonitorFrame.h"
-#include "feed/RawFrame.h"
+#include "demo/DemoScene.h"
 
 namespace qw {
 namespace {

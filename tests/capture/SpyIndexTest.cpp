@@ -5,7 +5,7 @@
 #include <string>
 
 #include "CaptureRig.h"
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 
 namespace qw {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "CaptureRig.h"
 #include "capture/PidStatisticsView.h"
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 
 namespace qw {
 namespace {

@@ -10,7 +10,7 @@
 #include "CaptureRig.h"
 #include "capture/ConnectionKey.h"
 #include "capture/SpyIndex.h"
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 
 namespace qw {
 namespace {

@@ -10,7 +10,7 @@
 #include "decode/BroadcastFrame.h"
 #include "decode/DecodeFixture.h"
 #include "decode/Dispatch.h"
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 
 namespace qw {
 namespace {

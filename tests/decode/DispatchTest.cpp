@@ -6,7 +6,7 @@
 #include <string>
 
 #include "DecodeFixture.h"
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 
 namespace qw {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "IpTestBench.h"
 #include "decode/Dispatch.h"
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 
 namespace qw {
 namespace {

@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "testsupport/MemoryConsole.h"
 #include "decode/DecodeContext.h"
 #include "decode/Dispatch.h"
 #include "decode/NetRom.h"
 #include "decode/NetRomAddress.h"
 #include "decode/Nodes.h"
+#include "platform/Cp850.h"
 #include "settings/Settings.h"
-#include "support/Cp850.h"
+#include "testsupport/MemoryConsole.h"
 
 namespace qw {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "archive/MessageHeader.h"
+#include "decode/MessageHeader.h"
 #include "decode/PacsatHeader.h"
 #include "support/ByteView.h"
 

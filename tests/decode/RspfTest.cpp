@@ -7,7 +7,7 @@
 
 #include "IpTestBench.h"
 #include "decode/Ip.h"
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 
 namespace qw {
 namespace {

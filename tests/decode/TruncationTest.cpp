@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "DecodeFixture.h"
+#include "ax25/Ax25Frame.h"
 #include "decode/Dispatch.h"
-#include "feed/Ax25Frame.h"
-#include "feed/DemoPackets.h"
-#include "feed/DemoScene.h"
-#include "support/Cp850.h"
+#include "demo/DemoPackets.h"
+#include "demo/DemoScene.h"
+#include "platform/Cp850.h"
 
 namespace qw {
 namespace {

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "link/ReplayRecorder.h"
+#include "platform/Cp850.h"
 #include "support/ByteView.h"
-#include "support/Cp850.h"
 #include "support/ShortText.h"
 #include "testsupport/Chromium.h"
 #include "testsupport/Process.h"

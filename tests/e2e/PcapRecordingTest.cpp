@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "PcapTshark.h"
-#include "feed/Ax25Frame.h"
+#include "ax25/Ax25Frame.h"
 #include "testsupport/Process.h"
 #include "testsupport/RawAx25Frame.h"
 #include "testsupport/TempDir.h"

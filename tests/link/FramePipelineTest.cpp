@@ -11,7 +11,7 @@
 #include "decode/HeaderLine.h"
 #include "decode/MonitorHeader.h"
 #include "link/ReplayReader.h"
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 #include "testsupport/MemoryConsole.h"
 #include "testsupport/RecordingSpeaker.h"
 

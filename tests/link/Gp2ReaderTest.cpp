@@ -7,7 +7,7 @@
 
 #include "Gp2TestPipes.h"
 #include "link/FramePipeline.h"
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 #include "testsupport/Eventually.h"
 #include "testsupport/LinkReaderRig.h"
 #include "testsupport/RecordingSink.h"

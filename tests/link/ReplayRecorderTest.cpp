@@ -5,10 +5,10 @@
 #include <string>
 
 #include "FaultyCalls.h"
-#include "testsupport/MemoryConsole.h"
 #include "ScratchWorkDir.h"
 #include "link/ReplayReader.h"
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
+#include "testsupport/MemoryConsole.h"
 
 namespace qw {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/Cp850.h"
 #include "platform/LineModeOutput.h"
 #include "platform/Syscalls.h"
-#include "support/Cp850.h"
 #include "testsupport/MemoryConsole.h"
 
 namespace qw {

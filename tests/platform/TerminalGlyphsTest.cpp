@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "platform/Cp850.h"
 #include "platform/TerminalFinalScreen.h"
 #include "platform/Vio.h"
-#include "support/Cp850.h"
 
 namespace qw {
 namespace {

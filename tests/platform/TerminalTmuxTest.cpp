@@ -14,9 +14,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/Cp850.h"
 #include "platform/TerminalBackend.h"
 #include "platform/Vio.h"
-#include "support/Cp850.h"
 
 namespace qw {
 namespace {

@@ -10,8 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include "platform/Cp850.h"
 #include "settings/SettingsTable.h"
-#include "support/Cp850.h"
 
 namespace qw {
 namespace {

@@ -1,4 +1,4 @@
-#include "support/Cp850.h"
+#include "platform/Cp850.h"
 
 #include <gtest/gtest.h>
 

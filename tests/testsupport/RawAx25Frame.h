@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "feed/Ax25Frame.h"
+#include "ax25/Ax25Frame.h"
 #include "support/ByteView.h"
 
 namespace qw::test {

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "FakeMonitorViews.h"
+#include "StepKeySource.h"
+#include "platform/Cp850.h"
+#include "settings/Settings.h"
 #include "testsupport/MemoryConsole.h"
 #include "testsupport/RecordingSpeaker.h"
-#include "StepKeySource.h"
-#include "settings/Settings.h"
-#include "support/Cp850.h"
 #include "ui/ExitRequest.h"
 #include "ui/KeyCommands.h"
 #include "ui/KeyRouter.h"

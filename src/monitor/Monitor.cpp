@@ -1,0 +1,255 @@
+#include "monitor/Monitor.h"
+
+#include <chrono>
+#include <thread>
+
+#include "link/FlexPacketReader.h"
+#include "link/Gp2Reader.h"
+#include "link/PipeError.h"
+#include "platform/Clock.h"
+#include "platform/Cp850.h"
+#include "platform/Signals.h"
+#include "settings/SettingsFile.h"
+#include "support/Numbers.h"
+
+namespace qw {
+namespace {
+
+constexpr int kKeyWaitMs = 40;      // the screen is redrawn at least this often
+constexpr int kAfterKeyMs = 100;    // the key loop's pause after each key
+constexpr std::uint32_t kSpyHandles = kSpySlotCount + 20;
+
+// The FlexPacket/2 reader as the link's reader.
+class FlexPacketLink : public LinkReader {
+ public:
+  FlexPacketLink(PipeClient& pipe, const LinkReaderContext& context)
+      : reader_(pipe, context.sink, context.screen, context.linkClosed, context.exit) {}
+  bool Start() override { return reader_.Start(); }
+  void Stop() override { reader_.Stop(); }
+  void Join() override { reader_.Join(); }
+
+ private:
+  FlexPacketReader reader_;
+};
+
+}  // namespace
+
+// Line mode: what the monitor window receives goes to stdout.
+class Monitor::LineModeListener : public MonitorTextListener {
+ public:
+  explicit LineModeListener(ConsoleBackend& backend) : backend_(backend) {}
+  void OnMonitorText(std::string_view bytes) override { backend_.MonitorText(bytes); }
+
+ private:
+  ConsoleBackend& backend_;
+};
+
+// The counters of the status area's first row.
+class Monitor::Counters : public StatusCounters {
+ public:
+  Counters(const SpyTable& spies, const BroadcastReception& broadcasts, const MailSpy& mail)
+      : spies_(spies), broadcasts_(broadcasts), mail_(mail) {}
+  std::int32_t BcFramesReceived() const override { return broadcasts_.BcFramesReceived(); }
+  std::int32_t BcFilesStored() const override { return broadcasts_.BcFilesStored(); }
+  std::int32_t MailsDetected() const override { return mail_.MailsDetected(); }
+  std::int32_t MailsStored() const override { return mail_.MailsStored(); }
+  std::int32_t OpenSpyCount() const override { return spies_.OpenSpyCount(); }
+
+ private:
+  const SpyTable& spies_;
+  const BroadcastReception& broadcasts_;
+  const MailSpy& mail_;
+};
+
+// Where the pipeline hands frames on: the spies (and the mail capture behind them), and
+// the broadcast reception.
+class Monitor::Consumer : public FrameConsumer {
+ public:
+  Consumer(SpyTable& spies, BroadcastReception& broadcasts) : spies_(spies), broadcasts_(broadcasts) {}
+  void CaptureFrame(const FrameRecord& record, ByteView info) override { spies_.CaptureFrame(record, info); }
+  void ReceiveBroadcastFrame(const FrameRecord& record, ByteView info) override {
+    broadcasts_.ReceiveBroadcastFrame(record, info);
+  }
+
+ private:
+  SpyTable& spies_;
+  BroadcastReception& broadcasts_;
+};
+
+Monitor::Monitor(ConsoleBackend& backend)
+    : backend_(backend),
+      vio_(backend.Rows()),
+      out_(vio_),
+      keys_(backend.Keys()),
+      screen_(out_, settings_, lock_, keys_, backend.Sound(), backend.Interactive()),
+      commands_(settings_, screen_, keys_, exit_),
+      ctx_{out_, settings_},
+      replay_(out_, exit_),
+      pipeline_(ctx_, backend.Sound(), replay_, pidCounters_, lock_, exit_),
+      pidStatistics_(pidCounters_),
+      bids_(out_),
+      messages_(settings_, screen_, screen_.Identity(), bids_),
+      broadcasts_(settings_, messages_, screen_),
+      mailSpy_(settings_, messages_, screen_, exit_) {
+  if (!backend_.Interactive()) {
+    lineListener_ = std::make_unique<LineModeListener>(backend_);
+    out_.SetListener(lineListener_.get());
+  }
+}
+
+Monitor::~Monitor() = default;
+
+int Monitor::Main(const MonitorOptions& options) {
+  InstallTerminationSignals();
+  StartHooks();
+  {
+    MonitorLock::Guard hold(lock_);
+    replay_.SetReplayMode(0, ShortText(kReplayFileName));
+    screen_.DrawStatus();
+    screen_.SetProgramIdentity(kTitle, kReleaseDate);
+    screen_.ShowBanner();
+    out_.SetTextAttr(settings_.Farbe_DOS);
+    ShortText lines("Verwendet werden ");
+    lines += WordToText(static_cast<std::uint16_t>(out_.ScreenLines()));
+    lines += " Bildschirmzeilen ";
+    out_.WriteLine(lines);
+  }
+  RunMonitor(options);
+  EndHooks();
+  return exit_.Code();
+}
+
+void Monitor::StartHooks() {
+  MonitorLock::Guard hold(lock_);
+  // Console.
+  screen_.StartConsole();
+  // Capture and archive: enough file handles for the spies, the spy table, the
+  // counters, then the settings.
+  int spySlots = kSpySlotCount;
+  if (spySlots > 10 && !RaiseOpenFileLimit(kSpyHandles)) {
+    out_.Write(" Anzahl Handles konnte nicht erhöht werden "_cp);
+    spySlots = 10;
+  }
+  spies_ = std::make_unique<SpyTable>(settings_, out_, screen_, screen_.Identity(), std::string_view(), spySlots);
+  spies_->SetObserver(&mailSpy_);
+  counters_ = std::make_unique<Counters>(*spies_, broadcasts_, mailSpy_);
+  consumer_ = std::make_unique<Consumer>(*spies_, broadcasts_);
+  pipeline_.SetConsumer(consumer_.get());
+  MonitorViews views;
+  views.counters = counters_.get();
+  views.spies = spies_.get();
+  views.pidStatistics = &pidStatistics_;
+  views.replay = &replay_;
+  screen_.Connect(views);
+  pidCounters_.Clear();
+  broadcasts_.ClearBcSlots();
+  LoadSettings(kSettingsFileName, settings_);
+}
+
+void Monitor::EndHooks() {
+  MonitorLock::Guard hold(lock_);
+  // Capture and archive: the broadcast receptions completed or saved first.
+  broadcasts_.SaveBcSlots();
+  spies_->CloseAllSpies();
+  replay_.Close();
+  ShortText header = screen_.Identity().title;
+  header += " ";
+  header += screen_.Identity().version;
+  if (SaveSettings(kSettingsFileName, header, settings_) != SaveSettingsResult::Saved) {
+    out_.LineEnd();
+    out_.WriteLine(CannotWriteSettingsMessage(kSettingsFileName));
+  }
+  // Bulletin-ID store.
+  bids_.CloseBidStore();
+  // Console.
+  screen_.EndConsole();
+  backend_.Finish(vio_);
+}
+
+std::unique_ptr<LinkReader> Monitor::Attach(const MonitorOptions& options) {
+  LinkReaderContext context{pipeline_, screen_, linkClosed_, exit_};
+  if (options.source) {
+    out_.WriteLine(ShortText(" Quelle: ") + options.sourceName);
+    return options.source(context);
+  }
+  out_.WriteLine(" Teste auf FlexPacket/2 ... ");
+  linkIsFlexPacket_ = OpenFlexPacketPipe(flexPacketPipe_, out_, options.pipeDir);
+  if (linkIsFlexPacket_) return std::make_unique<FlexPacketLink>(flexPacketPipe_, context);
+  out_.WriteLine(" FlexPacket/2 nicht gefunden; nun Test auf GP/2 ... ");
+  if (OpenGp2Pipes(gp2Pipes_, options.pipeDir)) {
+    // A server that keeps silent is given up at the deadline, or when a signal asks for
+    // the end, so the start-up never hangs.
+    const Gp2Greetings greetings =
+        ReadGp2Greetings(gp2Pipes_, kGp2GreetingDeadline, [] { return TerminationRequested(); });
+    if (greetings.code == kNoError) {
+      out_.Write(greetings.data.View());
+      out_.Write(greetings.command.View());
+      out_.LineEnd();
+      linkIsFlexPacket_ = false;
+      gp2Variant_ = greetings.variant;
+      return std::make_unique<Gp2Reader>(gp2Pipes_, gp2Variant_, context);
+    }
+    gp2Pipes_.Close();
+    if (greetings.code == kPipeStopped) return nullptr;  // the end was asked for
+    // The pipes opened but the greetings did not come whole: no link, say why.
+    out_.WriteLine(PipeErrorMessage(greetings.code));
+  }
+  out_.WriteLine("Verbindungsaufbau auch mit GP/2 gescheitert! Läuft GP/2 (bzw. FP/2) überhaupt?"_cp);
+  out_.WriteLine(" Bitte kontrollieren: Läuft anderes Pipe Programm (z.B. Monitor.cmd, Dornfeld..)?"_cp);
+  out_.WriteLine(" Ansonsten (bei FP/2) im Steuerfenster: Menü TNC:Monitor-Pipe Reset anwenden"_cp);
+  return nullptr;
+}
+
+void Monitor::RunMonitor(const MonitorOptions& options) {
+  std::unique_ptr<LinkReader> reader;
+  {
+    MonitorLock::Guard hold(lock_);
+    reader = Attach(options);
+  }
+  if (!reader) return;
+  linkClosed_ = false;
+  keys_.ClaimKeyThread();
+  if (!reader->Start()) {
+    MonitorLock::Guard hold(lock_);
+    out_.WriteLine(" Lesethread konnte nicht gestartet werden");
+    linkClosed_ = true;
+  }
+  KeyLoop();
+  linkClosed_ = true;
+  // The reader ends before the end hooks close what it writes to: its read is
+  // unblocked, a message it waits at is released, and it is joined.
+  reader->Stop();
+  keys_.Shutdown();
+  reader->Join();
+}
+
+void Monitor::Render() {
+  MonitorLock::Guard hold(lock_);
+  backend_.Render(vio_);
+}
+
+void Monitor::KeyLoop() {
+  const bool interactive = backend_.Interactive();
+  for (;;) {
+    Render();
+    if (exit_.Requested() || TerminationRequested()) return;
+    // Without a person at a terminal nobody presses the next key: the end of the
+    // link ends the program.
+    if (!interactive && linkClosed_) return;
+    int key = keys_.NextKey(kKeyWaitMs);
+    if (key == KeyRouter::kClosed) {
+      // No more keys (end of stdin): wait for the link to end instead.
+      if (linkClosed_ || exit_.Requested() || TerminationRequested()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(kKeyWaitMs));
+      continue;
+    }
+    if (key == KeyRouter::kNoKey) continue;
+    bool quit = commands_.HandleKey(static_cast<std::uint8_t>(key));
+    Render();
+    if (quit) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kAfterKeyMs));
+    if (linkClosed_) return;
+  }
+}
+
+}  // namespace qw

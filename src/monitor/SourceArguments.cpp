@@ -1,0 +1,50 @@
+#include "monitor/SourceArguments.h"
+
+#include <cstdlib>
+
+namespace qw {
+
+bool ArgumentList::Next() {
+  if (at_ + 1 >= argc_) return false;
+  ++at_;
+  return true;
+}
+
+bool ArgumentList::Value(std::string_view& value, std::string& error) {
+  if (at_ + 1 >= argc_) {
+    error = std::string(Current()) + " needs a value";
+    return false;
+  }
+  value = argv_[++at_];
+  return true;
+}
+
+SourceOption TakeSourceOption(ArgumentList& args, SourceArguments& into, std::string& error) {
+  const std::string_view arg = args.Current();
+  if (arg == "--loop") {
+    into.options.loop = true;
+    into.loopGiven = true;
+    return SourceOption::kTaken;
+  }
+  if (arg != "--source" && arg != "--rate" && arg != "--pcap-out") return SourceOption::kNotSourceOption;
+  std::string_view value;
+  if (!args.Value(value, error)) return SourceOption::kBad;
+  if (arg == "--source") {
+    into.source = value;
+  } else if (arg == "--pcap-out") {
+    into.pcapOut = value;
+  } else {
+    const std::string text(value);
+    char* end = nullptr;
+    const double rate = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || *end != '\0' || !(rate >= 0)) {
+      error = "bad rate '" + text + "'";
+      return SourceOption::kBad;
+    }
+    into.options.framesPerSecond = rate;
+    into.rateGiven = true;
+  }
+  return SourceOption::kTaken;
+}
+
+}  // namespace qw

@@ -1,0 +1,46 @@
+#pragma once
+// The command-line options for the frame source that quelwick and quelwick-feed share:
+// --source SPEC, --rate N (frames per second, a number of 0 or more), --loop and
+// --pcap-out FILE; and the walk over the arguments that both mains' option loops use.
+// Messages are for the user, without the program's name (the main puts it in front).
+
+#include <string>
+#include <string_view>
+
+#include "monitor/SourceSpec.h"
+
+namespace qw {
+
+struct SourceArguments {
+  std::string source;   // the --source form; empty when none was given
+  std::string pcapOut;  // the --pcap-out file; empty when none was given
+  SourceOptions options;
+  bool rateGiven = false;
+  bool loopGiven = false;
+};
+
+// The arguments after the program's name, one at a time.
+class ArgumentList {
+ public:
+  ArgumentList(int argc, char** argv) : argc_(argc), argv_(argv) {}
+  // Moves to the next argument; false after the last.
+  bool Next();
+  // The argument moved to.
+  std::string_view Current() const { return argv_[at_]; }
+  // Takes the argument after the current option as its value; false with "OPTION needs
+  // a value" in `error` when there is none.
+  bool Value(std::string_view& value, std::string& error);
+
+ private:
+  int argc_;
+  char** argv_;
+  int at_ = 0;
+};
+
+enum class SourceOption { kTaken, kNotSourceOption, kBad };
+
+// When the current argument is one of the source options, takes it (and its value) into
+// `into`; kBad with the message in `error` when its value is missing or wrong.
+SourceOption TakeSourceOption(ArgumentList& args, SourceArguments& into, std::string& error);
+
+}  // namespace qw

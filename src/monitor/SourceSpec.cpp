@@ -1,0 +1,59 @@
+#include "monitor/SourceSpec.h"
+
+#include "demo/DemoSource.h"
+#include "sources/KissSource.h"
+#include "sources/KissTcpLink.h"
+#include "sources/PcapSource.h"
+#include "sources/ReplaySource.h"
+#include "sources/SerialLine.h"
+
+namespace qw {
+namespace {
+
+std::unique_ptr<FrameSource> OpenKiss(std::unique_ptr<KissLink> link, std::string& error) {
+  auto source = std::make_unique<KissSource>(std::move(link));
+  if (!source->Open(error)) return nullptr;
+  return source;
+}
+
+}  // namespace
+
+std::unique_ptr<FrameSource> OpenFrameSource(std::string_view spec, const SourceOptions& options, std::string& error) {
+  if (spec == "demo") return std::make_unique<DemoSource>(options.framesPerSecond, options.loop);
+  if (spec.starts_with("replay:")) {
+    std::string path(spec.substr(7));
+    auto source = std::make_unique<ReplaySource>(path, options.framesPerSecond, options.loop);
+    if (OsCode code = source->Open(); code != 0) {
+      error = "cannot open replay file " + path + " (code " + std::to_string(code) + ")";
+      return nullptr;
+    }
+    return source;
+  }
+  if (spec.starts_with("pcap:")) {
+    auto source = std::make_unique<PcapSource>(std::string(spec.substr(5)), options.framesPerSecond, options.loop);
+    if (!source->Open(error)) return nullptr;
+    return source;
+  }
+  if (spec.starts_with("kiss-tcp:")) {
+    KissTcpAddress address;
+    if (!ParseKissTcpAddress(spec.substr(9), address, error)) return nullptr;
+    return OpenKiss(std::make_unique<KissTcpLink>(address), error);
+  }
+  if (spec.starts_with("kiss-serial:")) {
+    SerialLineSpec line;
+    if (!ParseSerialLineSpec(spec.substr(12), line, error)) return nullptr;
+    return OpenKiss(std::make_unique<SerialLine>(line), error);
+  }
+  error = "unknown source '" + std::string(spec) + "'";
+  return nullptr;
+}
+
+std::string_view SourceFormsHelp() {
+  return "  demo                      the built-in demo scene\n"
+         "  replay:FILE               a replay file as the monitor writes it\n"
+         "  pcap:FILE                 AX.25 frames of a capture (pcap or pcapng, link type 3 or 202)\n"
+         "  kiss-tcp:HOST:PORT        a KISS TNC or soundmodem on TCP (Direwolf: 127.0.0.1:8001)\n"
+         "  kiss-serial:DEVICE[:BAUD] a KISS TNC on a serial line (default 9600 baud)\n";
+}
+
+}  // namespace qw

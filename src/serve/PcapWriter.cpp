@@ -1,0 +1,79 @@
+#include "serve/PcapWriter.h"
+
+#include <pcap/pcap.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include "sources/KissLink.h"
+#include "sources/PcapSource.h"
+
+namespace qw {
+namespace {
+
+constexpr int kSnapLength = 65535;
+constexpr auto kFlushEvery = std::chrono::seconds(1);
+
+}  // namespace
+
+PcapWriter::~PcapWriter() { Close(); }
+
+bool PcapWriter::Open(const std::string& path, std::string& error) {
+  Close();
+  path_ = path;
+  failed_ = false;
+  error_.clear();
+  written_ = 0;
+  dead_ = pcap_open_dead(kLinkTypeAx25, kSnapLength);
+  if (!dead_) {
+    error = "cannot prepare the capture file " + path;
+    return false;
+  }
+  dumper_ = pcap_dump_open(dead_, path.c_str());
+  if (!dumper_) {
+    error = "cannot write capture file " + path + ": " + pcap_geterr(dead_);
+    pcap_close(dead_);
+    dead_ = nullptr;
+    return false;
+  }
+  lastFlush_ = std::chrono::steady_clock::now();
+  return true;
+}
+
+void PcapWriter::Fail(const std::string& why) {
+  if (!failed_) error_ = "cannot write capture file " + path_ + ": " + why;
+  failed_ = true;
+}
+
+void PcapWriter::OnFrame(const MonitorFrame& frame) {
+  if (!dumper_ || failed_ || frame.rawLength == 0) return;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  pcap_pkthdr header{};
+  header.ts.tv_sec = now.tv_sec;
+  header.ts.tv_usec = static_cast<suseconds_t>(now.tv_nsec / 1000);
+  header.caplen = frame.rawLength;
+  header.len = frame.rawLength;
+  pcap_dump(reinterpret_cast<u_char*>(dumper_), &header, frame.raw.data());
+  ++written_;
+  const auto clock = std::chrono::steady_clock::now();
+  if (clock - lastFlush_ >= kFlushEvery) {
+    lastFlush_ = clock;
+    if (pcap_dump_flush(dumper_) != 0) Fail(KissErrnoText(errno));
+  }
+  if (std::FILE* file = pcap_dump_file(dumper_); file && std::ferror(file)) Fail(KissErrnoText(errno));
+}
+
+bool PcapWriter::Close() {
+  if (dumper_) {
+    if (pcap_dump_flush(dumper_) != 0) Fail(KissErrnoText(errno));
+    pcap_dump_close(dumper_);
+    dumper_ = nullptr;
+  }
+  if (dead_) pcap_close(dead_);
+  dead_ = nullptr;
+  return !failed_;
+}
+
+}  // namespace qw

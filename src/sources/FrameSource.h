@@ -1,0 +1,62 @@
+#pragma once
+// A source of monitored frames: the demo scene, a replay file, a capture, a KISS TNC.
+// Next() blocks until the next frame; Stop() (from another thread) makes a blocked
+// Next() return End soon.
+//
+// Besides frames a source has two things to tell whoever runs it:
+// - notices: lines for the user about the source itself ("connected", "connection lost,
+//   next attempt in 4 s"). The runner hands the source a SourceNotices before the first
+//   Next(); the source calls it from inside Next(), on the thread that runs Next(), so
+//   the runner shows the line where it shows frames (the monitor window, or stderr of
+//   quelwick-feed). Without one, notices are dropped.
+// - the number of received frames that were malformed and left out (too short, an
+//   address field that never ends, more than eight digipeaters, a broken KISS escape ...).
+//   They are never shown; the runner shows the count at the end.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "decode/MonitorFrame.h"
+#include "support/ShortText.h"
+
+namespace qw {
+
+class SourceNotices {
+ public:
+  virtual ~SourceNotices() = default;
+  virtual void OnSourceNotice(std::string_view line) = 0;
+};
+
+class FrameSource {
+ public:
+  enum class Result { Frame, End };
+
+  virtual ~FrameSource() = default;
+  virtual Result Next(MonitorFrame& frame) = 0;
+  virtual void Stop() { stopped_ = true; }
+  bool Stopped() const { return stopped_; }
+  // A live source (a TNC) delivers frames as they are received, whether anyone takes
+  // them or not; a file or the demo waits for its reader.
+  virtual bool Live() const { return false; }
+
+  // Set before the first Next(); null drops notices.
+  void SetNotices(SourceNotices* notices) { notices_ = notices; }
+  // Frames received but left out as malformed, so far. Any thread.
+  std::uint32_t Malformed() const { return malformed_.load(); }
+
+ protected:
+  void Notice(std::string_view line) {
+    if (notices_) notices_->OnSourceNotice(line);
+  }
+  void CountMalformed() { malformed_.fetch_add(1); }
+
+  std::atomic<bool> stopped_{false};
+
+ private:
+  SourceNotices* notices_ = nullptr;
+  std::atomic<std::uint32_t> malformed_{0};
+};
+
+}  // namespace qw

@@ -1,0 +1,28 @@
+#include "sources/ReplaySource.h"
+
+namespace qw {
+
+ReplaySource::ReplaySource(std::string path, double framesPerSecond, bool loop)
+    : path_(std::move(path)), pacer_(framesPerSecond), loop_(loop) {}
+
+OsCode ReplaySource::Open() { return reader_.Open(path_); }
+
+FrameSource::Result ReplaySource::Next(MonitorFrame& frame) {
+  for (;;) {
+    ReplayReader::Result result = reader_.Next(record_);
+    if (result == ReplayReader::Result::Record) {
+      anyRecord_ = true;
+      if (!pacer_.WaitNext(stopped_)) return Result::End;
+      frame.header = record_.header;
+      frame.SetInfo(record_.Info());
+      frame.rawLength = 0;
+      return Result::Frame;
+    }
+    // At the end start again when looping, but never spin on a file without records.
+    if (result != ReplayReader::Result::End || !loop_ || !anyRecord_ || stopped_) return Result::End;
+    reader_.Close();
+    if (reader_.Open(path_) != 0) return Result::End;
+  }
+}
+
+}  // namespace qw

@@ -1,0 +1,143 @@
+#include "sources/SerialLine.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+namespace qw {
+namespace {
+
+struct BaudEntry {
+  std::uint32_t baud;
+  speed_t speed;
+};
+
+constexpr std::array<BaudEntry, 9> kBauds = {{
+    {1200, B1200},
+    {2400, B2400},
+    {4800, B4800},
+    {9600, B9600},
+    {19200, B19200},
+    {38400, B38400},
+    {57600, B57600},
+    {115200, B115200},
+    {230400, B230400},
+}};
+
+bool SpeedOf(std::uint32_t baud, speed_t& speed) {
+  for (const BaudEntry& entry : kBauds) {
+    if (entry.baud == baud) {
+      speed = entry.speed;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Raw bytes in both directions, 8N1, no flow control, modem lines ignored.
+bool SetRawMode(int fd, speed_t speed, std::string& error) {
+  termios mode{};
+  if (tcgetattr(fd, &mode) != 0) {
+    error = errno == ENOTTY ? "not a serial line" : KissErrnoText(errno);
+    return false;
+  }
+  cfmakeraw(&mode);
+  mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+  mode.c_cflag |= CS8 | CLOCAL | CREAD;
+  mode.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  if (cfsetispeed(&mode, speed) != 0 || cfsetospeed(&mode, speed) != 0 || tcsetattr(fd, TCSANOW, &mode) != 0) {
+    error = KissErrnoText(errno);
+    return false;
+  }
+  // Bytes that waited in the driver before we came are the tail of an unknown frame.
+  tcflush(fd, TCIFLUSH);
+  return true;
+}
+
+}  // namespace
+
+bool IsSerialBaudRate(std::uint32_t baud) {
+  speed_t speed;
+  return SpeedOf(baud, speed);
+}
+
+bool ParseSerialLineSpec(std::string_view text, SerialLineSpec& spec, std::string& error) {
+  spec = SerialLineSpec{};
+  std::string_view device = text;
+  // A colon followed by digits only gives the baud rate; any other colon belongs to
+  // the device name (/dev/serial/by-path/ names hold some).
+  const std::size_t colon = text.rfind(':');
+  if (colon != std::string_view::npos) {
+    const std::string_view digits = text.substr(colon + 1);
+    bool number = !digits.empty();
+    std::uint32_t baud = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') number = false;
+      if (number && baud < 10000000) baud = baud * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    if (number) {
+      if (!IsSerialBaudRate(baud)) {
+        error = "unsupported baud rate " + std::string(digits) + " (1200 to 230400)";
+        return false;
+      }
+      spec.baud = baud;
+      device = text.substr(0, colon);
+    }
+  }
+  if (device.empty()) {
+    error = "no serial device";
+    return false;
+  }
+  spec.device = std::string(device);
+  return true;
+}
+
+SerialLine::SerialLine(SerialLineSpec spec) : spec_(std::move(spec)) {}
+
+SerialLine::~SerialLine() { Close(); }
+
+bool SerialLine::Open(const KissWakeup&, std::string& error) {
+  Close();
+  speed_t speed = B9600;
+  if (!SpeedOf(spec_.baud, speed)) {
+    error = "unsupported baud rate " + std::to_string(spec_.baud);
+    return false;
+  }
+  // Non-blocking, so that neither the open (modem lines) nor a read waits.
+  const int fd = open(spec_.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = KissErrnoText(errno);
+    return false;
+  }
+  if (!SetRawMode(fd, speed, error)) {
+    close(fd);
+    return false;
+  }
+  ioctl(fd, TIOCEXCL);
+  fd_ = fd;
+  return true;
+}
+
+KissLink::ReadResult SerialLine::Read(std::span<std::uint8_t> into, const KissWakeup& wakeup, std::size_t& got,
+                                      std::string& error) {
+  if (fd_ < 0) {
+    error = "not open";
+    return ReadResult::Lost;
+  }
+  return KissReadDescriptor(fd_, into, wakeup, got, error);
+}
+
+void SerialLine::Close() {
+  if (fd_ < 0) return;
+  ioctl(fd_, TIOCNXCL);
+  close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace qw

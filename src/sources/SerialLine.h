@@ -1,0 +1,47 @@
+#pragma once
+// The `kiss-serial:DEVICE[:BAUD]` link: a KISS TNC on a serial line (or a pseudo
+// terminal such as the one `direwolf -p` makes), set to raw mode, 8 data bits, no
+// parity, one stop bit, no flow control, modem lines ignored. The TNC must already be
+// in KISS mode; the monitor only listens and never writes to it. The line is opened
+// for exclusive use, so that no second program takes bytes from under it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "sources/KissLink.h"
+
+namespace qw {
+
+inline constexpr std::uint32_t kSerialDefaultBaud = 9600;
+
+struct SerialLineSpec {
+  std::string device;
+  std::uint32_t baud = kSerialDefaultBaud;
+};
+
+// Reads "DEVICE" or "DEVICE:BAUD" (a colon followed by digits only; other colons are
+// part of the device name); the baud rate must be one the line supports (1200 to
+// 230400, default 9600). False with the reason in `error`.
+bool ParseSerialLineSpec(std::string_view text, SerialLineSpec& spec, std::string& error);
+
+// True for the baud rates a serial line can be set to.
+bool IsSerialBaudRate(std::uint32_t baud);
+
+class SerialLine : public KissLink {
+ public:
+  explicit SerialLine(SerialLineSpec spec);
+  ~SerialLine() override;
+
+  bool Open(const KissWakeup& wakeup, std::string& error) override;
+  ReadResult Read(std::span<std::uint8_t> into, const KissWakeup& wakeup, std::size_t& got,
+                  std::string& error) override;
+  void Close() override;
+  std::string Name() const override { return spec_.device; }
+
+ private:
+  SerialLineSpec spec_;
+  int fd_ = -1;
+};
+
+}  // namespace qw

@@ -1,0 +1,85 @@
+#include "sources/SourceReader.h"
+
+#include <system_error>
+
+#include "link/FrameSink.h"
+#include "support/Numbers.h"
+#include "ui/ConsoleOutput.h"
+#include "ui/ExitRequest.h"
+#include "ui/MonitorLock.h"
+#include "ui/Screen.h"
+
+namespace qw {
+namespace {
+
+// The text of the last notice.
+ShortText MalformedNotice(std::uint32_t count) {
+  ShortText line(" Quelle: ");
+  line += LongToText(static_cast<std::int32_t>(count));
+  line += count == 1 ? " fehlerhafter Rahmen ausgelassen" : " fehlerhafte Rahmen ausgelassen";
+  return line;
+}
+
+}  // namespace
+
+SourceReader::SourceReader(std::unique_ptr<FrameSource> source, const LinkReaderContext& context)
+    : source_(std::move(source)), context_(context), noticeAttr_(context.screen.Out().TextAttr()) {
+  source_->SetNotices(this);
+}
+
+SourceReader::~SourceReader() {
+  Stop();
+  Join();
+}
+
+bool SourceReader::Start() {
+  try {
+    thread_ = std::thread([this] { Run(); });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
+}
+
+void SourceReader::Stop() {
+  stopping_ = true;
+  source_->Stop();
+}
+
+void SourceReader::Join() {
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+void SourceReader::Run() {
+  auto stopping = [this] { return stopping_.load() || context_.linkClosed.load() || context_.exit.Requested(); };
+  while (!stopping()) {
+    if (source_->Next(frame_) != FrameSource::Result::Frame) break;
+    if (tap_) tap_->OnFrame(frame_);
+    // Held back while the display is paused; EnterFrame returns holding the lock.
+    if (!context_.screen.EnterFrame(stopping_)) break;
+    context_.sink.ProcessFrame(frame_.header, frame_.Info(), record_);
+    context_.screen.Lock().Unlock();
+  }
+  if (const std::uint32_t malformed = source_->Malformed(); malformed > 0) {
+    MonitorLock::Guard hold(context_.screen.Lock());
+    WriteNotice(MalformedNotice(malformed));
+  }
+  context_.linkClosed = true;
+}
+
+void SourceReader::OnSourceNotice(std::string_view line) {
+  if (!context_.screen.EnterFrame(stopping_)) return;
+  WriteNotice(line);
+  context_.screen.Lock().Unlock();
+}
+
+void SourceReader::WriteNotice(std::string_view line) {
+  ConsoleOutput& out = context_.screen.Out();
+  const std::uint8_t attr = out.TextAttr();
+  if (out.CursorColumn() != 1) out.LineEnd();
+  out.SetTextAttr(noticeAttr_);
+  out.WriteLine(line);
+  out.SetTextAttr(attr);
+}
+
+}  // namespace qw

@@ -1,0 +1,109 @@
+// The whole monitor under a frame flood while keys are pressed and the status area is
+// redrawn: the run ends in order on Esc, every key is handled, and (in the TSan build)
+// the two threads never race.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "demo/DemoSource.h"
+#include "monitor/Monitor.h"
+#include "platform/ConsoleBackend.h"
+#include "sources/SourceReader.h"
+#include "testsupport/Process.h"
+#include "testsupport/RecordingSpeaker.h"
+#include "testsupport/ScriptedKeySource.h"
+#include "testsupport/TempDir.h"
+
+namespace qw {
+namespace {
+
+// A terminal that nobody looks at: the grid is the screen, keys come from the script.
+class FakeTerminal : public ConsoleBackend {
+ public:
+  int Rows() const override { return 25; }
+  bool Interactive() const override { return true; }
+  void MonitorText(std::string_view) override {}
+  void MessageLine(std::string_view) override {}
+  void Render(const Vio&) override { ++renders; }
+  void Finish(const Vio&) override { finished = true; }
+  KeySource& Keys() override { return keys; }
+  Speaker& Sound() override { return speaker; }
+
+  ScriptedKeySource keys;
+  RecordingSpeaker speaker;
+  std::atomic<int> renders{0};
+  bool finished = false;
+};
+
+// The demo scene as fast as it goes, looping, counting what it hands on.
+class FloodSource : public FrameSource {
+ public:
+  Result Next(MonitorFrame& frame) override {
+    Result result = demo_.Next(frame);
+    if (result == Result::Frame) ++delivered;
+    return result;
+  }
+  void Stop() override { demo_.Stop(); }
+  static inline std::atomic<long> delivered{0};
+
+ private:
+  DemoSource demo_{0, true};
+};
+
+class InTempDir {
+ public:
+  explicit InTempDir(const std::string& path) {
+    char here[4096];
+    old_ = getcwd(here, sizeof here) ? here : ".";
+    EXPECT_EQ(chdir(path.c_str()), 0);
+  }
+  ~InTempDir() { EXPECT_EQ(chdir(old_.c_str()), 0); }
+
+ private:
+  std::string old_;
+};
+
+TEST(MonitorFlood, KeysAndStatusRedrawsDuringAFloodEndInOrder) {
+  test::TempDir work;
+  InTempDir inWork(work.Path());
+  FakeTerminal terminal;
+  Monitor monitor(terminal);
+  MonitorOptions options;
+  options.sourceName = "flood";
+  options.source = [](const LinkReaderContext& context) -> std::unique_ptr<LinkReader> {
+    return std::make_unique<SourceReader>(std::make_unique<FloodSource>(), context);
+  };
+  FloodSource::delivered = 0;
+
+  std::thread presser([&] {
+    // Wait until frames flow, then press keys that redraw the status area and change
+    // settings the reader reads for every frame.
+    test::WaitFor([] { return FloodSource::delivered > 200; });
+    const std::string keys = "\t\t\t\tAAFFTTBBJJ\t\tQ";
+    for (char key : keys) {
+      terminal.keys.Push(std::string_view(&key, 1));
+      test::WaitFor([&] { return terminal.keys.Consumed() > 0 && !terminal.keys.KeyWaiting(); });
+    }
+    long before = FloodSource::delivered;
+    test::WaitFor([&] { return FloodSource::delivered > before + 200; });
+    terminal.keys.Push("\x1b");
+  });
+  int code = monitor.Main(options);
+  presser.join();
+
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(terminal.finished);
+  EXPECT_GT(FloodSource::delivered.load(), 400);
+  EXPECT_GT(terminal.renders.load(), 0);
+  // The settings the keys changed are saved: every toggle was pressed twice but Q.
+  std::string ini = test::ReadFileBytes(work / "Moni.Ini");
+  EXPECT_NE(ini.find("ShowAX=true\r\n"), std::string::npos);
+  EXPECT_NE(ini.find("Beep=false\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qw
