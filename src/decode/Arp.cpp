@@ -8,7 +8,6 @@
 namespace qw {
 namespace {
 
-constexpr std::uint16_t kHardwareAx25 = 3;
 constexpr std::uint8_t kOpRequest = 1;
 constexpr std::uint8_t kOpReply = 2;
 
@@ -22,54 +21,79 @@ constexpr std::size_t kTargetHardware = 19;
 constexpr std::size_t kTargetIp = 26;
 constexpr std::size_t kCallsignCharacters = 6;
 
-// CR LF, " [", the address, "], " and the six callsign characters (shifted back; the
-// SSID byte is not shown, trailing blanks stay).
-void AppendStation(ShortText& text, ByteView packet, std::size_t hardware, std::size_t ip) {
-  text += "\r\n [";
-  AppendIpAddress(text, packet.Sub(ip, 4));
-  text += "], ";
+ArpStation StationAt(ByteView packet, std::size_t hardware, std::size_t ip) {
+  ArpStation station;
+  for (std::size_t i = 0; i < station.ip.size(); ++i) station.ip[i] = packet[ip + i];
   for (std::size_t i = 0; i < kCallsignCharacters; ++i)
-    text.AppendByte(static_cast<std::uint8_t>(packet[hardware + i] >> 1));
+    station.call[i] = static_cast<char>(packet[hardware + i] >> 1);
+  station.ssid = static_cast<std::uint8_t>((packet[hardware + kCallsignCharacters] >> 1) & 0x0F);
+  return station;
+}
+
+// CR LF, " [", the address, "], " and the six callsign characters (the SSID is not shown).
+void AppendStation(ShortText& text, const ArpStation& station) {
+  text += "\r\n [";
+  AppendIpAddress(text, ByteView(station.ip.data(), station.ip.size()));
+  text += "], ";
+  text.Append(station.call.data(), station.call.size());
 }
 
 }  // namespace
 
-ShortText FormatArp(ByteView packet) {
+ArpPacket DecodeArp(ByteView bytes) {
+  ArpPacket packet;
+  packet.complete = bytes.size() >= kFixedLength;
+  if (!packet.complete) return packet;
+  packet.hardware = bytes.Be16(0);
+  packet.protocol = bytes.Be16(2);
+  packet.opcode = bytes.Be16(6);
+  packet.stationsThere = packet.hardware == kArpHardwareAx25 && bytes.size() >= kAx25Length;
+  if (!packet.stationsThere) return packet;
+  packet.sender = StationAt(bytes, kSenderHardware, kSenderIp);
+  packet.target = StationAt(bytes, kTargetHardware, kTargetIp);
+  return packet;
+}
+
+ShortText FormatArp(ByteView packet) { return FormatArp(DecodeArp(packet)); }
+
+ShortText FormatArp(const ArpPacket& packet) {
   ShortText text = "░ARP░"_cp;
-  if (packet.size() < kFixedLength) {
+  if (!packet.complete) {
     text += kHeaderIncomplete;
     return text;
   }
-  const std::uint16_t hardware = packet.Be16(0);
   text += "  HW:";
-  if (hardware == kHardwareAx25)
+  if (packet.hardware == kArpHardwareAx25)
     text += " AX25";
   else
-    text += WordToText(hardware);
+    text += WordToText(packet.hardware);
   text += " Prot:";
-  text += WordToText(packet.Be16(2));
+  text += WordToText(packet.protocol);
   text += "  Opcode:";
-  const std::uint8_t op = packet[7];
+  // The display names the opcode by its low byte.
+  const std::uint8_t op = static_cast<std::uint8_t>(packet.opcode & 0xFF);
   if (op == kOpRequest)
     text += "request";
   else if (op == kOpReply)
     text += "reply";
   else
-    text += WordToText(packet.Be16(6));
+    text += WordToText(packet.opcode);
 
-  if (hardware != kHardwareAx25) return text;
-  if (packet.size() < kAx25Length) {
+  if (packet.hardware != kArpHardwareAx25) return text;
+  if (!packet.stationsThere) {
     text += kRestMissing;
     return text;
   }
-  AppendStation(text, packet, kSenderHardware, kSenderIp);
-  AppendStation(text, packet, kTargetHardware, kTargetIp);
+  AppendStation(text, packet.sender);
+  AppendStation(text, packet.target);
   return text;
 }
 
-void ShowArp(DecodeContext& ctx, ByteView packet) {
+void ShowArp(DecodeContext& ctx, const ArpPacket& packet) {
   ctx.out.SetTextAttr(ctx.settings.Farbe_Header_ARP);
   ctx.out.Write(FormatArp(packet));
 }
+
+void ShowArp(DecodeContext& ctx, ByteView packet) { ShowArp(ctx, DecodeArp(packet)); }
 
 }  // namespace qw

@@ -2,54 +2,93 @@
 
 #include <array>
 
-#include "decode/Arp.h"
 #include "decode/BroadcastFrame.h"
 #include "decode/Display.h"
-#include "decode/Ip.h"
+#include "decode/FrameLayers.h"
 #include "decode/NetRom.h"
-#include "decode/Segment.h"
 
 namespace qw {
 namespace {
 
-using Decoder = void (*)(DecodeContext&, ByteView);
-
-void ShowTextBroken(DecodeContext& ctx, ByteView data) { ShowText(ctx, data, true); }
-void ShowTextPlain(DecodeContext& ctx, ByteView data) { ShowText(ctx, data, false); }
+enum class Decoder : std::uint8_t { TextBroken, TextPlain, Broadcast, Ip, Arp, NetRom, Segment };
 
 struct DispatchEntry {
   std::uint8_t pid;
   Decoder decoder;
 };
 
-// The one PID table: one line per PID. Anything not listed falls to ShowTextPlain.
+// The one PID table: one line per PID. Anything not listed falls to TextPlain.
 constexpr std::array<DispatchEntry, 8> kDispatchTable = {{
-    {0xF0, ShowTextBroken},  // text
-    {0xBB, ShowBroadcastFrame},  // PACSAT broadcast
-    {0xBD, ShowBroadcastFrame},  // PACSAT broadcast, shown like 0xBB
-    {0xCC, ShowIp},          // IP
-    {0xCD, ShowArp},         // ARP
-    {0xCE, ShowTextPlain},   // FlexNet: not decoded further
-    {0xCF, ShowNetRom},      // NET/ROM
-    {0x08, ShowSegment},     // AX.25 segment
+    {0xF0, Decoder::TextBroken},    // text
+    {0xBB, Decoder::Broadcast},     // PACSAT broadcast
+    {0xBD, Decoder::Broadcast},     // PACSAT broadcast, shown like 0xBB
+    {kPidIp, Decoder::Ip},          // IP
+    {kPidArp, Decoder::Arp},        // ARP
+    {0xCE, Decoder::TextPlain},     // FlexNet: not decoded further
+    {0xCF, Decoder::NetRom},        // NET/ROM
+    {kPidSegment, Decoder::Segment},  // AX.25 segment
 }};
 
 // Inner protocols re-enter the dispatcher (a first segment carrying another first
 // segment, and so on); past this depth the bytes are shown as text.
 constexpr int kMaxNesting = 16;
 
+Decoder DecoderFor(std::uint8_t pid) {
+  for (const DispatchEntry& entry : kDispatchTable)
+    if (entry.pid == pid) return entry.decoder;
+  return Decoder::TextPlain;
+}
+
+void Show(DecodeContext& ctx, std::uint8_t pid, ByteView info, const FrameLayers& layers) {
+  switch (DecoderFor(pid)) {
+    case Decoder::TextBroken:
+      ShowText(ctx, info, true);
+      break;
+    case Decoder::TextPlain:
+      ShowText(ctx, info, false);
+      break;
+    case Decoder::Broadcast:
+      ShowBroadcastFrame(ctx, info);
+      break;
+    case Decoder::Ip:
+      if (layers.ip)
+        ShowIp(ctx, *layers.ip);
+      else
+        ShowIp(ctx, info);
+      break;
+    case Decoder::Arp:
+      if (layers.arp)
+        ShowArp(ctx, *layers.arp);
+      else
+        ShowArp(ctx, info);
+      break;
+    case Decoder::NetRom:
+      ShowNetRom(ctx, info);
+      break;
+    case Decoder::Segment:
+      if (layers.segment)
+        ShowSegment(ctx, *layers.segment, layers.segmentInnerDecoded ? &layers : nullptr);
+      else
+        ShowSegment(ctx, info);
+      break;
+  }
+}
+
 }  // namespace
 
 void DispatchInfo(DecodeContext& ctx, std::uint8_t pid, ByteView info) {
+  FrameLayers layers;
+  if (ctx.nesting < kMaxNesting) DecodeLayers(pid, info, layers);
+  ShowDecoded(ctx, pid, info, layers);
+}
+
+void ShowDecoded(DecodeContext& ctx, std::uint8_t pid, ByteView info, const FrameLayers& layers) {
   if (ctx.nesting >= kMaxNesting) {
-    ShowTextPlain(ctx, info);
+    ShowText(ctx, info, false);
     return;
   }
-  Decoder decoder = ShowTextPlain;
-  for (const DispatchEntry& entry : kDispatchTable)
-    if (entry.pid == pid) decoder = entry.decoder;
   ++ctx.nesting;
-  decoder(ctx, info);
+  Show(ctx, pid, info, layers);
   --ctx.nesting;
 }
 

@@ -9,8 +9,14 @@
 
 namespace qw {
 
-// Writes the decoded frame body. The caller has ended the header line before and
+struct FrameLayers;
+
+// Decodes and writes the frame body. The caller has ended the header line before and
 // ends the last line after.
 void DispatchInfo(DecodeContext& ctx, std::uint8_t pid, ByteView info);
+
+// The same for a body decoded before into `layers` (by DecodeLayers with `pid` and
+// `info`): the layers are shown, not decoded again.
+void ShowDecoded(DecodeContext& ctx, std::uint8_t pid, ByteView info, const FrameLayers& layers);
 
 }  // namespace qw

@@ -11,8 +11,6 @@
 namespace qw {
 namespace {
 
-constexpr std::size_t kIcmpHeaderLength = 8;
-
 enum class Then { Nothing, EchoPart, ReturnedDatagram };
 
 struct IcmpType {
@@ -51,21 +49,21 @@ constexpr std::array<std::string_view, 9> kUnreachableCodes = {{
     "Source Host isolated",
 }};
 
-void WriteEchoPart(DecodeContext& ctx, ByteView message) {
+void WriteEchoPart(DecodeContext& ctx, const IcmpMessage& message) {
   ShortText text = " id:";
-  text += HexWord(message.Be16(4));
+  text += HexWord(message.echoId);
   text += " seq:";
-  text += HexWord(message.Be16(6));
+  text += HexWord(message.echoSequence);
   ctx.out.Write(text);
   ctx.out.SetTextAttr(ctx.settings.Farbe_Other_textdata);
   ctx.out.LineEnd();
-  HexDump(ctx, message.Sub(kIcmpHeaderLength));
+  HexDump(ctx, message.Body());
 }
 
-void WriteReturnedDatagram(DecodeContext& ctx, ByteView message) {
+void WriteReturnedDatagram(DecodeContext& ctx, const IcmpMessage& message) {
   ctx.out.Write(", dropped datagram was (part):");
   ctx.out.LineEnd();
-  const ByteView returned = message.Sub(kIcmpHeaderLength);
+  const ByteView returned = message.Body();
   if (ctx.nesting >= kMaxReturnedDatagramNesting) {
     HexDump(ctx, returned);
     return;
@@ -77,14 +75,27 @@ void WriteReturnedDatagram(DecodeContext& ctx, ByteView message) {
 
 }  // namespace
 
-void ShowIcmp(DecodeContext& ctx, ByteView message) {
+IcmpMessage DecodeIcmp(ByteView bytes) {
+  IcmpMessage message;
+  message.bytes = bytes;
+  message.complete = bytes.size() >= IcmpMessage::kHeaderLength;
+  if (!message.complete) return message;
+  message.type = bytes[0];
+  message.code = bytes[1];
+  message.checksum = bytes.Be16(2);
+  message.echoId = bytes.Be16(4);
+  message.echoSequence = bytes.Be16(6);
+  return message;
+}
+
+void ShowIcmp(DecodeContext& ctx, const IcmpMessage& message) {
   ConsoleOutput& out = ctx.out;
-  if (message.size() < kIcmpHeaderLength) {
-    ShowHeaderIncomplete(ctx, message);
+  if (!message.complete) {
+    ShowHeaderIncomplete(ctx, message.bytes);
     return;
   }
-  const std::uint8_t type = message[0];
-  const std::uint8_t code = message[1];
+  const std::uint8_t type = message.type;
+  const std::uint8_t code = message.code;
 
   if (type == kDestinationUnreachable) {
     if (code < kUnreachableCodes.size()) {
@@ -111,8 +122,10 @@ void ShowIcmp(DecodeContext& ctx, ByteView message) {
   text += " Code:";
   text += HexByte(code);
   text += " chksum:";
-  text += WordToText(message.Be16(2));
+  text += WordToText(message.checksum);
   out.Write(text);
 }
+
+void ShowIcmp(DecodeContext& ctx, ByteView message) { ShowIcmp(ctx, DecodeIcmp(message)); }
 
 }  // namespace qw

@@ -6,6 +6,7 @@
 #include "decode/Display.h"
 #include "decode/Icmp.h"
 #include "decode/IpAddress.h"
+#include "decode/IpLayers.h"
 #include "decode/IpNotes.h"
 #include "decode/Rspf.h"
 #include "decode/Tcp.h"
@@ -16,17 +17,11 @@
 namespace qw {
 namespace {
 
-constexpr std::size_t kMinHeaderLength = 20;
-
 constexpr std::uint16_t kDontFragment = 0x4000;
 constexpr std::uint16_t kMoreFragments = 0x2000;
 constexpr std::uint16_t kOffsetMask = 0x1FFF;
 
-constexpr std::uint8_t kProtocolIcmp = 1;
-constexpr std::uint8_t kProtocolTcp = 6;
-constexpr std::uint8_t kProtocolUdp = 17;
 constexpr std::uint8_t kProtocolLan = 63;
-constexpr std::uint8_t kProtocolRspf = 73;
 
 struct ProtocolLabel {
   std::uint8_t protocol;
@@ -34,10 +29,10 @@ struct ProtocolLabel {
 };
 
 constexpr std::array<ProtocolLabel, 5> kProtocolLabels = {{
-    {kProtocolIcmp, "░░ICMP░"_cp},
-    {kProtocolTcp, "░░TCP░░"_cp},
-    {kProtocolUdp, "░░UDP░░"_cp},
-    {kProtocolRspf, "░░RSPF░"_cp},
+    {kIpProtocolIcmp, "░░ICMP░"_cp},
+    {kIpProtocolTcp, "░░TCP░░"_cp},
+    {kIpProtocolUdp, "░░UDP░░"_cp},
+    {kIpProtocolRspf, "░░RSPF░"_cp},
     {kProtocolLan, "░░LAN░"_cp},
 }};
 
@@ -63,114 +58,153 @@ ShortText LabelOf(std::uint8_t protocol) {
   return label;
 }
 
-// The detailed header line (and the fragment line), for ShowTCPIPHeader on. `data` holds
-// at least the 20 fixed header bytes.
-void WriteHeaderLines(DecodeContext& ctx, ByteView data, std::size_t headerLength) {
-  ConsoleOutput& out = ctx.out;
-  const std::uint16_t totalLength = data.Be16(2);
-  const std::uint16_t fragmentField = data.Be16(6);
+void AppendAddress(ShortText& text, const IpAddressBytes& address) {
+  AppendIpAddress(text, ByteView(address.data(), address.size()));
+}
 
+// The detailed header line (and the fragment line), for ShowTCPIPHeader on.
+void WriteHeaderLines(DecodeContext& ctx, const IpDatagram& ip) {
+  ConsoleOutput& out = ctx.out;
   ShortText line = "[";
-  AppendIpAddress(line, data.Sub(12, 4));
+  AppendAddress(line, ip.source);
   line += "]»["_cp;
-  AppendIpAddress(line, data.Sub(16, 4));
+  AppendAddress(line, ip.destination);
   line += "] totLen:";
-  line += WordToText(totalLength);
+  line += WordToText(ip.totalLength);
   line += " ttl:";
-  line += WordToText(data[8]);
-  if (fragmentField & kDontFragment) line += " DF";
+  line += WordToText(ip.ttl);
+  if (ip.dontFragment) line += " DF";
   out.Write(line);
 
-  if (headerLength > kMinHeaderLength) {
+  if (ip.headerLength > IpDatagram::kFixedLength) {
     line = " HeaderLen:";
-    line += WordToText(static_cast<std::uint16_t>(headerLength));
+    line += WordToText(static_cast<std::uint16_t>(ip.headerLength));
     line += " opt:$";
     out.Write(line);
     // Only the option bytes that arrived; the dump ends its own lines.
-    HexDump(ctx, data.Sub(kMinHeaderLength, headerLength - kMinHeaderLength));
+    HexDump(ctx, ip.Options());
   }
 
   line.Clear();
-  if (data.size() < totalLength) line += " [SPLIT]";
-  if (fragmentField & kMoreFragments) line += " MF";
-  const std::uint8_t tos = data[1];
-  if (tos != 0) {
+  if (ip.Split()) line += " [SPLIT]";
+  if (ip.moreFragments) line += " MF";
+  if (ip.tos != 0) {
     line += " Prio:";
-    line += WordToText(static_cast<std::uint16_t>(tos >> 5));
+    line += WordToText(static_cast<std::uint16_t>(ip.tos >> 5));
     for (const TosFlag& flag : kTosFlags)
-      if (tos & flag.bit) line += flag.text;
+      if (ip.tos & flag.bit) line += flag.text;
   }
   out.Write(line);
   out.LineEnd();
 
-  if (fragmentField & kMoreFragments) {
+  if (ip.moreFragments) {
     line = "░░Frag░░id/off: "_cp;
-    line += HexWord(data.Be16(4));
+    line += HexWord(ip.id);
     line += '/';
-    line += WordToText(static_cast<std::uint16_t>((fragmentField & kOffsetMask) * 8u));
+    line += WordToText(ip.fragmentOffset);
     out.Write(line);
     out.LineEnd();
   }
 }
 
+IpAddressBytes AddressAt(ByteView data, std::size_t offset) {
+  IpAddressBytes address{};
+  for (std::size_t i = 0; i < address.size(); ++i) address[i] = data[offset + i];
+  return address;
+}
+
 }  // namespace
 
-void ShowIp(DecodeContext& ctx, ByteView data) {
+IpDatagram DecodeIp(ByteView data) {
+  IpDatagram ip;
+  ip.bytes = data;
+  if (data.empty() || (data[0] >> 4) != 4) return ip;
+  ip.headerLength = (data[0] & 0x0Fu) * 4u;
+  // Without the 20 fixed bytes (or with a header length below them) nothing is known
+  // about the protocol or where the payload starts.
+  if (data.size() < IpDatagram::kFixedLength || ip.headerLength < IpDatagram::kFixedLength) {
+    ip.form = IpDatagram::Form::ShortHeader;
+    return ip;
+  }
+  ip.form = IpDatagram::Form::Header;
+  ip.tos = data[1];
+  ip.totalLength = data.Be16(2);
+  ip.id = data.Be16(4);
+  const std::uint16_t fragmentField = data.Be16(6);
+  ip.dontFragment = (fragmentField & kDontFragment) != 0;
+  ip.moreFragments = (fragmentField & kMoreFragments) != 0;
+  ip.fragmentOffset = static_cast<std::uint16_t>((fragmentField & kOffsetMask) * 8u);
+  ip.ttl = data[8];
+  ip.protocol = data[9];
+  ip.source = AddressAt(data, 12);
+  ip.destination = AddressAt(data, 16);
+  return ip;
+}
+
+IpLayers DecodeIpLayers(ByteView data) {
+  IpLayers layers;
+  layers.ip = DecodeIp(data);
+  const IpDatagram& ip = layers.ip;
+  if (ip.form != IpDatagram::Form::Header || ip.HeaderCut() || ip.MiddleFragment()) return layers;
+  const ByteView payload = ip.Payload();
+  switch (ip.protocol) {
+    case kIpProtocolTcp:
+      layers.tcp = DecodeTcp(payload);
+      break;
+    case kIpProtocolUdp:
+      layers.udp = DecodeUdp(payload);
+      if (layers.udp->Carries() == UdpDatagram::Content::Dns) layers.dns = DecodeDns(layers.udp->Data());
+      break;
+    case kIpProtocolIcmp:
+      layers.icmp = DecodeIcmp(payload);
+      break;
+    case kIpProtocolRspf:
+      layers.rspf = DecodeRspf(payload);
+      break;
+    default:
+      break;
+  }
+  return layers;
+}
+
+void ShowIp(DecodeContext& ctx, ByteView data) { ShowIp(ctx, DecodeIpLayers(data)); }
+
+void ShowIp(DecodeContext& ctx, const IpLayers& layers) {
   ConsoleOutput& out = ctx.out;
+  const IpDatagram& ip = layers.ip;
   out.SetTextAttr(ctx.settings.Farbe_Header_IP);
   out.Write("░░IP░░░"_cp);
-  if (data.empty() || (data[0] >> 4) != 4) return;
-
-  const std::size_t headerLength = (data[0] & 0x0Fu) * 4u;
-  // Without the 20 fixed bytes (or with a header length below them) nothing is known
-  // about the protocol or where the payload starts: show the bytes as they are.
-  if (data.size() < kMinHeaderLength || headerLength < kMinHeaderLength) {
-    ShowHeaderIncomplete(ctx, data);
+  if (ip.form == IpDatagram::Form::NotIpv4) return;
+  // Nothing is known about the protocol or where the payload starts: show the bytes.
+  if (ip.form == IpDatagram::Form::ShortHeader) {
+    ShowHeaderIncomplete(ctx, ip.bytes);
     return;
   }
 
-  const std::uint16_t totalLength = data.Be16(2);
-  const std::uint16_t fragmentField = data.Be16(6);
-  const bool moreFragments = (fragmentField & kMoreFragments) != 0;
-  const std::size_t fragmentOffset = (fragmentField & kOffsetMask) * 8u;
-  const std::uint8_t protocol = data[9];
+  if (ctx.settings.ShowTCPIPHeader) WriteHeaderLines(ctx, ip);
+  out.Write(LabelOf(ip.protocol));
 
-  if (ctx.settings.ShowTCPIPHeader) WriteHeaderLines(ctx, data, headerLength);
-  out.Write(LabelOf(protocol));
-
-  // The options run past the received bytes: there is no payload to show.
-  if (headerLength > data.size()) {
+  if (ip.HeaderCut()) {
     out.Write(kHeaderIncomplete);
     return;
   }
-
-  if (moreFragments && fragmentOffset != 0) {
-    // A middle fragment: its bytes continue an inner header shown in an earlier frame.
+  if (ip.MiddleFragment()) {
     out.SetTextAttr(ctx.settings.Farbe_Other_textdata);
-    ShowText(ctx, data.Sub(headerLength), true);
+    ShowText(ctx, ip.AfterHeader(), true);
     return;
   }
 
-  // The payload covers what both the frame and the total length cover (possibly nothing).
-  const std::size_t announced = totalLength > headerLength ? totalLength - headerLength : 0;
-  const ByteView payload = data.Sub(headerLength, announced);
-  switch (protocol) {
-    case kProtocolTcp:
-      ShowTcp(ctx, payload);
-      break;
-    case kProtocolRspf:
-      ShowRspf(ctx, payload);
-      break;
-    case kProtocolIcmp:
-      ShowIcmp(ctx, payload);
-      break;
-    case kProtocolUdp:
-      ShowUdp(ctx, payload);
-      break;
-    default:
-      out.SetTextAttr(ctx.settings.Farbe_Header_IP);
-      ShowText(ctx, data.Sub(headerLength), false);
-      break;
+  if (layers.tcp) {
+    ShowTcp(ctx, *layers.tcp);
+  } else if (layers.rspf) {
+    ShowRspf(ctx, *layers.rspf);
+  } else if (layers.icmp) {
+    ShowIcmp(ctx, *layers.icmp);
+  } else if (layers.udp) {
+    ShowUdp(ctx, *layers.udp, layers.dns ? &*layers.dns : nullptr);
+  } else {
+    out.SetTextAttr(ctx.settings.Farbe_Header_IP);
+    ShowText(ctx, ip.AfterHeader(), false);
   }
 }
 

@@ -12,8 +12,18 @@ constexpr std::uint16_t kNumberWidth = 4;
 
 }  // namespace
 
-void ShowRspf(DecodeContext& ctx, ByteView payload) {
+RspfPacket DecodeRspf(ByteView payload) {
+  RspfPacket packet;
+  packet.bytes = payload;
+  packet.headerThere = payload.Has(0, 2);
+  packet.version = payload[0];
+  packet.type = payload[1];
+  return packet;
+}
+
+void ShowRspf(DecodeContext& ctx, const RspfPacket& packet) {
   ConsoleOutput& out = ctx.out;
+  const ByteView payload = packet.bytes;
   out.LineEnd();
   for (std::size_t i = 0; i < payload.size(); ++i) {
     if (payload[i] == kLineStarter) out.LineEnd();
@@ -23,5 +33,7 @@ void ShowRspf(DecodeContext& ctx, ByteView payload) {
   out.LineEnd();
   ShowText(ctx, payload, true);
 }
+
+void ShowRspf(DecodeContext& ctx, ByteView payload) { ShowRspf(ctx, DecodeRspf(payload)); }
 
 }  // namespace qw

@@ -13,16 +13,9 @@
 namespace qw {
 namespace {
 
-constexpr std::size_t kMinHeaderLength = 20;
+constexpr std::size_t kMinHeaderLength = TcpSegment::kFixedLength;
 constexpr std::size_t kDataOffsetByte = 12;
 constexpr std::size_t kFlagsByte = 13;
-
-constexpr std::uint8_t kFin = 0x01;
-constexpr std::uint8_t kSyn = 0x02;
-constexpr std::uint8_t kRst = 0x04;
-constexpr std::uint8_t kPsh = 0x08;
-constexpr std::uint8_t kAck = 0x10;
-constexpr std::uint8_t kUrg = 0x20;
 
 struct FlagText {
   std::uint8_t bit;
@@ -30,10 +23,10 @@ struct FlagText {
 };
 
 constexpr std::array<FlagText, 4> kFlagTexts = {{
-    {kFin, " FIN"},
-    {kSyn, " SYN"},
-    {kRst, " RST"},
-    {kPsh, " PSH"},
+    {kTcpFin, " FIN"},
+    {kTcpSyn, " SYN"},
+    {kTcpRst, " RST"},
+    {kTcpPsh, " PSH"},
 }};
 
 // A convers host-to-host message: "/", 0xFF, 0x80, "CMSG", then two words and the text.
@@ -42,44 +35,44 @@ constexpr std::string_view kConversMessage = "\x2F\xFF\x80"
 // How much of the payload the convers test looks at (one text).
 constexpr std::size_t kConversTextLength = ShortText::kCapacity;
 
-ShortText PortsText(ByteView segment) {
+ShortText PortsText(const TcpSegment& segment) {
   ShortText text = "Ports:";
-  text += WordToText(segment.Be16(0));
+  text += WordToText(segment.sourcePort);
   text += "»"_cp;
-  text += WordToText(segment.Be16(2));
+  text += WordToText(segment.destinationPort);
   return text;
 }
 
 // The header line behind "░░TCP░░", for ShowTCPIPHeader on. False when the header is
 // not complete: then the segment has been dumped and nothing more is shown.
-bool WriteHeaderLine(DecodeContext& ctx, ByteView segment, std::size_t headerLength) {
+bool WriteHeaderLine(DecodeContext& ctx, const TcpSegment& segment) {
   ConsoleOutput& out = ctx.out;
   ShortText line;
   // The ports are written only when both arrived.
-  if (segment.Has(0, 4)) line = PortsText(segment);
-  if (segment.size() < kMinHeaderLength || headerLength < kMinHeaderLength) {
+  if (segment.portsThere) line = PortsText(segment);
+  if (!segment.headerThere) {
     out.Write(line);
-    ShowHeaderIncomplete(ctx, segment);
+    ShowHeaderIncomplete(ctx, segment.bytes);
     return false;
   }
-  const std::uint8_t flags = segment[kFlagsByte];
-  if (headerLength != kMinHeaderLength) {
+  const std::uint8_t flags = segment.flags;
+  if (segment.headerLength != kMinHeaderLength) {
     line += " TcpLen:";
-    line += WordToText(static_cast<std::uint16_t>(headerLength));
+    line += WordToText(static_cast<std::uint16_t>(segment.headerLength));
   }
   line += " seq:";
-  line += HexLong(segment.Be32(4));
-  if (flags & kAck) {
+  line += HexLong(segment.sequence);
+  if (flags & kTcpAck) {
     line += " ack:";
-    line += HexLong(segment.Be32(8));
+    line += HexLong(segment.acknowledgement);
   }
   for (const FlagText& flag : kFlagTexts)
     if (flags & flag.bit) line += flag.text;
   line += " Wind.:";
-  line += HexWord(segment.Be16(14));
-  if (flags & kUrg) {
+  line += HexWord(segment.window);
+  if (flags & kTcpUrg) {
     line += " Urg.P.:";
-    line += HexWord(segment.Be16(18));
+    line += HexWord(segment.urgentPointer);
   }
   out.Write(line);
   return true;
@@ -108,25 +101,39 @@ bool WriteConversMessage(DecodeContext& ctx, ByteView payload) {
 
 }  // namespace
 
-void ShowTcp(DecodeContext& ctx, ByteView segment) {
-  ConsoleOutput& out = ctx.out;
+TcpSegment DecodeTcp(ByteView bytes) {
+  TcpSegment segment;
+  segment.bytes = bytes;
   // A segment too short to hold the header length is taken as all header.
-  const std::size_t headerLength =
-      segment.Has(kDataOffsetByte) ? (segment[kDataOffsetByte] >> 4) * 4u : kMinHeaderLength;
+  segment.headerLength = bytes.Has(kDataOffsetByte) ? (bytes[kDataOffsetByte] >> 4) * 4u : kMinHeaderLength;
+  segment.portsThere = bytes.Has(0, 4);
+  segment.headerThere = bytes.size() >= kMinHeaderLength && segment.headerLength >= kMinHeaderLength;
+  segment.sourcePort = bytes.Be16(0);
+  segment.destinationPort = bytes.Be16(2);
+  segment.sequence = bytes.Be32(4);
+  segment.acknowledgement = bytes.Be32(8);
+  segment.flags = bytes[kFlagsByte];
+  segment.window = bytes.Be16(14);
+  segment.urgentPointer = bytes.Be16(18);
+  return segment;
+}
 
-  if (ctx.settings.ShowTCPIPHeader && !WriteHeaderLine(ctx, segment, headerLength)) return;
+void ShowTcp(DecodeContext& ctx, const TcpSegment& segment) {
+  ConsoleOutput& out = ctx.out;
+  const std::size_t headerLength = segment.headerLength;
+  if (ctx.settings.ShowTCPIPHeader && !WriteHeaderLine(ctx, segment)) return;
 
   if (headerLength > kMinHeaderLength) {
     out.LineEnd();
     out.Write("░░Options░"_cp);
-    HexDump(ctx, segment.Sub(kMinHeaderLength, headerLength - kMinHeaderLength));
+    HexDump(ctx, segment.Options());
     // The header length reaches past the received bytes: say so below the dump.
-    if (headerLength > segment.size()) out.Write(kHeaderIncomplete);
+    if (headerLength > segment.bytes.size()) out.Write(kHeaderIncomplete);
   }
-  if (segment.size() <= headerLength) return;
+  if (segment.bytes.size() <= headerLength) return;
 
-  const std::uint16_t sourcePort = segment.Be16(0);
-  const std::uint16_t destinationPort = segment.Be16(2);
+  const std::uint16_t sourcePort = segment.sourcePort;
+  const std::uint16_t destinationPort = segment.destinationPort;
   // The source port wins; the port that gave the name is the service port.
   std::uint16_t servicePort = sourcePort;
   ShortText name = PortName(sourcePort);
@@ -143,10 +150,12 @@ void ShowTcp(DecodeContext& ctx, ByteView segment) {
     out.Write(label);
   }
 
-  const ByteView payload = segment.Sub(headerLength);
+  const ByteView payload = segment.Payload();
   if (IsConversPort(servicePort) && WriteConversMessage(ctx, payload)) return;
   out.SetTextAttr(ctx.settings.Farbe_Other_textdata);
   ShowText(ctx, payload, true);
 }
+
+void ShowTcp(DecodeContext& ctx, ByteView segment) { ShowTcp(ctx, DecodeTcp(segment)); }
 
 }  // namespace qw

@@ -9,48 +9,63 @@
 namespace qw {
 namespace {
 
-constexpr std::size_t kUdpHeaderLength = 8;
 constexpr std::uint16_t kPortFsp = 21;
 constexpr std::uint16_t kPortDns = 53;
 
 }  // namespace
 
-void ShowUdp(DecodeContext& ctx, ByteView datagram) {
+UdpDatagram::Content UdpDatagram::Carries() const {
+  if (sourcePort == kPortFsp || destinationPort == kPortFsp) return Content::Fsp;
+  if (sourcePort == kPortDns || destinationPort == kPortDns) return Content::Dns;
+  return Content::Other;
+}
+
+UdpDatagram DecodeUdp(ByteView bytes) {
+  UdpDatagram datagram;
+  datagram.bytes = bytes;
+  datagram.portsThere = bytes.Has(0, 4);
+  datagram.complete = bytes.size() >= UdpDatagram::kHeaderLength;
+  datagram.sourcePort = bytes.Be16(0);
+  datagram.destinationPort = bytes.Be16(2);
+  datagram.length = bytes.Be16(4);
+  return datagram;
+}
+
+void ShowUdp(DecodeContext& ctx, const UdpDatagram& datagram, const DnsMessage* dns) {
   ConsoleOutput& out = ctx.out;
   ShortText line;
-  if (datagram.Has(0, 4)) {
+  if (datagram.portsThere) {
     line = "Ports:";
-    line += WordToText(datagram.Be16(0));
+    line += WordToText(datagram.sourcePort);
     line += "»"_cp;
-    line += WordToText(datagram.Be16(2));
+    line += WordToText(datagram.destinationPort);
   }
-  if (datagram.size() < kUdpHeaderLength) {
+  if (!datagram.complete) {
     out.Write(line);
-    ShowHeaderIncomplete(ctx, datagram);
+    ShowHeaderIncomplete(ctx, datagram.bytes);
     return;
   }
-  const std::uint16_t sourcePort = datagram.Be16(0);
-  const std::uint16_t destinationPort = datagram.Be16(2);
-  const std::uint16_t udpLength = datagram.Be16(4);
   line += " Len:";
-  line += WordToText(udpLength);
+  line += WordToText(datagram.length);
   out.Write(line);
   out.LineEnd();
 
-  // The UDP length bounds the data when it is usable (it counts the 8 header bytes);
-  // bytes behind it are padding, not data.
-  const ByteView data = udpLength >= kUdpHeaderLength
-                            ? datagram.Sub(kUdpHeaderLength, udpLength - kUdpHeaderLength)
-                            : datagram.Sub(kUdpHeaderLength);
-  if (sourcePort == kPortFsp || destinationPort == kPortFsp) {
-    out.Write("░░FSP░░"_cp);
-    out.SetTextAttr(ctx.settings.Farbe_Other_textdata);
-    ShowText(ctx, data, false);
-  } else if (sourcePort == kPortDns || destinationPort == kPortDns) {
-    ShowDns(ctx, data);
-  } else {
-    HexDump(ctx, data);
+  const ByteView data = datagram.Data();
+  switch (datagram.Carries()) {
+    case UdpDatagram::Content::Fsp:
+      out.Write("░░FSP░░"_cp);
+      out.SetTextAttr(ctx.settings.Farbe_Other_textdata);
+      ShowText(ctx, data, false);
+      break;
+    case UdpDatagram::Content::Dns:
+      ShowDns(ctx, dns != nullptr ? *dns : DecodeDns(data));
+      break;
+    case UdpDatagram::Content::Other:
+      HexDump(ctx, data);
+      break;
   }
 }
+
+void ShowUdp(DecodeContext& ctx, ByteView datagram) { ShowUdp(ctx, DecodeUdp(datagram), nullptr); }
 
 }  // namespace qw

@@ -1,0 +1,32 @@
+#pragma once
+// FrameLayers: what the protocol decoders made of one frame's information bytes, one
+// member per decoded layer (a first AX.25 segment's inner frame included). The display
+// prints it and the JSON output writes it, so a frame is decoded once for both.
+
+#include <cstdint>
+#include <optional>
+
+#include "decode/Arp.h"
+#include "decode/IpLayers.h"
+#include "decode/Segment.h"
+#include "support/ByteView.h"
+
+namespace qw {
+
+inline constexpr std::uint8_t kPidSegment = 0x08;
+inline constexpr std::uint8_t kPidIp = 0xCC;
+inline constexpr std::uint8_t kPidArp = 0xCD;
+
+struct FrameLayers {
+  std::optional<SegmentHeader> segment;
+  // The first segment's inner frame is decoded into these layers too (not when it is a
+  // segment again: that one is decoded when shown).
+  bool segmentInnerDecoded = false;
+  std::optional<IpLayers> ip;
+  std::optional<ArpPacket> arp;
+};
+
+// Decodes `info` of a frame with `pid` into `layers` (which start empty).
+void DecodeLayers(std::uint8_t pid, ByteView info, FrameLayers& layers);
+
+}  // namespace qw
