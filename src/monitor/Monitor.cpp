@@ -91,6 +91,7 @@ Monitor::Monitor(ConsoleBackend& backend)
       messages_(settings_, screen_, screen_.Identity(), bids_),
       broadcasts_(settings_, messages_, screen_),
       mailSpy_(settings_, messages_, screen_, exit_) {
+  screen_.SetRefresh(this);
   if (!backend_.Interactive()) {
     lineListener_ = std::make_unique<LineModeListener>(backend_);
     out_.SetListener(lineListener_.get());

@@ -32,6 +32,7 @@
 #include "ui/KeyRouter.h"
 #include "ui/MonitorLock.h"
 #include "ui/Screen.h"
+#include "ui/ScreenRefresh.h"
 
 namespace qw {
 
@@ -44,7 +45,7 @@ struct MonitorOptions {
   std::string pipeDir;
 };
 
-class Monitor {
+class Monitor : private ScreenRefresh {
  public:
   static constexpr std::string_view kTitle = "Quelwick";
   static constexpr std::string_view kReleaseDate = "25.7.96";
@@ -69,6 +70,7 @@ class Monitor {
   std::unique_ptr<LinkReader> Attach(const MonitorOptions& options);
   void KeyLoop();
   void Render();
+  void RefreshScreen() override { Render(); }
 
   ConsoleBackend& backend_;
   Settings settings_;

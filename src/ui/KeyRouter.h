@@ -47,6 +47,9 @@ class KeyRouter {
     MessageWait& operator=(const MessageWait&) = delete;
     // Waits up to `timeoutMs` for a key: the byte, kNoKey or kClosed.
     int NextKey(int timeoutMs);
+    // True when the message reads the keyboard itself, on the key thread (the key
+    // loop is held meanwhile).
+    bool OnKeyThread() const { return direct_; }
 
    private:
     KeyRouter& router_;

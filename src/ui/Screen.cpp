@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::uint8_t kBlink = 0x80;
 constexpr int kPauseLookMs = 300;
+// While a message waits on the key thread, the screen is drawn this often.
+constexpr int kRefreshMs = 40;
 constexpr std::uint16_t kEndToneHz = 840;
 constexpr std::uint16_t kEndToneMs[] = {50, 50, 50, 180, 50, 180};
 constexpr std::uint16_t kEndToneGapMs = 100;
@@ -265,13 +267,22 @@ void Screen::ShowPauseMessage(std::string_view message) {
 
 void Screen::WaitForSpaceBar() {
   KeyRouter::MessageWait wait(keys_);
+  // On the key thread nobody else draws the terminal: the message, and what a listing
+  // wrote before it, are drawn from here while the wait lasts.
+  ScreenRefresh* refresh = wait.OnKeyThread() ? refresh_ : nullptr;
+  using Clock = std::chrono::steady_clock;
+  auto blink = Clock::now() + std::chrono::milliseconds(kPauseLookMs);
   for (;;) {
-    const int key = wait.NextKey(kPauseLookMs);
+    if (refresh != nullptr) refresh->RefreshScreen();
+    const int key = wait.NextKey(refresh != nullptr ? kRefreshMs : kPauseLookMs);
     // A termination signal ends the wait as the end of the keys does: the program
     // is going to end in order.
     if (key == ' ' || key == KeyRouter::kClosed || TerminationRequested()) return;
-    if (key == KeyRouter::kNoKey) speaker_.SetScrollLock(2);
-    // Any other key is thrown away.
+    // Any other key is thrown away. The light blinks at its own pace.
+    if (key == KeyRouter::kNoKey && (refresh == nullptr || Clock::now() >= blink)) {
+      speaker_.SetScrollLock(2);
+      blink = Clock::now() + std::chrono::milliseconds(kPauseLookMs);
+    }
   }
 }
 

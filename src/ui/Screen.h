@@ -20,6 +20,7 @@
 #include "ui/MonitorLock.h"
 #include "ui/MonitorViews.h"
 #include "ui/ProgramIdentity.h"
+#include "ui/ScreenRefresh.h"
 #include "ui/StatusDisplay.h"
 
 namespace qw {
@@ -35,6 +36,9 @@ class Screen : public StatusDisplay {
   // The objects above the console that the pages read (any may be null).
   void Connect(const MonitorViews& views);
   const MonitorViews& Views() const { return views_; }
+  // What draws the terminal while a message waits on the key thread (null: nothing,
+  // as for the memory console and line mode).
+  void SetRefresh(ScreenRefresh* refresh) { refresh_ = refresh; }
 
   // Console start hook: status page drawn, monitor window selected and cleared. The
   // number of screen rows is the grid's, which the backend made from the terminal.
@@ -106,6 +110,7 @@ class Screen : public StatusDisplay {
   Speaker& speaker_;
   const bool interactive_;
   MonitorViews views_;
+  ScreenRefresh* refresh_ = nullptr;
   ProgramIdentity identity_;
 
   std::atomic<bool> paused_{false};

@@ -17,8 +17,9 @@ class Tmux {
   explicit Tmux(const std::string& workDir) : socket_("quelwick-test-" + std::to_string(getpid())), work_(workDir) {}
   ~Tmux() { Run({"kill-server"}); }
 
-  bool Start(const std::string& command) {
-    if (Run({"-f", "/dev/null", "new-session", "-d", "-s", "q", "-x", "80", "-y", "25", "-c", work_, command})
+  bool Start(const std::string& command, int columns = 80, int rows = 25) {
+    if (Run({"-f", "/dev/null", "new-session", "-d", "-s", "q", "-x", std::to_string(columns), "-y",
+             std::to_string(rows), "-c", work_, command})
             .exitCode != 0)
       return false;
     return Run({"set-option", "-t", "q", "remain-on-exit", "on"}).exitCode == 0;
@@ -68,6 +69,37 @@ TEST(Terminal, DemoScrollsKeysChangeTheStatusAndEscEndsWithTheScreenKept) {
   EXPECT_NE(last.find(" Ende....."), std::string::npos) << last;
   EXPECT_NE(last.find("Quelwick 25.7.96 970328"), std::string::npos) << last;
   EXPECT_NE(ReadFileBytes(work / "Moni.Ini").find("ShowAX=false\r\n"), std::string::npos);
+}
+
+TEST(Terminal, PauseMessagesAndTheStatisticsListingShowWhileTheyWait) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  TempDir work;
+  Tmux tmux(work.Path());
+  ASSERT_TRUE(tmux.Start(BinDir() + "/quelwick --source demo --rate 50"));
+  ASSERT_TRUE(tmux.ScreenShows("░░AX25░DB0QWK»")) << tmux.Screen();
+  const std::string legend = "TAB=Statusanz.wechs.";
+
+  // The space bar: the message stands in the status area while the frames are held.
+  tmux.Keys("Space");
+  ASSERT_TRUE(tmux.ScreenShows("(Fortsetzen mit <Leertaste>)")) << tmux.Screen();
+  std::string paused = tmux.Screen();
+  EXPECT_NE(paused.find("\n  Pause"), std::string::npos) << paused;
+  EXPECT_EQ(paused.find(legend), std::string::npos) << paused;
+  // Other keys are thrown away; the space bar resumes.
+  tmux.Keys("N");
+  tmux.Keys("Space");
+  ASSERT_TRUE(tmux.ScreenShows(legend)) << tmux.Screen();
+
+  // N: the statistics listing is on the screen while its message waits.
+  tmux.Keys("N");
+  ASSERT_TRUE(tmux.ScreenShows("------------ Protokoll-Statistik")) << tmux.Screen();
+  ASSERT_TRUE(tmux.ScreenShows("(Fortsetzen mit <Leertaste>)")) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find(std::string(72, '-')), std::string::npos) << tmux.Screen();
+  tmux.Keys("Space");
+  ASSERT_TRUE(tmux.ScreenShows(legend)) << tmux.Screen();
+
+  tmux.Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return tmux.Dead(); })) << tmux.Screen();
 }
 
 }  // namespace
