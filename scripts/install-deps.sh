@@ -1,12 +1,25 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need, when any is missing.
+# Installs the Debian packages that are missing, for one of two jobs:
+#   scripts/install-deps.sh build   what building the two programs needs (scripts/demo.sh)
+#   scripts/install-deps.sh test    that and what the tests, benchmarks and fuzz targets
+#                                   need (scripts/test.sh; the default)
 set -eu
-# clang with libclang-rt-14-dev: the fuzz targets (libFuzzer). libpcap-dev: the pcap source and --pcap-out. For the end-to-end tests: direwolf (the
+job="${1:-test}"
+# The compiler, CMake, ncurses (wide) for the screen, libpcap for the pcap source and
+# --pcap-out.
+build="build-essential cmake g++ libncurses-dev libpcap-dev"
+# GoogleTest, Google Benchmark; clang with libclang-rt-14-dev: the fuzz targets
+# (libFuzzer). For the end-to-end tests: tmux (the real terminal), direwolf (the
 # soundmodem whose KISS port the monitor reads), tshark (opens the captures the monitor
 # records), iproute2 (brings up loopback in the tests' private network namespace),
 # chromium and chromium-driver (headless Chromium opens the HTML indices).
-packages="build-essential cmake g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev tmux
-          libpcap-dev direwolf tshark iproute2 chromium chromium-driver"
+test="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev tmux
+      direwolf tshark iproute2 chromium chromium-driver"
+case "$job" in
+  build) packages="$build" ;;
+  test) packages="$build $test" ;;
+  *) echo "usage: $0 [build|test]" >&2; exit 2 ;;
+esac
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

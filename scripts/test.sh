@@ -3,7 +3,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 preset="${1:-default}"
-scripts/install-deps.sh
+scripts/install-deps.sh test
 cmake --preset "$preset"
 cmake --build --preset "$preset"
 ctest --preset "$preset"
