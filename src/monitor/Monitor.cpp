@@ -17,6 +17,7 @@ namespace {
 
 constexpr int kKeyWaitMs = 40;      // the screen is redrawn at least this often
 constexpr int kAfterKeyMs = 100;    // the key loop's pause after each key
+constexpr int kNothingAttachedExitCode = 1;
 constexpr std::uint32_t kSpyHandles = kSpySlotCount + 20;
 
 // The FlexPacket/2 reader as the link's reader.
@@ -198,6 +199,10 @@ std::unique_ptr<LinkReader> Monitor::Attach(const MonitorOptions& options) {
   out_.WriteLine("Verbindungsaufbau auch mit GP/2 gescheitert! Läuft GP/2 (bzw. FP/2) überhaupt?"_cp);
   out_.WriteLine(" Bitte kontrollieren: Läuft anderes Pipe Programm (z.B. Monitor.cmd, Dornfeld..)?"_cp);
   out_.WriteLine(" Ansonsten (bei FP/2) im Steuerfenster: Menü TNC:Monitor-Pipe Reset anwenden"_cp);
+  // On Linux the terminal programs stand in quelwick-feed, or the monitor reads a source
+  // itself. Finding nothing to attach to is a failure, not a normal end.
+  out_.WriteLine(" Linux: quelwick-feed, --source demo oder --source kiss-tcp:HOST:PORT verwenden");
+  exit_.Request(kNothingAttachedExitCode);
   return nullptr;
 }
 

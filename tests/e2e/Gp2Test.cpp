@@ -98,7 +98,7 @@ TEST_F(Gp2Greeting, APipeThatHangsUpBeforeItsGreetingEndsGivesTheErrorAndTheHint
   ProcessResult run = RunProcess({{Quelwick()}, TempDir(), {{"QUELWICK_PIPE_DIR", PipeDir()}}, ""});
   WaitServed();
   ASSERT_FALSE(run.timedOut);
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.output.find(kNoFlexPacket + kHangUp + kHintLine1), std::string::npos) << run.output;
 }
 

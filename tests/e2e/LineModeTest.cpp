@@ -16,11 +16,11 @@ std::string Feed() { return BinDir() + "/quelwick-feed"; }
 // CP850 line texts as line mode writes them: UTF-8.
 constexpr const char* kHintLine1 = "Verbindungsaufbau auch mit GP/2 gescheitert! Läuft GP/2 (bzw. FP/2) überhaupt?";
 
-TEST(LineMode, WithoutTerminalProgramGivesHintsWritesSettingsAndEndsWithZero) {
+TEST(LineMode, WithoutTerminalProgramGivesHintsWritesSettingsAndFails) {
   TempDir work;
   ProcessResult run = RunProcess({{Quelwick()}, work.Path(), {{"QUELWICK_PIPE_DIR", work / "pipes"}}, ""});
   ASSERT_FALSE(run.timedOut);
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, 1);
   const std::string expected =
       "Quelwick 25.7.96 970328\n"
       "Verwendet werden 25 Bildschirmzeilen \n"
@@ -29,6 +29,9 @@ TEST(LineMode, WithoutTerminalProgramGivesHintsWritesSettingsAndEndsWithZero) {
   EXPECT_EQ(run.output.substr(0, expected.size()), expected);
   EXPECT_NE(run.output.find(kHintLine1), std::string::npos);
   EXPECT_NE(run.output.find(" Ansonsten (bei FP/2) im Steuerfenster: Menü TNC:Monitor-Pipe Reset anwenden\n"),
+            std::string::npos);
+  EXPECT_NE(run.output.find("Monitor-Pipe Reset anwenden\n"
+                            " Linux: quelwick-feed, --source demo oder --source kiss-tcp:HOST:PORT verwenden\n"),
             std::string::npos);
   // The banner again at the end.
   EXPECT_EQ(run.output.substr(run.output.size() - 24), "Quelwick 25.7.96 970328\n");
