@@ -116,7 +116,8 @@ int Monitor::Main(const MonitorOptions& options) {
     lines += " Bildschirmzeilen ";
     out_.WriteLine(lines);
   }
-  RunMonitor(options);
+  // A termination request during the start-up is honoured before the link is sought.
+  if (!TerminationRequested()) RunMonitor(options);
   EndHooks();
   return exit_.Code();
 }
@@ -145,7 +146,11 @@ void Monitor::StartHooks() {
   screen_.Connect(views);
   pidCounters_.Clear();
   broadcasts_.ClearBcSlots();
-  LoadSettings(kSettingsFileName, settings_);
+  settingsLoad_ = LoadSettings(kSettingsFileName, settings_);
+  if (!settingsLoad_.MayBeSaved()) {
+    out_.WriteLine(CannotReadSettingsMessage(kSettingsFileName, settingsLoad_));
+    out_.WriteLine(SettingsKeptMessage(kSettingsFileName));
+  }
 }
 
 void Monitor::EndHooks() {
@@ -157,7 +162,13 @@ void Monitor::EndHooks() {
   ShortText header = screen_.Identity().title;
   header += " ";
   header += screen_.Identity().version;
-  if (SaveSettings(kSettingsFileName, header, settings_) != SaveSettingsResult::Saved) {
+  // A settings file that exists but could not be read holds the user's settings: it is
+  // never overwritten with what this run had.
+  if (!settingsLoad_.MayBeSaved()) {
+    out_.LineEnd();
+    out_.WriteLine(CannotReadSettingsMessage(kSettingsFileName, settingsLoad_));
+    out_.WriteLine(SettingsKeptMessage(kSettingsFileName));
+  } else if (SaveSettings(kSettingsFileName, header, settings_) != SaveSettingsResult::Saved) {
     out_.LineEnd();
     out_.WriteLine(CannotWriteSettingsMessage(kSettingsFileName));
   }

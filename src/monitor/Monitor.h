@@ -26,6 +26,7 @@
 #include "platform/PipeClient.h"
 #include "platform/Vio.h"
 #include "settings/Settings.h"
+#include "settings/SettingsFile.h"
 #include "ui/ConsoleOutput.h"
 #include "ui/ExitRequest.h"
 #include "ui/KeyCommands.h"
@@ -74,6 +75,8 @@ class Monitor : private ScreenRefresh {
 
   ConsoleBackend& backend_;
   Settings settings_;
+  // What the start found under the settings file's name; decides whether the end writes it.
+  SettingsLoad settingsLoad_;
   Vio vio_;
   ConsoleOutput out_;
   std::unique_ptr<LineModeListener> lineListener_;

@@ -188,11 +188,14 @@ bool PathExists(std::string_view path, Syscalls& calls) {
   return calls.Stat(host.c_str(), info) == 0;
 }
 
-bool EntryExists(std::string_view path, Syscalls& calls) {
+EntryKind KindOf(std::string_view path, Syscalls& calls) {
   HostPathBuffer host;
-  if (ToHostPath(path, host) != kNoError) return false;
+  if (ToHostPath(path, host) != kNoError) return EntryKind::kNone;
   struct stat info {};
-  return calls.Lstat(host.c_str(), info) == 0;
+  if (calls.Stat(host.c_str(), info) != 0)
+    return calls.Lstat(host.c_str(), info) == 0 ? EntryKind::kDanglingLink : EntryKind::kNone;
+  if (S_ISREG(info.st_mode)) return EntryKind::kFile;
+  return S_ISDIR(info.st_mode) ? EntryKind::kDirectory : EntryKind::kOther;
 }
 
 }  // namespace qw

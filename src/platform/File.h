@@ -80,8 +80,10 @@ OsCode DeleteFile(std::string_view path, Syscalls& calls = SystemCalls());
 OsCode CreateDir(std::string_view path, Syscalls& calls = SystemCalls());
 // True when a file or directory of that name exists.
 bool PathExists(std::string_view path, Syscalls& calls = SystemCalls());
-// True when the directory holds an entry of that name, also a symbolic link that leads
-// nowhere (which PathExists does not see).
-bool EntryExists(std::string_view path, Syscalls& calls = SystemCalls());
+// What a name stands for, a symbolic link followed: nothing, an ordinary file, a
+// directory, anything else (FIFO, device, socket), or a link that leads nowhere (an entry
+// that PathExists does not see).
+enum class EntryKind { kNone, kFile, kDirectory, kOther, kDanglingLink };
+EntryKind KindOf(std::string_view path, Syscalls& calls = SystemCalls());
 
 }  // namespace qw

@@ -1,5 +1,7 @@
 #include "platform/Signals.h"
 
+#include <pthread.h>
+
 #include <csignal>
 #include <initializer_list>
 
@@ -17,7 +19,15 @@ void InstallTerminationSignals() {
   struct sigaction action {};
   action.sa_handler = NoteTermination;
   sigemptyset(&action.sa_mask);
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    sigaction(signal, &action, nullptr);
+    sigaddset(&ending, signal);
+  }
+  // A parent may start the program with these blocked; a request already waiting then
+  // arrives here, during the start-up, and is honoured before the link is sought.
+  pthread_sigmask(SIG_UNBLOCK, &ending, nullptr);
   // A pipe whose reader went away is reported by the write, not by a signal.
   std::signal(SIGPIPE, SIG_IGN);
 }

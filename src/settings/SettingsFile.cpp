@@ -1,12 +1,7 @@
 #include "settings/SettingsFile.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <string>
-#include <string_view>
-
-#include "platform/HostPath.h"
+#include "platform/Cp850.h"
+#include "platform/File.h"
 #include "settings/SettingsTable.h"
 #include "support/DateTime.h"
 #include "support/Numbers.h"
@@ -33,11 +28,18 @@ void SetValue(const SettingRow& row, const ShortText& value, Settings& settings)
       settings.*row.boolean = UpperText(Trim(value)) == "TRUE";
       break;
     case SettingType::Byte: {
-      const std::int32_t number = TextToLong(UpperText(Trim(value)));
-      // A number outside 0..255 cannot be a colour or a mode: the setting keeps its value
-      // (wrapping 300 to 44 would silently give a strange colour). Text that is no number
-      // at all still gives 0.
-      if (number >= 0 && number <= 255) settings.*row.byte = static_cast<std::uint8_t>(number);
+      // A number outside 0..255, also one too large for any number type, cannot be a
+      // colour or a mode: the setting keeps its value (wrapping 300 to 44, or reading an
+      // overflow as 0, would silently give a strange colour or black on black). Text that
+      // is no number at all still gives 0.
+      std::int32_t number = 0;
+      switch (ReadLong(UpperText(Trim(value)), number)) {
+        case NumberText::Number:
+          if (number >= 0 && number <= 255) settings.*row.byte = static_cast<std::uint8_t>(number);
+          break;
+        case NumberText::NotANumber: settings.*row.byte = 0; break;
+        case NumberText::TooLarge: break;
+      }
       break;
     }
   }
@@ -69,75 +71,75 @@ ShortText ValueText(const SettingRow& row, const Settings& settings) {
   return {};
 }
 
-class LineWriter {
- public:
-  explicit LineWriter(std::FILE* file) : file_(file) {}
-  // Pieces are written one after the other, so a line may exceed 255 bytes.
-  void Put(std::string_view piece) {
-    if (ok_ && !piece.empty()) ok_ = std::fwrite(piece.data(), 1, piece.size(), file_) == piece.size();
+SettingsLoad Refused(const char* fileName, OsCode code, Syscalls& calls) {
+  switch (KindOf(fileName, calls)) {
+    case EntryKind::kNone: return {SettingsFileState::Missing, code};
+    case EntryKind::kFile: return {SettingsFileState::Unreadable, code};
+    case EntryKind::kDanglingLink: return {SettingsFileState::DanglingLink, code};
+    case EntryKind::kDirectory:
+    case EntryKind::kOther: break;
   }
-  void EndLine() { Put(kLineEnd); }
-  bool ok() const { return ok_; }
-
- private:
-  std::FILE* file_;
-  bool ok_ = true;
-};
+  return {SettingsFileState::NotAFile, code};
+}
 
 }  // namespace
 
-bool LoadSettings(const char* fileName, Settings& settings) {
-  const std::string name = HostPath(fileName);
-  std::FILE* file = name.empty() ? nullptr : std::fopen(name.c_str(), "rb");
-  if (file == nullptr) return false;
+void ApplySettingsText(std::string_view bytes, Settings& settings) {
   ShortText line;  // bytes beyond 255 in a line are dropped by ShortText
-  for (int c = std::fgetc(file);; c = std::fgetc(file)) {
-    if (c == EOF || c == kEndOfFile) {
-      ApplyLine(line, settings);
-      break;
-    }
+  for (char c : bytes) {
+    if (c == kEndOfFile) break;
     if (c == '\r' || c == '\n') {
       ApplyLine(line, settings);
       line.Clear();
     } else {
-      line.Append(static_cast<char>(c));
+      line.Append(c);
     }
   }
-  std::fclose(file);
-  return true;
+  ApplyLine(line, settings);
+}
+
+SettingsLoad LoadSettings(const char* fileName, Settings& settings, Syscalls& calls) {
+  File file(calls);
+  if (const OsCode code = file.OpenReadRegular(fileName); code != kNoError) return Refused(fileName, code, calls);
+  // One byte more than the limit tells a file that is too large.
+  std::string bytes(kSettingsFileLimit + 1, '\0');
+  std::size_t got = 0;
+  if (const OsCode code = file.Read(bytes.data(), bytes.size(), got); code != kNoError)
+    return {SettingsFileState::Unreadable, code};
+  if (got > kSettingsFileLimit) return {SettingsFileState::TooLarge, kNoError};
+  bytes.resize(got);
+  ApplySettingsText(bytes, settings);
+  return {SettingsFileState::Loaded, kNoError};
+}
+
+std::string SettingsText(const char* fileName, const ShortText& headerText, const Settings& settings,
+                         const LocalTime& now) {
+  std::string text;
+  // Pieces are appended one after the other, so a line may exceed 255 bytes.
+  const auto line = [&text](std::initializer_list<std::string_view> pieces) {
+    for (std::string_view piece : pieces) text += piece;
+    text += kLineEnd;
+  };
+  line({";-) ", fileName, " - Automatisch erzeugt am ", DateText(now).View(), " ", ClockText(0, now).View()});
+  line({";   ", headerText.View()});
+  for (const SettingRow& row : SettingsTable) line({row.key, "=", ValueText(row, settings).View()});
+  return text;
 }
 
 SaveSettingsResult SaveSettings(const char* fileName, const ShortText& headerText, const Settings& settings,
-                                const LocalTime& now) {
+                                const LocalTime& now, Syscalls& calls) {
   // Written beside the old file and renamed over it once complete, so that a crash or a
-  // full disk never leaves half a settings file.
-  const std::string target = HostPath(fileName);
-  const std::string temporary = target + ".tmp";
-  std::FILE* file = target.empty() ? nullptr : std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) return SaveSettingsResult::CannotCreate;
-
-  LineWriter out(file);
-  out.Put(";-) ");
-  out.Put(fileName);
-  out.Put(" - Automatisch erzeugt am ");
-  out.Put(DateText(now));
-  out.Put(" ");
-  out.Put(ClockText(0, now));
-  out.EndLine();
-  out.Put(";   ");
-  out.Put(headerText);
-  out.EndLine();
-  for (const SettingRow& row : SettingsTable) {
-    out.Put(row.key);
-    out.Put("=");
-    out.Put(ValueText(row, settings));
-    out.EndLine();
-  }
-
-  bool written = out.ok() && std::fflush(file) == 0 && ::fsync(fileno(file)) == 0;
-  written = std::fclose(file) == 0 && written;
-  if (!written || std::rename(temporary.c_str(), target.c_str()) != 0) {
-    std::remove(temporary.c_str());
+  // full disk never leaves half a settings file. A new file left by a killed run goes
+  // first.
+  const std::string temporary = std::string(fileName) + ".tmp";
+  DeleteFile(temporary, calls);
+  File file(calls);
+  if (file.Create(temporary) != kNoError) return SaveSettingsResult::CannotCreate;
+  const std::string text = SettingsText(fileName, headerText, settings, now);
+  bool written = file.Write(text) == kNoError && file.BytesWritten() == text.size() && file.Sync() == kNoError;
+  written = file.Close() == kNoError && written;
+  if (!written || ReplaceFile(temporary, fileName, calls) != kNoError) {
+    DeleteFile(temporary, calls);
     return SaveSettingsResult::CannotWrite;
   }
   return SaveSettingsResult::Saved;
@@ -149,6 +151,28 @@ SaveSettingsResult SaveSettings(const char* fileName, const ShortText& headerTex
 
 ShortText CannotWriteSettingsMessage(const char* fileName) {
   return ShortText("Kann ") + std::string_view(fileName) + " nicht schreiben";
+}
+
+ShortText CannotReadSettingsMessage(const char* fileName, const SettingsLoad& load) {
+  ShortText message = ShortText("Kann ") + std::string_view(fileName) + " nicht lesen: ";
+  switch (load.state) {
+    case SettingsFileState::NotAFile: message += "keine gewöhnliche Datei"_cp; break;
+    case SettingsFileState::DanglingLink: message += "Verweis ins Leere"; break;
+    case SettingsFileState::TooLarge: message += "größer als 64 KB"_cp; break;
+    case SettingsFileState::Unreadable:
+    case SettingsFileState::Loaded:
+    case SettingsFileState::Missing:
+      message += load.code == kErrorAccessDenied ? ShortText("Zugriff verweigert (") : ShortText("Fehler (");
+      message += WordToText(load.code);
+      message += ")";
+      break;
+  }
+  return message;
+}
+
+ShortText SettingsKeptMessage(const char* fileName) {
+  return ShortText(" Es gelten die Voreinstellungen; ") + std::string_view(fileName) +
+         " bleibt unverändert"_cp;
 }
 
 }  // namespace qw

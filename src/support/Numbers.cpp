@@ -65,7 +65,8 @@ ShortText WordToTextWidth(std::uint16_t value, std::uint16_t width) { return Pad
 
 ShortText LongToTextWidth(std::int32_t value, std::uint16_t width) { return PadLeft(LongToText(value), width); }
 
-std::int32_t TextToLong(const ShortText& text) {
+NumberText ReadLong(const ShortText& text, std::int32_t& value) {
+  value = 0;
   const std::size_t length = text.Length();
   std::size_t i = 0;
   while (i < length && text[i] == ' ') ++i;
@@ -75,7 +76,8 @@ std::int32_t TextToLong(const ShortText& text) {
   if (hex) ++i;
 
   const std::uint64_t limit = hex ? 0xFFFFFFFFu : 2147483647u;
-  std::uint64_t value = 0;
+  std::uint64_t magnitude = 0;
+  bool tooLarge = false;
   std::size_t digits = 0;
   for (; i < length; ++i, ++digits) {
     const char c = text[i];
@@ -85,15 +87,25 @@ std::int32_t TextToLong(const ShortText& text) {
     else if (hex && ((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))
       digit = HexDigitValue(c);
     else
-      return 0;  // anything but digits after the number
-    value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
-    if (value > limit) return 0;
+      return NumberText::NotANumber;  // anything but digits after the number
+    // Once past the limit the digits are only checked; the magnitude stays bounded.
+    if (!tooLarge) {
+      magnitude = magnitude * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
+      tooLarge = magnitude > limit;
+    }
   }
-  if (digits == 0) return 0;
+  if (digits == 0) return NumberText::NotANumber;
+  if (tooLarge) return NumberText::TooLarge;
   // A full 32-bit hexadecimal value is taken as signed: $FFFFFFFF is -1.
-  std::uint32_t bits = static_cast<std::uint32_t>(value);
+  std::uint32_t bits = static_cast<std::uint32_t>(magnitude);
   if (negative) bits = 0u - bits;
-  return static_cast<std::int32_t>(bits);
+  value = static_cast<std::int32_t>(bits);
+  return NumberText::Number;
+}
+
+std::int32_t TextToLong(const ShortText& text) {
+  std::int32_t value = 0;
+  return ReadLong(text, value) == NumberText::Number ? value : 0;
 }
 
 ShortText OnOffText(bool flag) { return flag ? ShortText("AN") : ShortText("aus"); }

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "ScratchDir.h"
-#include "ScriptedCalls.h"
+#include "testsupport/ScriptedCalls.h"
 
 namespace qw {
 namespace {
@@ -180,8 +180,12 @@ TEST_F(FileTest, OpenReadRegularRefusesEverythingButAFile) {
   EXPECT_EQ(file.OpenReadRegular(Path("dangling")), kErrorFileNotFound);
   EXPECT_FALSE(file.IsOpen());
   EXPECT_FALSE(PathExists(Path("dangling")));
-  EXPECT_TRUE(EntryExists(Path("dangling")));
-  EXPECT_FALSE(EntryExists(Path("absent")));
+  EXPECT_EQ(KindOf(Path("dangling")), EntryKind::kDanglingLink);
+  EXPECT_EQ(KindOf(Path("absent")), EntryKind::kNone);
+  EXPECT_EQ(KindOf(Path("link")), EntryKind::kFile);
+  EXPECT_EQ(KindOf(Path("dir")), EntryKind::kDirectory);
+  EXPECT_EQ(KindOf(Path("fifo")), EntryKind::kOther);
+  EXPECT_EQ(KindOf(Path("zero")), EntryKind::kOther);
 }
 
 TEST_F(FileTest, RenameMovesADirectory) {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "ScratchDir.h"
-#include "ScriptedCalls.h"
+#include "testsupport/ScriptedCalls.h"
 
 namespace qw {
 namespace {

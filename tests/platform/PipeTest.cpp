@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "testsupport/PipeServerFixture.h"
-#include "ScriptedCalls.h"
+#include "testsupport/ScriptedCalls.h"
 #include "platform/PipeClient.h"
 #include "platform/PipePath.h"
 #include "platform/PipeServer.h"

@@ -5,13 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "platform/Cp850.h"
 #include "settings/SettingsTable.h"
+#include "testsupport/ScriptedCalls.h"
 
 namespace qw {
 namespace {
@@ -65,7 +68,7 @@ class SettingsFileTest : public ::testing::Test {
   Settings LoadFrom(const std::string& bytes) const {
     WriteFile(bytes);
     Settings s;
-    EXPECT_TRUE(LoadSettings(file_.c_str(), s));
+    EXPECT_EQ(LoadSettings(file_.c_str(), s).state, SettingsFileState::Loaded);
     return s;
   }
 
@@ -78,7 +81,7 @@ TEST_F(SettingsFileTest, SavedAndLoadedBackGivesTheSameValues) {
   const Settings saved = Changed();
   ASSERT_EQ(SaveSettings(file_.c_str(), "Quelwick 0.1", saved, when_), SaveSettingsResult::Saved);
   Settings loaded;
-  ASSERT_TRUE(LoadSettings(file_.c_str(), loaded));
+  ASSERT_EQ(LoadSettings(file_.c_str(), loaded).state, SettingsFileState::Loaded);
   ExpectSame(loaded, saved);
   EXPECT_NE(ReadFile().find("SuchDataString=Gr\x81\xE1" "e an \x8E\x99\x9A = \xE1 \xAE\xAF\r\n"), std::string::npos);
 }
@@ -126,6 +129,9 @@ TEST_F(SettingsFileTest, LoadLineRules) {
       {"Farbe_DOS=", true, 0, ""},
       {"Farbe_DOS=300", true, 15, ""},  // out of range: the setting keeps its value
       {"Farbe_DOS=-1", true, 15, ""},
+      {"Farbe_DOS=99999999999999999999", true, 15, ""},  // too large for any number: kept too
+      {"Farbe_DOS=$100000000", true, 15, ""},
+      {"Farbe_DOS=99999999999999999999x", true, 0, ""},  // no number at all
       {"Farbe_DOS=$FF", true, 255, ""},
       {"SuchDataString=  CQ DX   ", true, 15, "CQ DX"},
       {"SuchDataString=a;b", true, 15, "a"},
@@ -175,10 +181,76 @@ TEST_F(SettingsFileTest, LongLinesKeepTheirFirst255Bytes) {
   EXPECT_FALSE(s.Beep);  // the rest of the long line was skipped, not taken as a line
 }
 
-TEST_F(SettingsFileTest, MissingFileChangesNothing) {
-  Settings s = Changed();
-  EXPECT_FALSE(LoadSettings((dir_ + "/absent.ini").c_str(), s));
-  ExpectSame(s, Changed());
+// A name that is no readable settings file changes nothing and says why; only a missing
+// one may be written at the end.
+TEST_F(SettingsFileTest, WhatIsNoReadableFileChangesNothing) {
+  const std::string name = dir_ + "/other.ini";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    SettingsFileState state;
+    const char* message;
+  } cases[] = {
+      {"missing", [] {}, SettingsFileState::Missing, nullptr},
+      {"dangling link", [&] { ASSERT_EQ(symlink("nowhere", name.c_str()), 0); }, SettingsFileState::DanglingLink,
+       "Verweis ins Leere"},
+      {"link to the zero device", [&] { ASSERT_EQ(symlink("/dev/zero", name.c_str()), 0); },
+       SettingsFileState::NotAFile, "keine gew\x94hnliche Datei"},
+      {"FIFO", [&] { ASSERT_EQ(mkfifo(name.c_str(), 0600), 0); }, SettingsFileState::NotAFile,
+       "keine gew\x94hnliche Datei"},
+      {"directory", [&] { ASSERT_EQ(mkdir(name.c_str(), 0700), 0); }, SettingsFileState::NotAFile,
+       "keine gew\x94hnliche Datei"},
+      {"too large",
+       [&] { std::ofstream(name, std::ios::binary) << "Beep=false\r\n" << std::string(kSettingsFileLimit, ';'); },
+       SettingsFileState::TooLarge, "gr\x94\xE1" "er als 64 KB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    Settings s = Changed();
+    const SettingsLoad load = LoadSettings(name.c_str(), s);
+    EXPECT_EQ(load.state, c.state);
+    EXPECT_EQ(load.MayBeSaved(), c.state == SettingsFileState::Missing);
+    ExpectSame(s, Changed());
+    if (c.message != nullptr) {
+      EXPECT_EQ(CannotReadSettingsMessage("Moni.Ini", load).View(), std::string("Kann Moni.Ini nicht lesen: ") + c.message);
+    }
+    std::remove(name.c_str());
+  }
+}
+
+// A settings file of exactly the limit is still read whole.
+TEST_F(SettingsFileTest, AFileOfTheLimitIsRead) {
+  std::string bytes(kSettingsFileLimit, ';');
+  bytes.replace(0, 12, "Beep=false\r\n");
+  EXPECT_FALSE(LoadFrom(bytes).Beep);
+}
+
+// Open and read faults through the seam: no permission, an I/O error part-way.
+TEST_F(SettingsFileTest, AFileThatCannotBeReadIsUnreadableWithItsCode) {
+  WriteFile("Beep=false\r\n");
+  struct Case {
+    int openError;
+    int readError;
+    OsCode code;
+    const char* reason;
+  } cases[] = {
+      {EACCES, 0, kErrorAccessDenied, "Zugriff verweigert (5)"},
+      {0, EIO, kErrorGenFailure, "Fehler (31)"},
+  };
+  for (const Case& c : cases) {
+    ScriptedCalls calls;
+    if (c.openError != 0) calls.open = [&](const char*, int, mode_t) { return -c.openError; };
+    if (c.readError != 0) calls.read = [&](int, void*, std::size_t) -> ssize_t { return -c.readError; };
+    Settings s;
+    const SettingsLoad load = LoadSettings(file_.c_str(), s, calls);
+    EXPECT_EQ(load.state, SettingsFileState::Unreadable);
+    EXPECT_EQ(load.code, c.code);
+    EXPECT_FALSE(load.MayBeSaved());
+    EXPECT_TRUE(s.Beep);
+    EXPECT_EQ(CannotReadSettingsMessage("Moni.Ini", load).View(), std::string("Kann Moni.Ini nicht lesen: ") + c.reason);
+  }
+  EXPECT_EQ(SettingsKeptMessage("Moni.Ini").View(), " Es gelten die Voreinstellungen; Moni.Ini bleibt unver\x84ndert");
 }
 
 TEST_F(SettingsFileTest, SaveIntoMissingDirectoryFails) {
@@ -197,10 +269,43 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileIntact) {
   EXPECT_EQ(ReadFile(), old);
   ASSERT_EQ(rmdir((file_ + ".tmp").c_str()), 0);
 
-  // The disk is full while writing.
-  ASSERT_EQ(symlink("/dev/full", (file_ + ".tmp").c_str()), 0);
-  EXPECT_EQ(SaveSettings(file_.c_str(), "x", Settings{}, when_), SaveSettingsResult::CannotWrite);
-  EXPECT_EQ(ReadFile(), old);
+  // Each later step fails in turn: the write (disk full, I/O error, nothing taken), the
+  // sync, the close and the rename. The old file stays whole and nothing is left beside it.
+  struct FaultyStep : ScriptedCalls {
+    int syncError = 0;
+    int replaceError = 0;
+    int Sync(int fd) override { return syncError != 0 ? -syncError : ScriptedCalls::Sync(fd); }
+    int Replace(const char* from, const char* to) override {
+      return replaceError != 0 ? -replaceError : ScriptedCalls::Replace(from, to);
+    }
+  };
+  const std::function<void(FaultyStep&)> faults[] = {
+      [](FaultyStep& c) { c.write = [](int, const void*, std::size_t) -> ssize_t { return -ENOSPC; }; },
+      [](FaultyStep& c) {
+        c.write = [&c](int fd, const void* data, std::size_t count) {
+          return c.SystemWrite(fd, data, count < 10 ? count : 10) == 10 ? -EIO : 0;  // part written, then EIO
+        };
+      },
+      [](FaultyStep& c) { c.write = [](int, const void*, std::size_t) -> ssize_t { return 0; }; },
+      [](FaultyStep& c) { c.syncError = EIO; },
+      [](FaultyStep& c) { c.close = [](int) { return -ENOSPC; }; },
+      [](FaultyStep& c) { c.replaceError = EACCES; },
+  };
+  for (const auto& fault : faults) {
+    FaultyStep calls;
+    fault(calls);
+    EXPECT_EQ(SaveSettings(file_.c_str(), "x", Settings{}, when_, calls), SaveSettingsResult::CannotWrite);
+    EXPECT_EQ(ReadFile(), old);
+    struct stat st {};
+    EXPECT_NE(stat((file_ + ".tmp").c_str(), &st), 0);
+  }
+}
+
+// A new file left behind by a killed run is no obstacle.
+TEST_F(SettingsFileTest, SaveReplacesANewFileLeftBehind) {
+  std::ofstream(file_ + ".tmp", std::ios::binary) << "half";
+  ASSERT_EQ(SaveSettings(file_.c_str(), "x", Settings{}, when_), SaveSettingsResult::Saved);
+  EXPECT_NE(ReadFile().find("Farbe_DOS=15\r\n"), std::string::npos);
 }
 
 TEST_F(SettingsFileTest, SaveReplacesAnExistingFile) {

@@ -59,6 +59,30 @@ TEST(TextToLong, ReadsWholeNumbersOnly) {
   for (const auto& c : cases) EXPECT_EQ(TextToLong(c.text), c.value) << "[" << c.text << "]";
 }
 
+// The settings reader tells a number too large apart from text that is no number.
+TEST(ReadLong, TellsTooLargeFromNotANumber) {
+  struct Case {
+    const char* text;
+    NumberText kind;
+    std::int32_t value;
+  } cases[] = {
+      {"255", NumberText::Number, 255},
+      {"-1", NumberText::Number, -1},
+      {"99999999999999999999", NumberText::TooLarge, 0},
+      {"2147483648", NumberText::TooLarge, 0},
+      {"-2147483648", NumberText::TooLarge, 0},
+      {"$100000000", NumberText::TooLarge, 0},
+      {"99999999999999999999x", NumberText::NotANumber, 0},
+      {"abc", NumberText::NotANumber, 0},
+      {"", NumberText::NotANumber, 0},
+  };
+  for (const auto& c : cases) {
+    std::int32_t value = 7;
+    EXPECT_EQ(ReadLong(c.text, value), c.kind) << "[" << c.text << "]";
+    EXPECT_EQ(value, c.value) << "[" << c.text << "]";
+  }
+}
+
 TEST(OnOffText, CapitalOnLowerOff) {
   EXPECT_EQ(OnOffText(true), "AN");
   EXPECT_EQ(OnOffText(false), "aus");

@@ -28,6 +28,13 @@ int Spawn(const ProcessSpec& spec, int in, int out, int err) {
   for (int fd = 3; fd < 1024; ++fd) close(fd);
   if (!spec.cwd.empty() && chdir(spec.cwd.c_str()) != 0) _exit(126);
   for (const auto& [name, value] : spec.env) setenv(name.c_str(), value.c_str(), 1);
+  if (spec.terminationPending) {
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    sigprocmask(SIG_BLOCK, &term, nullptr);
+    raise(SIGTERM);
+  }
   execvp(argv[0], argv.data());
   _exit(127);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // A Syscalls whose calls a test can replace one by one; the others go to the system.
+// (A test that needs another call changed derives from it.)
 // Receive calls are counted (the count may be read from another thread).
 
 #include <atomic>
