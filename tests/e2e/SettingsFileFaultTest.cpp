@@ -35,7 +35,9 @@ std::string Describe(const std::string& path) {
 }
 
 // Runs the monitor without a terminal program to attach to: it starts, gives up on the
-// link and ends by itself, writing the settings at the end as always.
+// link and ends by itself with the exit code of a link that was not found
+// (kNoLinkExitCode), writing the settings at the end as always.
+constexpr int kNoLinkExitCode = 1;
 ProcessResult RunWithoutLink(const TempDir& work, std::vector<std::string> prefix = {}) {
   prefix.push_back(Quelwick());
   return RunProcess({prefix, work.Path(), {{"QUELWICK_PIPE_DIR", work / "pipes"}}, ""});
@@ -56,7 +58,7 @@ TEST_P(SettingsFileFault, IsNamedAndTheFileIsNeverOverwritten) {
   const std::string before = Describe(ini);
   const ProcessResult run = RunWithoutLink(work);
   ASSERT_FALSE(run.timedOut) << "the start must not hang on the settings file";
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, kNoLinkExitCode);
   const std::string warning = std::string("Kann Moni.Ini nicht lesen: ") + GetParam().reason + "\n" + kKept;
   // Said at the start, and again at the end where the file would have been written.
   const std::size_t first = run.output.find(warning);
@@ -102,7 +104,7 @@ TEST(SettingsFileFault, WithoutReadPermissionIsNamedAndNeverOverwritten) {
   }
   const ProcessResult run = RunWithoutLink(work, prefix);
   ASSERT_FALSE(run.timedOut);
-  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.exitCode, kNoLinkExitCode) << run.errors;
   EXPECT_NE(run.output.find(std::string("Kann Moni.Ini nicht lesen: Zugriff verweigert (5)\n") + kKept),
             std::string::npos)
       << run.output;
@@ -119,7 +121,7 @@ TEST(SettingsFileFault, AnOverflowingNumberKeepsTheOldValue) {
       << "Farbe_DOS=99999999999999999999\r\nFarbe_Moni_Default=$1000000000\r\nFarbe_Pausiere=300\r\nBeep=false\r\n";
   const ProcessResult run = RunWithoutLink(work);
   ASSERT_FALSE(run.timedOut);
-  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.exitCode, kNoLinkExitCode);
   const std::string saved = ReadFileBytes(work / "Moni.Ini");
   EXPECT_NE(saved.find("\r\nFarbe_DOS=15\r\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("\r\nFarbe_Moni_Default=15\r\n"), std::string::npos) << saved;
