@@ -31,7 +31,7 @@ ShortText FrameText(ByteView info) {
   const auto dataLength = static_cast<std::int32_t>(info.size()) - static_cast<std::int32_t>(kBroadcastMinLength);
   ShortText text(kLabel);
   text += "Ver.";
-  text += LongToText((flags & 0x0C) >> 2);
+  text += LongToText(BroadcastVersion(flags));
   text += " Typ:";
   text += LongToText(info[kFileType]);
   text += " ID:";
@@ -41,9 +41,15 @@ ShortText FrameText(ByteView info) {
   text += " Len:";
   text += LongToText(dataLength);
   if (flags & kBroadcastLastFlag) text += "  LAST";
+  return text;
+}
 
+}  // namespace
+
+ShortText BroadcastCrcText(ByteView info) {
+  ShortText text;
   const std::uint16_t crc = Crc16(0, info);
-  if (crc != 0) {
+  if (crc != 0 && info.size() >= 2) {
     text += "\r\n FEHLER FRAME CRC ";
     text += HexByte(info[info.size() - 2]);
     text += HexByte(info[info.size() - 1]);
@@ -53,17 +59,31 @@ ShortText FrameText(ByteView info) {
   return text;
 }
 
-// A frame without room for its fixed fields and check bytes.
-void ShowShortFrame(DecodeContext& ctx, ByteView info) {
+void ShowShortBroadcast(DecodeContext& ctx, std::string_view label, ByteView info) {
   ctx.out.SetTextAttr(ctx.settings.Farbe_Header_BC);
-  ctx.out.Write(kLabel);
+  ctx.out.Write(label);
   ctx.out.Write(kHeaderIncomplete);
   if (info.empty()) return;
   ctx.out.LineEnd();
   HexDump(ctx, info);
 }
 
-}  // namespace
+void ShowBroadcastPiece(DecodeContext& ctx, const ShortText& frameText, ByteView info, ByteView data,
+                        bool summary) {
+  const bool showBody = summary || ctx.settings.ShowBCBody;
+  ctx.out.SetTextAttr(ctx.settings.Farbe_Header_BC);
+  ctx.out.Write(frameText + BroadcastCrcText(info));
+  if (!showBody) return;
+  if (summary) {
+    const ShortText body = FormatFileInfo(data);
+    ctx.out.LineEnd();
+    ShowText(ctx, ByteView(body.View()), true);
+  } else {
+    ctx.out.SetTextAttr(ctx.settings.Farbe_Other_textdata);
+    ctx.out.LineEnd();
+    ShowText(ctx, data.First(kMaxDataText), true);
+  }
+}
 
 ShortText FormatFileInfo(ByteView data) {
   MessageHeader header;
@@ -91,25 +111,11 @@ ShortText FormatFileInfo(ByteView data) {
 
 void ShowBroadcastFrame(DecodeContext& ctx, ByteView info) {
   if (info.size() < kBroadcastMinLength) {
-    ShowShortFrame(ctx, info);
+    ShowShortBroadcast(ctx, kLabel, info);
     return;
   }
   const ByteView data = info.Sub(kBroadcastHeadLength, info.size() - kBroadcastMinLength);
-  const bool summary = PieceOffset(info) == 0;
-  const bool showBody = summary || ctx.settings.ShowBCBody;
-
-  ctx.out.SetTextAttr(ctx.settings.Farbe_Header_BC);
-  ctx.out.Write(FrameText(info));
-  if (!showBody) return;
-  if (summary) {
-    const ShortText body = FormatFileInfo(data);
-    ctx.out.LineEnd();
-    ShowText(ctx, ByteView(body.View()), true);
-  } else {
-    ctx.out.SetTextAttr(ctx.settings.Farbe_Other_textdata);
-    ctx.out.LineEnd();
-    ShowText(ctx, data.First(kMaxDataText), true);
-  }
+  ShowBroadcastPiece(ctx, FrameText(info), info, data, PieceOffset(info) == 0);
 }
 
 }  // namespace qw

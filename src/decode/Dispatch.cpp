@@ -3,6 +3,7 @@
 #include <array>
 
 #include "decode/BroadcastFrame.h"
+#include "decode/DirectoryBroadcast.h"
 #include "decode/Display.h"
 #include "decode/FrameLayers.h"
 #include "decode/NetRom.h"
@@ -10,7 +11,7 @@
 namespace qw {
 namespace {
 
-enum class Decoder : std::uint8_t { TextBroken, TextPlain, Broadcast, Ip, Arp, NetRom, Segment };
+enum class Decoder : std::uint8_t { TextBroken, TextPlain, Broadcast, Directory, Ip, Arp, NetRom, Segment };
 
 struct DispatchEntry {
   std::uint8_t pid;
@@ -21,7 +22,7 @@ struct DispatchEntry {
 constexpr std::array<DispatchEntry, 8> kDispatchTable = {{
     {0xF0, Decoder::TextBroken},    // text
     {0xBB, Decoder::Broadcast},     // PACSAT broadcast
-    {0xBD, Decoder::Broadcast},     // PACSAT broadcast, shown like 0xBB
+    {0xBD, Decoder::Directory},     // PACSAT directory broadcast
     {kPidIp, Decoder::Ip},          // IP
     {kPidArp, Decoder::Arp},        // ARP
     {0xCE, Decoder::TextPlain},     // FlexNet: not decoded further
@@ -49,6 +50,9 @@ void Show(DecodeContext& ctx, std::uint8_t pid, ByteView info, const FrameLayers
       break;
     case Decoder::Broadcast:
       ShowBroadcastFrame(ctx, info);
+      break;
+    case Decoder::Directory:
+      ShowDirectoryBroadcast(ctx, info);
       break;
     case Decoder::Ip:
       if (layers.ip)

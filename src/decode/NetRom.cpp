@@ -33,6 +33,10 @@ constexpr std::size_t kUser = 21;
 constexpr std::size_t kUserNode = 28;
 constexpr std::size_t kConnectRequestLength = 35;
 constexpr std::size_t kConnectAckLength = 21;
+// A connect acknowledge carries the acknowledging node's circuit where other packets
+// carry the sequence numbers.
+constexpr std::size_t kMyCircuitIndex = 17;
+constexpr std::size_t kMyCircuitId = 18;
 // Protocol extension.
 constexpr std::size_t kExtensionPayload = 21;
 constexpr std::size_t kExtensionNodes = 22;
@@ -114,6 +118,18 @@ ShortText HeaderLine(ByteView data) {
     line += NumberAt(data, kWindow);
     line += ' ';
   }
+  if (opcode == kConnectAck) {
+    // The requester's circuit as its connect request named it, then the circuit the
+    // acknowledging node has opened for it.
+    line += " Deine Ind:";
+    line += NumberAt(data, kCircuitIndex);
+    line += " ID:";
+    line += NumberAt(data, kCircuitId);
+    line += " Meine Ind:";
+    line += NumberAt(data, kMyCircuitIndex);
+    line += " ID:";
+    line += NumberAt(data, kMyCircuitId);
+  }
   if (opcode == kConnectRequest || (opcode >= kDisconnectRequest && opcode <= kInformationAck)) {
     line += " Ind:";
     line += NumberAt(data, kCircuitIndex);
@@ -137,6 +153,14 @@ std::size_t PayloadOffset(std::uint8_t opcode) {
   if (opcode == kConnectRequest) return kConnectRequestLength;
   if (opcode == kConnectAck) return kConnectAckLength;
   return kHeaderLength;
+}
+
+// Opcodes whose packets end with the transport header. Bytes some nodes append (the
+// 2-byte timeout after a BPQ connect request, a byte after the window of a connect
+// acknowledge or after an information acknowledge) are no text and are dumped.
+bool EndsWithTheHeader(std::uint8_t opcode) {
+  return opcode == kConnectRequest || opcode == kConnectAck || opcode == kDisconnectRequest ||
+         opcode == kDisconnectAck || opcode == kInformationAck;
 }
 
 }  // namespace
@@ -166,8 +190,12 @@ void ShowNetRom(DecodeContext& ctx, ByteView data) {
     ShowText(ctx, data.Sub(kHeaderLength), false);
   } else if (data.size() > PayloadOffset(opcode)) {
     ctx.out.LineEnd();
-    ctx.out.SetTextAttr(ctx.settings.Farbe_Other_textdata);
-    ShowText(ctx, data.Sub(PayloadOffset(opcode)), true);
+    if (EndsWithTheHeader(opcode)) {
+      HexDump(ctx, data.Sub(PayloadOffset(opcode)));
+    } else {
+      ctx.out.SetTextAttr(ctx.settings.Farbe_Other_textdata);
+      ShowText(ctx, data.Sub(PayloadOffset(opcode)), true);
+    }
   }
 }
 

@@ -17,9 +17,9 @@ constexpr std::size_t kDestination = 0;
 constexpr std::size_t kDestinationAlias = 7;
 constexpr std::size_t kNeighbour = 13;
 constexpr std::size_t kQuality = 20;
-// Column widths of the table.
+// Column widths of the table: both calls in full (six characters, "-" and two SSID digits).
 constexpr int kDestinationWidth = 9;
-constexpr int kNeighbourWidth = 7;
+constexpr int kNeighbourWidth = 9;
 constexpr std::uint16_t kQualityWidth = 4;
 
 ShortText EntryText(ByteView entry) {

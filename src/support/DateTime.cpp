@@ -94,7 +94,20 @@ std::int32_t NowSeconds() {
   return DateToSeconds(now.day, now.month, now.year, now.hour, now.minute, now.second);
 }
 
-ShortText MailDateText(std::int32_t seconds) {
+namespace {
+
+// A seconds count split into its calendar fields.
+struct CalendarTime {
+  std::int64_t year;
+  std::size_t month;
+  std::uint16_t day;
+  std::uint8_t hour;
+  std::uint8_t minute;
+  std::uint8_t second;
+  std::string_view dayName;
+};
+
+CalendarTime SplitSeconds(std::int32_t seconds) {
   // Floor division keeps negative counts (dates before 1970) meaningful too.
   const std::int64_t days = FloorDiv(seconds, kSecondsPerDay);
   const std::int64_t secs = seconds - days * kSecondsPerDay;
@@ -107,21 +120,37 @@ ShortText MailDateText(std::int32_t seconds) {
   const auto& table = DaysBeforeMonth(year);
   std::size_t month = 1;
   while (month < 12 && table[month] <= dayOfYear) ++month;
-  const auto dayOfMonth = static_cast<std::uint16_t>(dayOfYear + 1 - table[month - 1]);
+  return {year,
+          month,
+          static_cast<std::uint16_t>(dayOfYear + 1 - table[month - 1]),
+          static_cast<std::uint8_t>(secs / 3600),
+          static_cast<std::uint8_t>(secs / 60 % 60),
+          static_cast<std::uint8_t>(secs % 60),
+          kDayNames[static_cast<std::size_t>(((days + 2) % 7 + 7) % 7)]};
+}
 
-  const auto dayName = kDayNames[static_cast<std::size_t>(((days + 2) % 7 + 7) % 7)];
-  ShortText out(dayName);
+}  // namespace
+
+ShortText MailDateText(std::int32_t seconds) {
+  const CalendarTime time = SplitSeconds(seconds);
+  ShortText out(time.dayName);
   out += ", ";
-  out += WordToText(dayOfMonth);
+  out += WordToText(time.day);
   out += " ";
-  out += kMonthNames[month];
+  out += kMonthNames[time.month];
   out += " ";
-  out += LongToText(static_cast<std::int32_t>(year));
+  out += LongToText(static_cast<std::int32_t>(time.year));
   out += " ";
-  out += TimeText(static_cast<std::uint8_t>(secs / 3600), static_cast<std::uint8_t>(secs / 60 % 60),
-                  static_cast<std::uint8_t>(secs % 60));
+  out += TimeText(time.hour, time.minute, time.second);
   out += " ";
   return out;
+}
+
+ShortText SecondsText(std::int32_t seconds) {
+  const CalendarTime time = SplitSeconds(seconds);
+  return ZeroField(time.day) + "." + ZeroField(static_cast<std::uint16_t>(time.month)) + "." +
+         LongToText(static_cast<std::int32_t>(time.year)) + " " + ZeroField(time.hour) + ":" + ZeroField(time.minute) +
+         ":" + ZeroField(time.second);
 }
 
 }  // namespace qw

@@ -21,5 +21,7 @@ std::int32_t DateToSeconds(std::uint8_t day, std::uint8_t month, std::uint16_t y
                            std::uint8_t minute, std::uint8_t second);
 std::int32_t NowSeconds();
 ShortText MailDateText(std::int32_t seconds);
+// A seconds count as "DD.MM.YYYY HH:MM:SS", every field zero-padded.
+ShortText SecondsText(std::int32_t seconds);
 
 }  // namespace qw

@@ -55,6 +55,8 @@ int HexDigitValue(char c) {
 
 ShortText WordToText(std::uint16_t value) { return Digits(value); }
 
+ShortText UnsignedToText(std::uint32_t value) { return Digits(value); }
+
 ShortText LongToText(std::int32_t value) {
   if (value >= 0) return Digits(static_cast<std::uint32_t>(value));
   // 0 - value in unsigned arithmetic is the magnitude, also of the most negative value.

@@ -14,6 +14,8 @@ ShortText HexLong(std::uint32_t value);
 int HexDigitValue(char c);
 ShortText WordToText(std::uint16_t value);
 ShortText LongToText(std::int32_t value);
+// Decimal of an unsigned 32-bit value (protocol fields that are never negative).
+ShortText UnsignedToText(std::uint32_t value);
 ShortText WordToTextWidth(std::uint16_t value, std::uint16_t width);
 // Right-aligned decimal of a signed 32-bit value (wider numbers are written whole).
 ShortText LongToTextWidth(std::int32_t value, std::uint16_t width);

@@ -144,12 +144,69 @@ TEST_F(BroadcastFrameTest, UnrecognisedHeaderGivesEmptySummaryWithFortsetzungFol
             S("░░DateiInfo░░ ID:00000000 Länge:0/0   @     $\r\n  \"\"\r\n[Fortsetzung folgt]"_cp));
 }
 
-TEST_F(BroadcastFrameTest, Pid0xBDIsShownExactlyLike0xBB) {
-  const Bytes frame = Frame(0x20, 0xABCD, 0, 0, kHeader, false);
-  const Lines bb = Show(frame, 0xBB);
-  const std::string bbRaw = Written();
-  EXPECT_EQ(Show(frame, 0xBD), bb);
-  EXPECT_EQ(Written(), bbRaw);
+// A directory broadcast (PID 0xBD) as the 1991 directory broadcast draft lays it out:
+// flags, file ID, offset within the file header, t_old, t_new (4 bytes each,
+// little-endian), the piece of the header, the check bytes.
+Bytes Le32(std::uint32_t value) {
+  return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+          static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
+Bytes DirectoryFrame(std::uint8_t flags, std::uint32_t fileId, std::uint32_t offset, const Bytes& piece,
+                     bool crcOk = true) {
+  // 10 Jan 2019 15:25:50 and 17:44:32 UTC.
+  Bytes frame = Cat({{flags}, Le32(fileId), Le32(offset), Le32(1547133950), Le32(1547142272), piece});
+  std::uint16_t crc = Crc16(0, frame.data(), static_cast<std::uint16_t>(frame.size()));
+  if (!crcOk) crc ^= 0x0101;
+  frame.push_back(static_cast<std::uint8_t>(crc >> 8));
+  frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+  return frame;
+}
+
+const std::string kTimes = " t_old:10.01.2019 15:25:50 t_new:10.01.2019 17:44:32";
+
+TEST_F(BroadcastFrameTest, DirectoryBroadcastAtOffsetZeroShowsItsFieldsTimesAndTheHeaderSummary) {
+  EXPECT_EQ(Show(DirectoryFrame(0x60, 0xABCD, 0, kHeader), 0xBD),
+            (Lines{S("░░BC-Dir░Ver.0 ID:0000ABCD offset:0 Len:"_cp) + std::to_string(kHeader.size()) +
+                       "  LAST  NEUESTE",
+                   kTimes, kSummary, "  \"Kepler \""}));
+  EXPECT_EQ(ColourOf("t_old"), kBcColour);
+  EXPECT_EQ(ColourOf("DateiInfo"), kBcColour);
+
+  // A header continuing in the next directory frame.
+  const Bytes firstPart(kHeader.begin(), kHeader.begin() + 45);
+  const Lines lines = Show(DirectoryFrame(0x04, 0xABCD, 0, firstPart), 0xBD);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], S("░░BC-Dir░Ver.1 ID:0000ABCD offset:0 Len:45"_cp));
+  EXPECT_EQ(lines[4], "[Fortsetzung folgt]");
+}
+
+TEST_F(BroadcastFrameTest, DirectoryBroadcastLaterPieceHasAFourByteOffsetAndIsNoFileSummary) {
+  // The last three bytes of a header at offset 236: read as a file broadcast this gave
+  // "Typ:236 ... offset:0 Len:11  LAST" and an empty file summary.
+  const Bytes frame = DirectoryFrame(0x20, 0x161A, 236, Text("end"));
+  EXPECT_EQ(Show(frame, 0xBD), (Lines{S("░░BC-Dir░Ver.0 ID:0000161A offset:236 Len:3  LAST"_cp), kTimes, "end"}));
+  settings.ShowBCBody = false;
+  EXPECT_EQ(Show(frame, 0xBD), (Lines{S("░░BC-Dir░Ver.0 ID:0000161A offset:236 Len:3  LAST"_cp), kTimes}));
+  EXPECT_EQ(Show(DirectoryFrame(0, 1, 0x89ABCDEF, {}), 0xBD).at(0),
+            S("░░BC-Dir░Ver.0 ID:00000001 offset:2309737967 Len:0"_cp));
+}
+
+TEST_F(BroadcastFrameTest, DirectoryBroadcastWithABadCheckSaysSoBelowTheTimes) {
+  const Lines lines = Show(DirectoryFrame(0x20, 0x161A, 236, Text("end"), false), 0xBD);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1], kTimes);
+  EXPECT_EQ(lines[2].substr(0, 18), " FEHLER FRAME CRC ");
+  EXPECT_EQ(lines[3], "end");
+}
+
+TEST_F(BroadcastFrameTest, DirectoryBroadcastShorterThanNineteenBytesShowsTheLabelAndADump) {
+  EXPECT_EQ(Show(Bytes{}, 0xBD), (Lines{S("░░BC-Dir░ (Kopf ist nicht komplett)"_cp)}));
+  const Bytes frame = DirectoryFrame(0x20, 0xABCD, 0, {});
+  const Lines lines = Show(Bytes(frame.begin(), frame.end() - 1), 0xBD);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], S("░░BC-Dir░ (Kopf ist nicht komplett)"_cp));
+  EXPECT_EQ(lines[1].substr(0, 8), "20 CD AB");
 }
 
 TEST_F(BroadcastFrameTest, FramesShorterThanElevenBytesShowTheLabelAndWhatThereIs) {

@@ -57,6 +57,7 @@ class NetRomTest : public ::testing::Test {
     settings.Farbe_Other_textdata = 0x0F;
     settings.Farbe_Text_Ctrlchar = 0x02;
     settings.Farbe_Header_AXSegm = 0x3A;
+    settings.Farbe_Dump_Hex = 0x05;
     console.Out().SetTextAttr(0x07);
   }
   // Shows the packet on a fresh capture and returns every byte the monitor received.
@@ -109,7 +110,8 @@ TEST_F(NetRomTest, HeaderLinesOfEachOpcode) {
       {"information acknowledge", Packet(0x06), kHead + "InfAck>   ttl:7 Ind:3 ID:4 R:2"},
       {"disconnect request", Packet(0x03), kHead + "DisReq>   ttl:7 Ind:3 ID:4"},
       {"disconnect acknowledge", Packet(0x04), kHead + "DisAck>   ttl:7 Ind:3 ID:4"},
-      {"connect acknowledge", Cat({Packet(0x02), {5}}), kHead + S("ConAck>   ttl:7 L4-Größe:5 "_cp)},
+      {"connect acknowledge", Cat({Packet(0x02), {5}}),
+       kHead + S("ConAck>   ttl:7 L4-Größe:5  Deine Ind:3 ID:4 Meine Ind:1 ID:2"_cp)},
       {"connect request", Cat({Packet(0x01), {4}, Address("DL1XYZ", 2), Address("DB0CCC")}),
        kHead + S("ConReq>   ttl:7\r\n DB0CCC»DL1XYZ-2 L4-Größe:4  Ind:3 ID:4"_cp)},
       {"choke and NAK", Packet(0xC5), kHead + "Info>  [Choke] [NAK]  ttl:7 Ind:3 ID:4 R:2 S:1"},
@@ -139,7 +141,7 @@ TEST_F(NetRomTest, TruncatedConnectMarksTheMissingFields) {
   for (const Case& c : cases) {
     EXPECT_EQ(Show(Cut(full, c.length)), c.expected) << c.length;
   }
-  EXPECT_EQ(Show(Packet(0x02)), kHead + S("ConAck>   ttl:7 L4-Größe:<fehlt> "_cp));
+  EXPECT_EQ(Show(Packet(0x02)), kHead + S("ConAck>   ttl:7 L4-Größe:<fehlt>  Deine Ind:3 ID:4 Meine Ind:1 ID:2"_cp));
 }
 
 TEST_F(NetRomTest, ShorterThanTheHeaderShowsNothing) {
@@ -156,10 +158,32 @@ TEST_F(NetRomTest, InformationPayloadIsTextWithLineBreaks) {
 }
 
 TEST_F(NetRomTest, ConnectFieldsAreNotRepeatedAsText) {
-  // Bytes after the fields of a connect request or acknowledge are shown as text.
   EXPECT_EQ(Show(Cat({Packet(0x01), {4}, Address("DL1XYZ", 2), Address("DB0CCC")})),
             kHead + S("ConReq>   ttl:7\r\n DB0CCC»DL1XYZ-2 L4-Größe:4  Ind:3 ID:4"_cp));
-  EXPECT_EQ(Show(Cat({Packet(0x02), {5}, Text("x")})), kHead + S("ConAck>   ttl:7 L4-Größe:5 \r\nx"_cp));
+}
+
+// Bytes some nodes append behind the transport header are a dump, not text: the
+// timeout a BPQ connect request carries, a byte behind the window of a connect
+// acknowledge, a byte behind an information acknowledge or a disconnect.
+TEST_F(NetRomTest, BytesAppendedBehindTheTransportHeaderAreDumped) {
+  struct Case {
+    const char* name;
+    Bytes packet;
+    std::string header;
+    std::string dump;
+  };
+  const Case cases[] = {
+      {"BPQ connect request with its timeout", Cat({Packet(0x01), {4}, Address("DL1XYZ", 2), Address("DB0CCC"), {0xB4, 0x00}}),
+       kHead + S("ConReq>   ttl:7\r\n DB0CCC»DL1XYZ-2 L4-Größe:4  Ind:3 ID:4"_cp), "B4 00   \xB4."},
+      {"connect acknowledge", Cat({Packet(0x02), {5, 0x40}}),
+       kHead + S("ConAck>   ttl:7 L4-Größe:5  Deine Ind:3 ID:4 Meine Ind:1 ID:2"_cp), "40   @"},
+      {"information acknowledge", Cat({Packet(0x06), {0x47}}), kHead + "InfAck>   ttl:7 Ind:3 ID:4 R:2", "47   G"},
+      {"disconnect request", Cat({Packet(0x03), {0x01, 0x02}}), kHead + "DisReq>   ttl:7 Ind:3 ID:4", "01 02   .."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Show(c.packet), c.header + "\r\n" + c.dump + "\r\n") << c.name;
+    EXPECT_EQ(ColourOf(c.dump.substr(0, 2)), settings.Farbe_Dump_Hex) << c.name;
+  }
 }
 
 TEST_F(NetRomTest, RoundTripMeasurementToL3rttWithSsidZero) {
@@ -207,9 +231,9 @@ TEST_F(NetRomTest, NodesTableTwoEntriesALine) {
                                Entry("DL1ABC", 12, "CHARLY", "DB0XY", 0, 100),
                                {0x88, 0x84}});  // a partial entry is ignored
   EXPECT_EQ(Show(broadcast), S("░░NODES░░░ HAMBG \r\n"
-                               " ALPHA :DB0ABC-1  v.DB0XYZ  ═> 255 "
-                               " BRAVO :DB0AB     v.DB0NBR- ═>   7 \r\n"
-                               " CHARLY:DL1ABC-12 v.DB0XY   ═> 100 "_cp));
+                               " ALPHA :DB0ABC-1  v.DB0XYZ    ═> 255 "
+                               " BRAVO :DB0AB     v.DB0NBR-15 ═>   7 \r\n"
+                               " CHARLY:DL1ABC-12 v.DB0XY     ═> 100 "_cp));
   EXPECT_EQ(ColourOf("░░NODES"_cp), settings.Farbe_Header_NetROM);
   EXPECT_EQ(ColourOf(" CHARLY"), settings.Farbe_Header_NetROM);
 }
@@ -226,7 +250,7 @@ TEST_F(NetRomTest, NodesCutShort) {
        S("░░NODES░░░ HAMBG \r\n"_cp)},
       {Cat({{0xFF}, Text("HAMBG "), Entry("DB0ABC", 1, "ALPHA ", "DB0XYZ", 0, 9),
             Entry("DB0ABD", 0, "BETA  ", "DB0XYZ", 0, 8)}),
-       S("░░NODES░░░ HAMBG \r\n ALPHA :DB0ABC-1  v.DB0XYZ  ═>   9  BETA  :DB0ABD    v.DB0XYZ  ═>   8 \r\n"_cp)},
+       S("░░NODES░░░ HAMBG \r\n ALPHA :DB0ABC-1  v.DB0XYZ    ═>   9  BETA  :DB0ABD    v.DB0XYZ    ═>   8 \r\n"_cp)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Show(c.broadcast), c.expected);

@@ -70,6 +70,14 @@ TEST(MailDateText, Forms) {
   EXPECT_EQ(MailDateText(-2147483647 - 1), "Fri, 13 Dec 1901 20:45:52 ");
 }
 
+TEST(SecondsText, ZeroPaddedDayMonthYearAndTime) {
+  EXPECT_EQ(SecondsText(0), "01.01.1970 00:00:00");
+  EXPECT_EQ(SecondsText(1547133950), "10.01.2019 15:25:50");
+  EXPECT_EQ(SecondsText(DateToSeconds(29, 2, 1996, 9, 5, 7)), "29.02.1996 09:05:07");
+  EXPECT_EQ(SecondsText(2147483647), "19.01.2038 03:14:07");
+  EXPECT_EQ(SecondsText(-1), "31.12.1969 23:59:59");
+}
+
 // Every day from 1970 to 2037 against the C library's UTC calendar, which uses no time zone
 // either: the count matches timegm and the mail text names the same date and time.
 TEST(DateToSeconds, RoundTripsEveryDay1970To2037) {

@@ -16,9 +16,9 @@ namespace qw::test {
 using Bytes = std::vector<std::uint8_t>;
 
 // A raw frame "from" to "to" via the digipeaters ("DIGI*" for a repeated one), a UI
-// command with PID F0 carrying `info` unless `type` says otherwise.
+// command with PID F0 carrying `info` unless `type` and `pid` say otherwise.
 inline Bytes RawFrame(std::string_view from, std::string_view to, std::vector<std::string_view> via = {},
-                      std::string_view info = "", Ax25FrameType type = Ax25FrameType::UI) {
+                      std::string_view info = "", Ax25FrameType type = Ax25FrameType::UI, std::uint8_t pid = 0xF0) {
   Ax25Frame frame;
   ParseAx25Address(to, frame.destination);
   ParseAx25Address(from, frame.source);
@@ -30,7 +30,7 @@ inline Bytes RawFrame(std::string_view from, std::string_view to, std::vector<st
   }
   frame.type = type;
   frame.SetRole(Ax25Role::Command);
-  if (frame.HasPid()) frame.pid = 0xF0;
+  if (frame.HasPid()) frame.pid = pid;
   frame.info = ByteView(info);
   std::array<std::uint8_t, 600> buffer{};
   const std::size_t length = EncodeAx25Frame(frame, buffer);

@@ -1,0 +1,147 @@
+// Frames of the kinds real stations send that the decoders once showed wrong, built from
+// the published layouts, through the real monitor (a capture as its source, line mode),
+// with the lines it must show.
+
+#include <gtest/gtest.h>
+#include <pcap/pcap.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "checksum/Crc16.h"
+#include "testsupport/Process.h"
+#include "testsupport/RawAx25Frame.h"
+#include "testsupport/TempDir.h"
+
+namespace qw::test {
+namespace {
+
+std::string Quelwick() { return BinDir() + "/quelwick"; }
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+Bytes Le32(std::uint32_t value) {
+  return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+          static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
+// One PACSAT file header item: number (little-endian), length, data.
+Bytes Item(std::uint16_t number, std::string_view data) {
+  return Cat({{static_cast<std::uint8_t>(number), static_cast<std::uint8_t>(number >> 8),
+               static_cast<std::uint8_t>(data.size())},
+              Text(data)});
+}
+
+// A directory broadcast: flags, file ID, offset in the header, t_old, t_new, the piece,
+// the CRC-16 check bytes high byte first.
+Bytes Directory(std::uint8_t flags, std::uint32_t fileId, std::uint32_t offset, const Bytes& piece) {
+  Bytes frame = Cat({{flags}, Le32(fileId), Le32(offset), Le32(1547133950), Le32(1547142272), piece});
+  const std::uint16_t crc = Crc16(0, frame.data(), static_cast<std::uint16_t>(frame.size()));
+  frame.push_back(static_cast<std::uint8_t>(crc >> 8));
+  frame.push_back(static_cast<std::uint8_t>(crc));
+  return frame;
+}
+
+// A 7-byte address field inside NET/ROM: the characters shifted left, the SSID byte.
+Bytes Address(std::string_view call, std::uint8_t ssid) {
+  Bytes field;
+  for (std::size_t i = 0; i < 6; ++i)
+    field.push_back(static_cast<std::uint8_t>((i < call.size() ? call[i] : ' ') << 1));
+  field.push_back(static_cast<std::uint8_t>(0x60 | ssid << 1));
+  return field;
+}
+
+// NET/ROM network and transport header from KA2DEW-2 to KB2SCS-1, ttl 25.
+Bytes NetRom(std::uint8_t index, std::uint8_t id, std::uint8_t tx, std::uint8_t rx, std::uint8_t opcode) {
+  return Cat({Address("KA2DEW", 2), Address("KB2SCS", 1), {25, index, id, tx, rx, opcode}});
+}
+
+std::string Info(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+void WriteCapture(const std::string& path, const std::vector<Bytes>& frames) {
+  pcap_t* dead = pcap_open_dead(3, 65535);  // LINKTYPE_AX25
+  pcap_dumper_t* dumper = pcap_dump_open(dead, path.c_str());
+  ASSERT_NE(dumper, nullptr);
+  long seconds = 1700000000;
+  for (const Bytes& frame : frames) {
+    pcap_pkthdr header{};
+    header.ts.tv_sec = seconds++;
+    header.caplen = header.len = static_cast<bpf_u_int32>(frame.size());
+    pcap_dump(reinterpret_cast<u_char*>(dumper), &header, frame.data());
+  }
+  pcap_dump_close(dumper);
+  pcap_close(dead);
+}
+
+std::string MonitorCapture(const std::vector<Bytes>& frames) {
+  TempDir work;
+  WriteCapture(work / "in.pcap", frames);
+  ProcessResult run = RunProcess({{Quelwick(), "--source", "pcap:" + work / "in.pcap"}, work.Path(), {}, ""});
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  return run.output;
+}
+
+void ExpectLines(const std::string& output, const std::vector<std::string>& lines) {
+  std::string block;
+  for (const std::string& line : lines) block += line + "\n";
+  EXPECT_NE(output.find(block), std::string::npos) << "expected\n" << block << "in\n" << output;
+}
+
+const Bytes kFileHeader = Cat({{0xAA, 0x55},
+                               Item(0x01, std::string_view("\x1A\x16\x00\x00", 4)),
+                               Item(0x04, std::string_view("\xF0\x01\x00\x00", 4)),
+                               Item(0x0B, std::string_view("\x5A\x00", 2)),
+                               Item(0x14, "ALL"),
+                               Item(0x10, "W2XYZ"),
+                               Item(0x22, "Keps"),
+                               {0, 0, 0}});
+
+TEST(RealTraffic, DirectoryBroadcastsShowTheirOwnFieldsTimesAndTheHeaderSummary) {
+  const std::string output =
+      MonitorCapture({RawFrame("PFS3-11", "QST-1", {}, Info(Directory(0x20, 0x161A, 0, kFileHeader)), Ax25FrameType::UI, 0xBD),
+           RawFrame("PFS3-11", "QST-1", {}, Info(Directory(0x60, 0x161A, 236, Text("end"))), Ax25FrameType::UI,
+                    0xBD)});
+  EXPECT_NE(output.find("░░AX25░PFS3-11»QST-1 UI^  Typ:189  "), std::string::npos);
+  ExpectLines(output, {"░░BC-Dir░Ver.0 ID:0000161A offset:0 Len:" + std::to_string(kFileHeader.size()) + "  LAST",
+                       " t_old:10.01.2019 15:25:50 t_new:10.01.2019 17:44:32",
+                       "░░DateiInfo░░ ID:0000161A Länge:90/496  ALL @   W2XYZ  $■J",
+                       "  \"Keps\""});
+  ExpectLines(output, {"░░BC-Dir░Ver.0 ID:0000161A offset:236 Len:3  LAST  NEUESTE",
+                       " t_old:10.01.2019 15:25:50 t_new:10.01.2019 17:44:32", "end"});
+  EXPECT_EQ(output.find("Typ:236"), std::string::npos) << "no longer read as a file broadcast";
+}
+
+TEST(RealTraffic, NodesShowTheBestNeighbourInFull) {
+  const Bytes nodes = Cat({{0xFF}, Text("TARPN "), Address("KB2SCS", 1), Text("SCSNOD"), Address("KA2DEW", 2), {192},
+                           Address("N2IRZ", 4), Text("IRZNOD"), Address("KA2DEW", 12), {150}});
+  const std::string output = MonitorCapture({RawFrame("KA2DEW-2", "NODES", {}, Info(nodes), Ax25FrameType::UI, 0xCF)});
+  ExpectLines(output, {"░░NODES░░░ TARPN ",
+                       " SCSNOD:KB2SCS-1  v.KA2DEW-2  ═> 192  IRZNOD:N2IRZ-4   v.KA2DEW-12 ═> 150 "});
+}
+
+TEST(RealTraffic, NetRomAppendedBytesAreDumpedAndTheConnectAcknowledgeNamesBothCircuits) {
+  const Bytes request = Cat({NetRom(3, 4, 0, 0, 0x01), {4}, Address("W2ABC", 0), Address("KA2DEW", 2), {0xB4, 0x00}});
+  const Bytes ack = Cat({NetRom(3, 4, 9, 10, 0x02), {4, 0x47}});
+  const Bytes infoAck = Cat({NetRom(9, 10, 0, 1, 0x06), {0x40}});
+  const std::string output = MonitorCapture({RawFrame("KA2DEW-2", "KB2SCS-1", {}, Info(request), Ax25FrameType::I, 0xCF),
+                                  RawFrame("KB2SCS-1", "KA2DEW-2", {}, Info(ack), Ax25FrameType::I, 0xCF),
+                                  RawFrame("KA2DEW-2", "KB2SCS-1", {}, Info(infoAck), Ax25FrameType::I, 0xCF)});
+  ExpectLines(output, {"░░Net/ROM░KA2DEW-2 » KB2SCS-1 <ConReq>   ttl:25",
+                       " KA2DEW-2»W2ABC  L4-Größe:4  Ind:3 ID:4", "B4 00   ┤."});
+  ExpectLines(output, {"░░Net/ROM░KA2DEW-2 » KB2SCS-1 <ConAck>   ttl:25 L4-Größe:4  Deine Ind:3 ID:4 Meine Ind:9 ID:10",
+                       "47   G"});
+  ExpectLines(output, {"░░Net/ROM░KA2DEW-2 » KB2SCS-1 <InfAck>   ttl:25 Ind:9 ID:10 R:1", "40   @"});
+}
+
+}  // namespace
+}  // namespace qw::test
