@@ -1,0 +1,63 @@
+# Turns data/aprs-devices.tsv into a C++ table that is compiled into qw_decode, so the
+# program needs no data file at run time. Run as
+#   cmake -DINPUT=<tsv> -DOUTPUT=<inc> -P AprsDevices.cmake
+# Each line that is not a comment has five tab-separated fields; "-" is an empty field.
+# Texts become _cp literals (a character outside code page 850 stops the build).
+
+file(READ "${INPUT}" content)
+# Brackets and semicolons would change how CMake splits lists: stand-ins until the end.
+string(REPLACE "[" "<LB>" content "${content}")
+string(REPLACE "]" "<RB>" content "${content}")
+string(REPLACE ";" "<SC>" content "${content}")
+string(REGEX MATCHALL "[^\n]+" lines "${content}")
+
+set(body "")
+set(count 0)
+set(number 0)
+foreach(line IN LISTS lines)
+  math(EXPR number "${number} + 1")
+  if(line MATCHES "^#")
+    continue()
+  endif()
+  string(REPLACE "\t" ";" fields "${line}")
+  list(LENGTH fields width)
+  if(NOT width EQUAL 5)
+    message(FATAL_ERROR "${INPUT}: line ${number} has ${width} fields, not 5: ${line}")
+  endif()
+  set(row "")
+  set(index 0)
+  foreach(field IN LISTS fields)
+    if(field STREQUAL "-")
+      set(field "")
+    endif()
+    string(REPLACE "<LB>" "[" field "${field}")
+    string(REPLACE "<RB>" "]" field "${field}")
+    string(REPLACE "<SC>" ";" field "${field}")
+    string(REPLACE "\\" "\\\\" field "${field}")
+    string(REPLACE "\"" "\\\"" field "${field}")
+    if(index EQUAL 0)
+      if(field STREQUAL "tocall")
+        set(row "AprsDeviceKind::Tocall")
+      elseif(field STREQUAL "mice")
+        set(row "AprsDeviceKind::MicESuffix")
+      elseif(field STREQUAL "legacy")
+        set(row "AprsDeviceKind::MicELegacy")
+      else()
+        message(FATAL_ERROR "${INPUT}: line ${number}: unknown kind '${field}'")
+      endif()
+    elseif(index LESS 3)
+      string(APPEND row ", \"${field}\"")
+    else()
+      string(APPEND row ", \"${field}\"_cp")
+    endif()
+    math(EXPR index "${index} + 1")
+  endforeach()
+  string(APPEND body "    {${row}},\n")
+  math(EXPR count "${count} + 1")
+endforeach()
+
+file(WRITE "${OUTPUT}.tmp"
+  "// Generated from data/aprs-devices.tsv by cmake/AprsDevices.cmake; do not edit.\n"
+  "inline constexpr std::array<AprsDeviceEntry, ${count}> kAprsDeviceTable = {{\n${body}}};\n")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")
