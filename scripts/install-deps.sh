@@ -6,15 +6,16 @@
 set -eu
 job="${1:-test}"
 # The compiler, CMake, ncurses (wide) for the screen, libpcap for the pcap source and
-# --pcap-out.
-build="build-essential cmake g++ libncurses-dev libpcap-dev"
+# --pcap-out, RapidJSON for the JSON output and the MQTT source, libmosquitto for MQTT.
+build="build-essential cmake g++ libncurses-dev libpcap-dev rapidjson-dev libmosquitto-dev"
 # GoogleTest, Google Benchmark; clang with libclang-rt-14-dev: the fuzz targets
-# (libFuzzer). For the end-to-end tests: tmux (the real terminal), direwolf (the
+# (libFuzzer). For the end-to-end tests: tmux (the real terminal), mosquitto (the MQTT
+# broker, started by the tests themselves on a loopback port, never as a service), direwolf (the
 # soundmodem whose KISS port the monitor reads), tshark (opens the captures the monitor
 # records), iproute2 (brings up loopback in the tests' private network namespace),
 # chromium and chromium-driver (headless Chromium opens the HTML indices).
 test="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev tmux
-      direwolf tshark iproute2 chromium chromium-driver"
+      mosquitto direwolf tshark iproute2 chromium chromium-driver"
 case "$job" in
   build) packages="$build" ;;
   test) packages="$build $test" ;;

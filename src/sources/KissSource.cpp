@@ -5,12 +5,6 @@
 
 namespace qw {
 
-int KissReconnectPause::Next() {
-  next_ = next_ == 0 ? first_ : (next_ > longest_ / 2 ? longest_ : next_ * 2);
-  if (next_ > longest_) next_ = longest_;
-  return next_;
-}
-
 KissSource::KissSource(std::unique_ptr<KissLink> link, KissSourceOptions options)
     : link_(std::move(link)), name_("KISS " + link_->Name()), pause_(options.firstPauseMs, options.longestPauseMs) {}
 

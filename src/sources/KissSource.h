@@ -26,23 +26,11 @@
 #include "ax25/LinkModulusTable.h"
 #include "sources/FrameSource.h"
 #include "sources/KissLink.h"
+#include "support/ReconnectPause.h"
 
 namespace qw {
 
-// The pause before each reconnect attempt: the first, then doubled each time up to the
-// longest.
-class KissReconnectPause {
- public:
-  KissReconnectPause(int firstMs, int longestMs) : first_(firstMs), longest_(longestMs) {}
-  int Next();
-  void Reset() { next_ = 0; }
-  int LongestMs() const { return longest_; }
-
- private:
-  int first_;
-  int longest_;
-  int next_ = 0;
-};
+using KissReconnectPause = ReconnectPause;
 
 struct KissSourceOptions {
   int firstPauseMs = 1000;

@@ -1,0 +1,263 @@
+#include "output/JsonLayers.h"
+
+#include <string_view>
+
+namespace qw {
+namespace {
+
+void Complete(JsonWriter& w, bool complete) {
+  Key(w, "complete");
+  w.Bool(complete);
+}
+
+void WriteIp(JsonWriter& w, const IpDatagram& ip) {
+  Key(w, "ip");
+  w.StartObject();
+  Complete(w, ip.form == IpDatagram::Form::Header);
+  if (ip.form == IpDatagram::Form::Header) {
+    Key(w, "src");
+    IpAddressString(w, ip.source);
+    Key(w, "dst");
+    IpAddressString(w, ip.destination);
+    Key(w, "ttl");
+    w.Uint(ip.ttl);
+    Key(w, "proto");
+    w.Uint(ip.protocol);
+    Key(w, "id");
+    w.Uint(ip.id);
+    Key(w, "frag");
+    w.Uint(ip.fragmentOffset);
+    Key(w, "mf");
+    w.Bool(ip.moreFragments);
+    Key(w, "df");
+    w.Bool(ip.dontFragment);
+    Key(w, "tos");
+    w.Uint(ip.tos);
+    Key(w, "len");
+    w.Uint(ip.totalLength);
+  }
+  w.EndObject();
+}
+
+void WriteIcmp(JsonWriter& w, const IcmpMessage& icmp) {
+  Key(w, "icmp");
+  w.StartObject();
+  Complete(w, icmp.complete);
+  if (icmp.complete) {
+    Key(w, "type");
+    w.Uint(icmp.type);
+    Key(w, "code");
+    w.Uint(icmp.code);
+    if (icmp.type == 0 || icmp.type == 8) {
+      Key(w, "id");
+      w.Uint(icmp.echoId);
+      Key(w, "seq");
+      w.Uint(icmp.echoSequence);
+    }
+  }
+  w.EndObject();
+}
+
+void Ports(JsonWriter& w, bool there, std::uint16_t source, std::uint16_t destination) {
+  if (!there) return;
+  Key(w, "sport");
+  w.Uint(source);
+  Key(w, "dport");
+  w.Uint(destination);
+}
+
+void WriteTcp(JsonWriter& w, const TcpSegment& tcp) {
+  Key(w, "tcp");
+  w.StartObject();
+  Complete(w, tcp.headerThere);
+  Ports(w, tcp.portsThere, tcp.sourcePort, tcp.destinationPort);
+  if (tcp.headerThere) {
+    Key(w, "seq");
+    w.Uint(tcp.sequence);
+    Key(w, "ack");
+    w.Uint(tcp.acknowledgement);
+    Key(w, "flags");
+    w.Uint(tcp.flags);
+    Key(w, "window");
+    w.Uint(tcp.window);
+    Key(w, "len");
+    w.Uint(static_cast<unsigned>(tcp.Payload().size()));
+  }
+  w.EndObject();
+}
+
+void WriteUdp(JsonWriter& w, const UdpDatagram& udp) {
+  Key(w, "udp");
+  w.StartObject();
+  Complete(w, udp.complete);
+  Ports(w, udp.portsThere, udp.sourcePort, udp.destinationPort);
+  if (udp.complete) {
+    Key(w, "len");
+    w.Uint(udp.length);
+  }
+  w.EndObject();
+}
+
+// A name without the dot that ends its last label (the form tshark and dig show).
+void DnsNameString(JsonWriter& w, const DnsName& name) {
+  std::string_view text = name.Text();
+  if (name.complete && text.ends_with('.')) text.remove_suffix(1);
+  TextString(w, text);
+}
+
+void WriteDnsEntry(JsonWriter& w, const DnsEntry& entry) {
+  w.StartObject();
+  Key(w, "name");
+  DnsNameString(w, entry.name);
+  Complete(w, !entry.Cut());
+  if (entry.typeClassThere) {
+    Key(w, "type");
+    w.Uint(entry.type);
+    Key(w, "class");
+    w.Uint(entry.dnsClass);
+  }
+  if (!entry.Question() && entry.ttlLengthThere) {
+    Key(w, "ttl");
+    w.Uint(entry.ttl);
+    Key(w, "data");
+    if (entry.type == kDnsTypeA && entry.data.size() == 4)
+      IpAddressString(w, {entry.data[0], entry.data[1], entry.data[2], entry.data[3]});
+    else if (entry.type == kDnsTypeNs || entry.type == kDnsTypeCname)
+      DnsNameString(w, entry.dataName);
+    else
+      HexString(w, entry.data);
+  }
+  w.EndObject();
+}
+
+void WriteDns(JsonWriter& w, const DnsMessage& dns) {
+  Key(w, "dns");
+  w.StartObject();
+  Complete(w, dns.complete);
+  if (dns.complete) {
+    Key(w, "id");
+    w.Uint(dns.id);
+    Key(w, "query");
+    w.Bool(!dns.Response());
+    Key(w, "opcode");
+    w.Uint((dns.flags >> 11) & 0x0Fu);
+    Key(w, "rcode");
+    w.Uint(dns.flags & 0x0Fu);
+    // One list per section, each opened when its first entry comes.
+    static constexpr std::string_view kSections[] = {"questions", "answers", "authority", "additional"};
+    DnsEntries entries(dns);
+    DnsEntry entry;
+    int open = -1;
+    while (entries.Next(entry)) {
+      const int section = static_cast<int>(entry.section);
+      if (section != open) {
+        if (open >= 0) w.EndArray();
+        // Sections without entries are written empty.
+        for (int s = open + 1; s < section; ++s) {
+          Key(w, kSections[s]);
+          w.StartArray();
+          w.EndArray();
+        }
+        Key(w, kSections[section]);
+        w.StartArray();
+        open = section;
+      }
+      WriteDnsEntry(w, entry);
+    }
+    if (open >= 0) w.EndArray();
+    for (int s = open + 1; s < 4; ++s) {
+      Key(w, kSections[s]);
+      w.StartArray();
+      w.EndArray();
+    }
+  }
+  w.EndObject();
+}
+
+void WriteRspf(JsonWriter& w, const RspfPacket& rspf) {
+  Key(w, "rspf");
+  w.StartObject();
+  Complete(w, rspf.headerThere);
+  if (rspf.headerThere) {
+    Key(w, "version");
+    w.Uint(rspf.version);
+    Key(w, "type");
+    w.Uint(rspf.type);
+  }
+  Key(w, "len");
+  w.Uint(static_cast<unsigned>(rspf.bytes.size()));
+  w.EndObject();
+}
+
+void WriteStation(JsonWriter& w, std::string_view name, const ArpStation& station) {
+  Key(w, name);
+  w.StartObject();
+  Key(w, "ip");
+  IpAddressString(w, station.ip);
+  Key(w, "call");
+  // The callsign without its padding blanks, with the SSID when it is not 0.
+  std::array<char, 10> call;
+  std::size_t length = 0;
+  for (char c : station.call)
+    if (c != ' ') call[length++] = c;
+  if (station.ssid != 0) {
+    call[length++] = '-';
+    if (station.ssid >= 10) call[length++] = '1';
+    call[length++] = static_cast<char>('0' + station.ssid % 10);
+  }
+  TextString(w, std::string_view(call.data(), length));
+  w.EndObject();
+}
+
+void WriteArp(JsonWriter& w, const ArpPacket& arp) {
+  Key(w, "arp");
+  w.StartObject();
+  Complete(w, arp.complete && (arp.hardware != kArpHardwareAx25 || arp.stationsThere));
+  if (arp.complete) {
+    Key(w, "hardware");
+    w.Uint(arp.hardware);
+    Key(w, "protocol");
+    w.Uint(arp.protocol);
+    Key(w, "opcode");
+    w.Uint(arp.opcode);
+  }
+  if (arp.stationsThere) {
+    WriteStation(w, "sender", arp.sender);
+    WriteStation(w, "target", arp.target);
+  }
+  w.EndObject();
+}
+
+void WriteSegment(JsonWriter& w, const SegmentHeader& segment) {
+  Key(w, "segment");
+  w.StartObject();
+  Complete(w, segment.present && (!segment.first || segment.pidThere));
+  if (segment.present) {
+    Key(w, "first");
+    w.Bool(segment.first);
+    Key(w, "remaining");
+    w.Uint(segment.remaining);
+  }
+  if (segment.pidThere) {
+    Key(w, "pid");
+    w.Uint(segment.pid);
+  }
+  w.EndObject();
+}
+
+}  // namespace
+
+void WriteLayers(JsonWriter& w, const FrameLayers& layers) {
+  if (layers.segment) WriteSegment(w, *layers.segment);
+  if (layers.arp) WriteArp(w, *layers.arp);
+  if (!layers.ip) return;
+  const IpLayers& ip = *layers.ip;
+  WriteIp(w, ip.ip);
+  if (ip.icmp) WriteIcmp(w, *ip.icmp);
+  if (ip.tcp) WriteTcp(w, *ip.tcp);
+  if (ip.udp) WriteUdp(w, *ip.udp);
+  if (ip.dns) WriteDns(w, *ip.dns);
+  if (ip.rspf) WriteRspf(w, *ip.rspf);
+}
+
+}  // namespace qw

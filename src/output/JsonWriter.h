@@ -1,0 +1,39 @@
+#pragma once
+// The JSON writer every object of the machine-readable output is written with: RapidJSON's
+// streaming writer into a buffer that is kept from one object to the next (no heap
+// allocation per object once it has grown), and the few value forms the objects share.
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "support/ByteView.h"
+
+namespace qw {
+
+using JsonBuffer = rapidjson::StringBuffer;
+using JsonWriter = rapidjson::Writer<JsonBuffer>;
+
+inline void Key(JsonWriter& w, std::string_view name) {
+  w.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
+}
+// A string that is valid UTF-8 already.
+inline void Utf8String(JsonWriter& w, std::string_view text) {
+  w.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+}
+
+// The bytes as lower-case hexadecimal.
+void HexString(JsonWriter& w, ByteView bytes);
+// Received text: valid UTF-8 as it is, otherwise every byte as its CP850 character.
+void TextString(JsonWriter& w, std::string_view bytes);
+// "44.1.2.3"
+void IpAddressString(JsonWriter& w, const std::array<std::uint8_t, 4>& address);
+
+// True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(std::string_view bytes);
+
+}  // namespace qw

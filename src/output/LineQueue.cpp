@@ -1,0 +1,106 @@
+#include "output/LineQueue.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace qw {
+
+LineQueue::LineQueue(int fd, bool closeAtEnd, std::string name, std::size_t capacity)
+    : fd_(fd), closeAtEnd_(closeAtEnd), name_(std::move(name)), capacity_(capacity) {
+  pending_.reserve(capacity_);
+  thread_ = std::thread([this] { Run(); });
+}
+
+LineQueue::~LineQueue() { Finish(); }
+
+void LineQueue::Push(std::string_view line) {
+  std::unique_lock lock(mutex_);
+  if (failed_ || stopping_) {
+    ++dropped_;
+    return;
+  }
+  const std::size_t need = line.size() + 1;
+  if (pending_.size() + need > capacity_) {
+    const bool room = room_.wait_for(lock, kMaxWait, [&] {
+      return failed_ || stopping_ || pending_.size() + need <= capacity_;
+    });
+    if (!room || failed_ || stopping_) {
+      ++dropped_;
+      return;
+    }
+  }
+  const bool wasEmpty = pending_.empty();
+  pending_.append(line);
+  pending_.push_back('\n');
+  if (wasEmpty) wake_.notify_one();
+}
+
+void LineQueue::Finish() {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_ && !thread_.joinable()) return;
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  room_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+std::string LineQueue::TakeFailure() {
+  std::lock_guard lock(mutex_);
+  if (!failed_ || reported_) return {};
+  reported_ = true;
+  return failure_;
+}
+
+std::uint64_t LineQueue::Dropped() const {
+  std::lock_guard lock(mutex_);
+  return dropped_;
+}
+
+void LineQueue::Run() {
+  std::string writing;
+  writing.reserve(capacity_);
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [&] { return stopping_ || !pending_.empty(); });
+    if (pending_.empty() && stopping_) break;
+    writing.swap(pending_);
+    lock.unlock();
+    room_.notify_all();
+
+    int error = 0;
+    std::size_t done = 0;
+    while (done < writing.size()) {
+      const ssize_t n = ::write(fd_, writing.data() + done, writing.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error = n < 0 ? errno : EIO;
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    writing.clear();
+
+    lock.lock();
+    if (error != 0) {
+      failed_ = true;
+      failure_ = name_ + ": " + std::strerror(error) + "; no more is written there";
+      pending_.clear();
+      room_.notify_all();
+      break;
+    }
+  }
+  lock.unlock();
+  if (closeAtEnd_ && ::close(fd_) != 0) {
+    std::lock_guard relock(mutex_);
+    if (!failed_) {
+      failed_ = true;
+      failure_ = name_ + ": " + std::strerror(errno);
+    }
+  }
+}
+
+}  // namespace qw

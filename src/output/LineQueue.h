@@ -1,0 +1,66 @@
+#pragma once
+// LineQueue: finished lines of output (JSON objects) on their way to a file descriptor,
+// written by a thread of its own. The producer (the reader thread) only appends to a
+// bounded buffer; the writer thread takes everything waiting at once and writes it with
+// as few system calls as it can. The two share nothing but this queue.
+//
+// When the buffer is full the producer waits for room, at most kMaxWait, so that a slow
+// disk costs the radio side little and a stuck one (a pipe nobody reads) nothing more:
+// after that wait the line is dropped and counted. After a failed write the writer
+// stops writing; further lines are dropped at once. The first failure is kept for one
+// report.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace qw {
+
+class LineQueue {
+ public:
+  static constexpr std::size_t kDefaultCapacity = std::size_t{4} << 20;  // bytes waiting
+  static constexpr std::chrono::milliseconds kMaxWait{500};
+
+  // Writes to `fd`, closed at the end when `closeAtEnd`. `name` names the output in the
+  // failure report.
+  LineQueue(int fd, bool closeAtEnd, std::string name, std::size_t capacity = kDefaultCapacity);
+  ~LineQueue();
+  LineQueue(const LineQueue&) = delete;
+  LineQueue& operator=(const LineQueue&) = delete;
+
+  // Queues `line` and a line end.
+  void Push(std::string_view line);
+  // Writes out what is waiting, stops the thread and closes; the destructor does it too.
+  void Finish();
+
+  // The first failure, once: its text the first time it is asked for after it happened
+  // (empty otherwise). Any thread.
+  std::string TakeFailure();
+  // Lines dropped so far (the queue stayed full, or the output had failed).
+  std::uint64_t Dropped() const;
+
+ private:
+  void Run();
+
+  const int fd_;
+  const bool closeAtEnd_;
+  const std::string name_;
+  const std::size_t capacity_;
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;    // lines came, or the end
+  std::condition_variable room_;    // the writer took what was waiting
+  std::string pending_;
+  bool stopping_ = false;
+  bool failed_ = false;
+  bool reported_ = false;
+  std::string failure_;
+  std::uint64_t dropped_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace qw

@@ -1,0 +1,51 @@
+#include "mqtt/MqttLogin.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "testsupport/TempDir.h"
+
+namespace qw {
+namespace {
+
+std::string WriteFile(const test::TempDir& dir, const std::string& text, mode_t mode) {
+  const std::string path = dir / "login";
+  std::ofstream(path) << text;
+  ::chmod(path.c_str(), mode);
+  return path;
+}
+
+TEST(MqttLogin, FromTheEnvironment) {
+  ::setenv("QUELWICK_MQTT_USER", "dl1xyz", 1);
+  ::setenv("QUELWICK_MQTT_PASSWORD", "secret", 1);
+  MqttLogin login;
+  std::string error;
+  EXPECT_TRUE(LoadMqttLogin("", login, error)) << error;
+  EXPECT_EQ(login.user, "dl1xyz");
+  EXPECT_EQ(login.password, "secret");
+  ::unsetenv("QUELWICK_MQTT_USER");
+  EXPECT_FALSE(LoadMqttLogin("", login, error));  // a password without a user
+  ::unsetenv("QUELWICK_MQTT_PASSWORD");
+  EXPECT_TRUE(LoadMqttLogin("", login, error));
+  EXPECT_TRUE(login.user.empty());
+}
+
+TEST(MqttLogin, FromAFileOnlyWhenItIsPrivate) {
+  test::TempDir dir;
+  MqttLogin login;
+  std::string error;
+  EXPECT_TRUE(LoadMqttLogin(WriteFile(dir, "dl1xyz\r\nsecret\n", 0600), login, error)) << error;
+  EXPECT_EQ(login.user, "dl1xyz");
+  EXPECT_EQ(login.password, "secret");
+  EXPECT_FALSE(LoadMqttLogin(WriteFile(dir, "dl1xyz\nsecret\n", 0644), login, error));
+  EXPECT_NE(error.find("chmod 600"), std::string::npos) << error;
+  EXPECT_FALSE(LoadMqttLogin(WriteFile(dir, "\nsecret\n", 0600), login, error));
+  EXPECT_FALSE(LoadMqttLogin(dir / "missing", login, error));
+}
+
+}  // namespace
+}  // namespace qw
