@@ -251,7 +251,9 @@ void Monitor::KeyLoop() {
     Render();
     if (exit_.Requested() || TerminationRequested()) return;
     // Without a person at a terminal nobody presses the next key: the end of the
-    // link ends the program.
+    // link ends the program. At a terminal the program goes on after the link has
+    // ended, so that the status pages, the spies and the statistics can still be
+    // read; a key command ends it.
     if (!interactive && linkClosed_) return;
     int key = keys_.NextKey(kKeyWaitMs);
     if (key == KeyRouter::kClosed) {
@@ -265,7 +267,6 @@ void Monitor::KeyLoop() {
     Render();
     if (quit) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(kAfterKeyMs));
-    if (linkClosed_) return;
   }
 }
 

@@ -20,6 +20,16 @@ ShortText MalformedNotice(std::uint32_t count) {
   return line;
 }
 
+// The line that tells the end of the source, with the number of frames it gave. At a
+// terminal the monitor goes on until a key ends it, and the line says which.
+ShortText EndedNotice(std::uint32_t frames, bool interactive) {
+  ShortText line(" Quelle beendet nach ");
+  line += LongToText(static_cast<std::int32_t>(frames));
+  line += " Rahmen";
+  if (interactive) line += "; ESC=Ende";
+  return line;
+}
+
 }  // namespace
 
 SourceReader::SourceReader(std::unique_ptr<FrameSource> source, const LinkReaderContext& context)
@@ -52,8 +62,14 @@ void SourceReader::Join() {
 
 void SourceReader::Run() {
   auto stopping = [this] { return stopping_.load() || context_.linkClosed.load() || context_.exit.Requested(); };
+  std::uint32_t frames = 0;
+  bool ended = false;
   while (!stopping()) {
-    if (source_->Next(frame_) != FrameSource::Result::Frame) break;
+    if (source_->Next(frame_) != FrameSource::Result::Frame) {
+      ended = !stopping();
+      break;
+    }
+    ++frames;
     if (tap_) tap_->OnFrame(frame_);
     // Held back while the display is paused; EnterFrame returns holding the lock.
     if (!context_.screen.EnterFrame(stopping_)) break;
@@ -63,6 +79,10 @@ void SourceReader::Run() {
   if (const std::uint32_t malformed = source_->Malformed(); malformed > 0) {
     MonitorLock::Guard hold(context_.screen.Lock());
     WriteNotice(MalformedNotice(malformed));
+  }
+  if (ended) {
+    MonitorLock::Guard hold(context_.screen.Lock());
+    WriteNotice(EndedNotice(frames, context_.screen.Interactive()));
   }
   context_.linkClosed = true;
 }

@@ -71,6 +71,12 @@ TEST(LineMode, SourceInProcessShowsFramesWithoutInformationBytesWhenAsked) {
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.output.find(" Quelle: demo\n"), std::string::npos);
   EXPECT_NE(run.output.find("DB0QWK»DK5ZB (DB0HAM*) I33^ Text"), std::string::npos);
+  // The end of the source is told with its number of frames; line mode then ends.
+  const std::size_t ended = run.output.find(" Quelle beendet nach ");
+  ASSERT_NE(ended, std::string::npos) << run.output;
+  const std::string line = run.output.substr(ended, run.output.find('\n', ended) - ended);
+  EXPECT_TRUE(line.ends_with(" Rahmen")) << line;
+  EXPECT_GT(std::stoi(line.substr(std::string(" Quelle beendet nach ").size())), 100) << line;
   std::string ini = ReadFileBytes(work / "Moni.Ini");
   EXPECT_NE(ini.find("OnlyDataFrames=false\r\n"), std::string::npos) << "a key's change is saved at the end";
 }

@@ -102,5 +102,27 @@ TEST(Terminal, PauseMessagesAndTheStatisticsListingShowWhileTheyWait) {
   ASSERT_TRUE(WaitFor([&] { return tmux.Dead(); })) << tmux.Screen();
 }
 
+TEST(Terminal, TheEndOfTheSourceIsShownAndTheMonitorGoesOnUntilEsc) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  TempDir work;
+  Tmux tmux(work.Path());
+  ASSERT_TRUE(tmux.Start(BinDir() + "/quelwick --source demo --once --rate 0"));
+  ASSERT_TRUE(tmux.ScreenShows(" Rahmen; ESC=Ende")) << tmux.Screen();
+  const std::string ended = tmux.Screen();
+  EXPECT_NE(ended.find(" Quelle beendet nach "), std::string::npos) << ended;
+
+  // Keys still work: the status pages and the listing can be read.
+  tmux.Keys("Tab");
+  ASSERT_TRUE(tmux.ScreenShows("Strg+D=Daten suchen(aus)")) << tmux.Screen();
+  tmux.Keys("N");
+  ASSERT_TRUE(tmux.ScreenShows("------------ Protokoll-Statistik")) << tmux.Screen();
+  tmux.Keys("Space");
+  ASSERT_TRUE(tmux.ScreenShows("Strg+H=Headersuche(aus)")) << tmux.Screen();
+  EXPECT_FALSE(tmux.Dead());
+
+  tmux.Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return tmux.Dead(); })) << tmux.Screen();
+}
+
 }  // namespace
 }  // namespace qw::test
