@@ -12,6 +12,7 @@
 
 #include "monitor/SourceArguments.h"
 #include "monitor/SourceSpec.h"
+#include "monitor/VersionText.h"
 #include "platform/PipePath.h"
 #include "platform/PipeServer.h"
 #include "platform/Signals.h"
@@ -40,7 +41,8 @@ void PrintUsage(std::FILE* to) {
              "  --mode M    byte (default) or message pipe\n"
              "  --gp2 V     serve the GP/2 pipes \\PIPE\\GP\\MONITOR\\CMD and \\PIPE\\GP\\MONITOR\\DATA\n"
              "              instead, in record format V: 1 (byte pipes) or 2 (message pipes; frames\n"
-             "              without information bytes only go here)\n",
+             "              without information bytes only go here)\n"
+             "  --version   print the version\n",
              to);
 }
 
@@ -154,6 +156,9 @@ int main(int argc, char** argv) {
     std::string_view value;
     if (arg == "--help" || arg == "-h") {
       PrintUsage(stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::fputs(qw::VersionText("quelwick-feed").c_str(), stdout);
       return 0;
     } else if (arg == "--mode") {
       if (!args.Value(value, error)) return Refuse(error);

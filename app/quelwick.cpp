@@ -12,6 +12,7 @@
 #include "monitor/Monitor.h"
 #include "monitor/SourceArguments.h"
 #include "monitor/SourceSpec.h"
+#include "monitor/VersionText.h"
 #include "platform/ConsoleBackend.h"
 #include "serve/PcapWriter.h"
 #include "sources/SourceReader.h"
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
       PrintUsage(stdout);
       return 0;
     } else if (arg == "--version") {
-      std::printf("Quelwick %s %s\n", std::string(qw::Monitor::kReleaseDate).c_str(), "970328");
+      std::fputs(qw::VersionText("quelwick").c_str(), stdout);
       return 0;
     } else if (arg == "--once") {
       arguments.options.loop = false;

@@ -13,9 +13,10 @@ build="build-essential cmake g++ libncurses-dev libpcap-dev rapidjson-dev libmos
 # broker, started by the tests themselves on a loopback port, never as a service), direwolf (the
 # soundmodem whose KISS port the monitor reads), tshark (opens the captures the monitor
 # records), iproute2 (brings up loopback in the tests' private network namespace),
-# chromium and chromium-driver (headless Chromium opens the HTML indices).
+# chromium and chromium-driver (headless Chromium opens the HTML indices), man-db (shows
+# the installed manual page).
 test="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev tmux
-      mosquitto direwolf tshark iproute2 chromium chromium-driver"
+      mosquitto direwolf tshark iproute2 chromium chromium-driver man-db"
 case "$job" in
   build) packages="$build" ;;
   test) packages="$build $test" ;;
