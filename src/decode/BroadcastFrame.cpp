@@ -22,33 +22,35 @@ constexpr std::size_t kMaxDataText = 255;
 
 constexpr std::string_view kLabel = "░░BC░░░"_cp;
 
-std::int32_t PieceOffset(ByteView info) {
-  return static_cast<std::int32_t>(info.Le16(kOffsetLow) + 65536 * std::int32_t{info[kOffsetHigh]});
-}
-
-ShortText FrameText(ByteView info) {
-  const std::uint8_t flags = info[kFlags];
-  const auto dataLength = static_cast<std::int32_t>(info.size()) - static_cast<std::int32_t>(kBroadcastMinLength);
+ShortText FrameText(const PacsatBroadcast& frame) {
+  const auto dataLength = static_cast<std::int32_t>(frame.data.size());
   ShortText text(kLabel);
   text += "Ver.";
-  text += LongToText(BroadcastVersion(flags));
+  text += LongToText(frame.Version());
   text += " Typ:";
-  text += LongToText(info[kFileType]);
+  text += LongToText(frame.fileType);
   text += " ID:";
-  text += HexLong(info.Le32(kFileId));
+  text += HexLong(frame.fileId);
   text += " offset:";
-  text += LongToText(PieceOffset(info));
+  text += LongToText(static_cast<std::int32_t>(frame.offset));
   text += " Len:";
   text += LongToText(dataLength);
-  if (flags & kBroadcastLastFlag) text += "  LAST";
+  if (frame.Last()) text += "  LAST";
   return text;
 }
 
 }  // namespace
 
-ShortText BroadcastCrcText(ByteView info) {
+void DecodeBroadcastCheckAndSummary(PacsatBroadcast& frame) {
+  frame.crcRemainder = Crc16(0, frame.info);
+  frame.summary = frame.offset == 0;
+  if (frame.summary) frame.headerEnded = ParsePacsatHeader(frame.data, frame.header);
+}
+
+ShortText BroadcastCrcText(const PacsatBroadcast& frame) {
   ShortText text;
-  const std::uint16_t crc = Crc16(0, info);
+  const ByteView info = frame.info;
+  const std::uint16_t crc = frame.crcRemainder;
   if (crc != 0 && info.size() >= 2) {
     text += "\r\n FEHLER FRAME CRC ";
     text += HexByte(info[info.size() - 2]);
@@ -68,26 +70,29 @@ void ShowShortBroadcast(DecodeContext& ctx, std::string_view label, ByteView inf
   HexDump(ctx, info);
 }
 
-void ShowBroadcastPiece(DecodeContext& ctx, const ShortText& frameText, ByteView info, ByteView data,
-                        bool summary) {
-  const bool showBody = summary || ctx.settings.ShowBCBody;
+void ShowBroadcastPiece(DecodeContext& ctx, const ShortText& frameText, const PacsatBroadcast& frame) {
+  const bool showBody = frame.summary || ctx.settings.ShowBCBody;
   ctx.out.SetTextAttr(ctx.settings.Farbe_Header_BC);
-  ctx.out.Write(frameText + BroadcastCrcText(info));
+  ctx.out.Write(frameText + BroadcastCrcText(frame));
   if (!showBody) return;
-  if (summary) {
-    const ShortText body = FormatFileInfo(data);
+  if (frame.summary) {
+    const ShortText body = FormatFileInfo(frame.header, frame.headerEnded);
     ctx.out.LineEnd();
     ShowText(ctx, ByteView(body.View()), true);
   } else {
     ctx.out.SetTextAttr(ctx.settings.Farbe_Other_textdata);
     ctx.out.LineEnd();
-    ShowText(ctx, data.First(kMaxDataText), true);
+    ShowText(ctx, frame.data.First(kMaxDataText), true);
   }
 }
 
 ShortText FormatFileInfo(ByteView data) {
   MessageHeader header;
   const bool ended = ParsePacsatHeader(data, header);
+  return FormatFileInfo(header, ended);
+}
+
+ShortText FormatFileInfo(const MessageHeader& header, bool ended) {
   ShortText text("░░DateiInfo░░ ID:"_cp);
   text += HexLong(static_cast<std::uint32_t>(header.fileNumber));
   text += " Länge:"_cp;
@@ -109,13 +114,29 @@ ShortText FormatFileInfo(ByteView data) {
   return text;
 }
 
-void ShowBroadcastFrame(DecodeContext& ctx, ByteView info) {
-  if (info.size() < kBroadcastMinLength) {
-    ShowShortBroadcast(ctx, kLabel, info);
+PacsatBroadcast DecodeFileBroadcast(ByteView info) {
+  PacsatBroadcast frame;
+  frame.kind = PacsatBroadcast::Kind::File;
+  frame.info = info;
+  frame.complete = info.size() >= kBroadcastMinLength;
+  if (!frame.complete) return frame;
+  frame.flags = info[kFlags];
+  frame.fileId = info.Le32(kFileId);
+  frame.fileType = info[kFileType];
+  frame.offset = static_cast<std::uint32_t>(info.Le16(kOffsetLow) + 65536u * info[kOffsetHigh]);
+  frame.data = info.Sub(kBroadcastHeadLength, info.size() - kBroadcastMinLength);
+  DecodeBroadcastCheckAndSummary(frame);
+  return frame;
+}
+
+void ShowBroadcastFrame(DecodeContext& ctx, ByteView info) { ShowBroadcastFrame(ctx, DecodeFileBroadcast(info)); }
+
+void ShowBroadcastFrame(DecodeContext& ctx, const PacsatBroadcast& frame) {
+  if (!frame.complete) {
+    ShowShortBroadcast(ctx, kLabel, frame.info);
     return;
   }
-  const ByteView data = info.Sub(kBroadcastHeadLength, info.size() - kBroadcastMinLength);
-  ShowBroadcastPiece(ctx, FrameText(info), info, data, PieceOffset(info) == 0);
+  ShowBroadcastPiece(ctx, FrameText(frame), frame);
 }
 
 }  // namespace qw

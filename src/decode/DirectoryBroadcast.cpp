@@ -16,41 +16,58 @@ constexpr std::size_t kFileId = 1;
 constexpr std::size_t kOffset = 5;
 constexpr std::size_t kOldTime = 9;
 constexpr std::size_t kNewTime = 13;
-constexpr std::uint8_t kNewestFlag = 0x40;
 
 constexpr std::string_view kLabel = "░░BC-Dir░"_cp;
 
-ShortText FrameText(ByteView info) {
-  const std::uint8_t flags = info[kFlags];
-  const auto pieceLength = static_cast<std::int32_t>(info.size() - kDirectoryMinLength);
+ShortText FrameText(const PacsatBroadcast& frame) {
+  const auto pieceLength = static_cast<std::int32_t>(frame.data.size());
   ShortText text(kLabel);
   text += "Ver.";
-  text += LongToText(BroadcastVersion(flags));
+  text += LongToText(frame.Version());
   text += " ID:";
-  text += HexLong(info.Le32(kFileId));
+  text += HexLong(frame.fileId);
   text += " offset:";
-  text += UnsignedToText(info.Le32(kOffset));
+  text += UnsignedToText(frame.offset);
   text += " Len:";
   text += LongToText(pieceLength);
-  if (flags & kBroadcastLastFlag) text += "  LAST";
-  if (flags & kNewestFlag) text += "  NEUESTE";
+  if (frame.Last()) text += "  LAST";
+  if (frame.flags & kDirectoryNewestFlag) text += "  NEUESTE";
   // The times are the seconds count of the rest of the program (signed, no time zone).
   text += "\r\n t_old:";
-  text += SecondsText(static_cast<std::int32_t>(info.Le32(kOldTime)));
+  text += SecondsText(static_cast<std::int32_t>(frame.oldTime));
   text += " t_new:";
-  text += SecondsText(static_cast<std::int32_t>(info.Le32(kNewTime)));
+  text += SecondsText(static_cast<std::int32_t>(frame.newTime));
   return text;
 }
 
 }  // namespace
 
+PacsatBroadcast DecodeDirectoryBroadcast(ByteView info) {
+  PacsatBroadcast frame;
+  frame.kind = PacsatBroadcast::Kind::Directory;
+  frame.info = info;
+  frame.complete = info.size() >= kDirectoryMinLength;
+  if (!frame.complete) return frame;
+  frame.flags = info[kFlags];
+  frame.fileId = info.Le32(kFileId);
+  frame.offset = info.Le32(kOffset);
+  frame.oldTime = info.Le32(kOldTime);
+  frame.newTime = info.Le32(kNewTime);
+  frame.data = info.Sub(kDirectoryHeadLength, info.size() - kDirectoryMinLength);
+  DecodeBroadcastCheckAndSummary(frame);
+  return frame;
+}
+
 void ShowDirectoryBroadcast(DecodeContext& ctx, ByteView info) {
-  if (info.size() < kDirectoryMinLength) {
-    ShowShortBroadcast(ctx, kLabel, info);
+  ShowDirectoryBroadcast(ctx, DecodeDirectoryBroadcast(info));
+}
+
+void ShowDirectoryBroadcast(DecodeContext& ctx, const PacsatBroadcast& frame) {
+  if (!frame.complete) {
+    ShowShortBroadcast(ctx, kLabel, frame.info);
     return;
   }
-  const ByteView piece = info.Sub(kDirectoryHeadLength, info.size() - kDirectoryMinLength);
-  ShowBroadcastPiece(ctx, FrameText(info), info, piece, info.Le32(kOffset) == 0);
+  ShowBroadcastPiece(ctx, FrameText(frame), frame);
 }
 
 }  // namespace qw

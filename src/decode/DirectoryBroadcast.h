@@ -19,6 +19,7 @@
 // ShowBCBody is on. Directory frames are only shown; they are no file pieces, and the
 // broadcast reception never sees them.
 
+#include "decode/BroadcastFrame.h"
 #include "decode/DecodeContext.h"
 #include "support/ByteView.h"
 
@@ -27,8 +28,13 @@ namespace qw {
 inline constexpr std::size_t kDirectoryHeadLength = 17;
 inline constexpr std::size_t kDirectoryMinLength = 19;
 
+inline constexpr std::uint8_t kDirectoryNewestFlag = 0x40;
+
+PacsatBroadcast DecodeDirectoryBroadcast(ByteView info);
+
 // Writes the frame; the caller has ended the header line before and ends the last line
 // after. A frame shorter than 19 bytes shows the label with a note and a dump.
+void ShowDirectoryBroadcast(DecodeContext& ctx, const PacsatBroadcast& frame);
 void ShowDirectoryBroadcast(DecodeContext& ctx, ByteView info);
 
 }  // namespace qw

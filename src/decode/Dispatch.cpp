@@ -21,12 +21,12 @@ struct DispatchEntry {
 // The one PID table: one line per PID. Anything not listed falls to TextPlain.
 constexpr std::array<DispatchEntry, 8> kDispatchTable = {{
     {0xF0, Decoder::TextBroken},    // text
-    {0xBB, Decoder::Broadcast},     // PACSAT broadcast
-    {0xBD, Decoder::Directory},     // PACSAT directory broadcast
+    {kPidPacsatFile, Decoder::Broadcast},     // PACSAT broadcast
+    {kPidPacsatDirectory, Decoder::Directory},     // PACSAT directory broadcast
     {kPidIp, Decoder::Ip},          // IP
     {kPidArp, Decoder::Arp},        // ARP
     {0xCE, Decoder::TextPlain},     // FlexNet: not decoded further
-    {0xCF, Decoder::NetRom},        // NET/ROM
+    {kPidNetRom, Decoder::NetRom},        // NET/ROM
     {kPidSegment, Decoder::Segment},  // AX.25 segment
 }};
 
@@ -49,10 +49,16 @@ void Show(DecodeContext& ctx, std::uint8_t pid, ByteView info, const FrameLayers
       ShowText(ctx, info, false);
       break;
     case Decoder::Broadcast:
-      ShowBroadcastFrame(ctx, info);
+      if (layers.pacsat)
+        ShowBroadcastFrame(ctx, *layers.pacsat);
+      else
+        ShowBroadcastFrame(ctx, info);
       break;
     case Decoder::Directory:
-      ShowDirectoryBroadcast(ctx, info);
+      if (layers.pacsat)
+        ShowDirectoryBroadcast(ctx, *layers.pacsat);
+      else
+        ShowDirectoryBroadcast(ctx, info);
       break;
     case Decoder::Ip:
       if (layers.ip)
@@ -67,7 +73,12 @@ void Show(DecodeContext& ctx, std::uint8_t pid, ByteView info, const FrameLayers
         ShowArp(ctx, info);
       break;
     case Decoder::NetRom:
-      ShowNetRom(ctx, info);
+      if (layers.nodes && !layers.netrom)
+        ShowNodes(ctx, *layers.nodes);
+      else if (layers.netrom)
+        ShowNetRom(ctx, *layers.netrom, &layers);
+      else
+        ShowNetRom(ctx, info);
       break;
     case Decoder::Segment:
       if (layers.segment)

@@ -1,5 +1,7 @@
 #include "decode/FrameLayers.h"
 
+#include "decode/DirectoryBroadcast.h"
+
 namespace qw {
 
 void DecodeLayers(std::uint8_t pid, ByteView info, FrameLayers& layers) {
@@ -9,6 +11,19 @@ void DecodeLayers(std::uint8_t pid, ByteView info, FrameLayers& layers) {
       break;
     case kPidArp:
       layers.arp = DecodeArp(info);
+      break;
+    case kPidNetRom:
+      if (IsNodesBroadcast(info)) {
+        layers.nodes = DecodeNodes(info.Sub(1));
+      } else if ((layers.netrom = DecodeNetRom(info)) && layers.netrom->CarriesNodes()) {
+        layers.nodes = DecodeNodes(layers.netrom->ExtensionPayload());
+      }
+      break;
+    case kPidPacsatFile:
+      layers.pacsat = DecodeFileBroadcast(info);
+      break;
+    case kPidPacsatDirectory:
+      layers.pacsat = DecodeDirectoryBroadcast(info);
       break;
     case kPidSegment: {
       if (layers.segment) break;

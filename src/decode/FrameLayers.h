@@ -7,7 +7,10 @@
 #include <optional>
 
 #include "decode/Arp.h"
+#include "decode/BroadcastFrame.h"
 #include "decode/IpLayers.h"
+#include "decode/NetRom.h"
+#include "decode/Nodes.h"
 #include "decode/Segment.h"
 #include "support/ByteView.h"
 
@@ -16,6 +19,9 @@ namespace qw {
 inline constexpr std::uint8_t kPidSegment = 0x08;
 inline constexpr std::uint8_t kPidIp = 0xCC;
 inline constexpr std::uint8_t kPidArp = 0xCD;
+inline constexpr std::uint8_t kPidNetRom = 0xCF;
+inline constexpr std::uint8_t kPidPacsatFile = 0xBB;
+inline constexpr std::uint8_t kPidPacsatDirectory = 0xBD;
 
 struct FrameLayers {
   std::optional<SegmentHeader> segment;
@@ -24,6 +30,10 @@ struct FrameLayers {
   bool segmentInnerDecoded = false;
   std::optional<IpLayers> ip;
   std::optional<ArpPacket> arp;
+  std::optional<NetRomPacket> netrom;
+  // A NODES broadcast, on its own or inside a NET/ROM protocol extension.
+  std::optional<NodesBroadcast> nodes;
+  std::optional<PacsatBroadcast> pacsat;
 };
 
 // Decodes `info` of a frame with `pid` into `layers` (which start empty).

@@ -7,6 +7,7 @@
 
 #include "decode/Dispatch.h"
 #include "decode/Display.h"
+#include "decode/FrameLayers.h"
 #include "decode/NetRomAddress.h"
 #include "decode/Nodes.h"
 #include "platform/Cp850.h"
@@ -14,8 +15,6 @@
 
 namespace qw {
 namespace {
-
-constexpr std::uint8_t kNodesSignature = 0xFF;
 
 // Offsets of the network and transport header.
 constexpr std::size_t kOrigin = 0;
@@ -26,33 +25,20 @@ constexpr std::size_t kCircuitId = 16;
 constexpr std::size_t kTxSequence = 17;
 constexpr std::size_t kRxSequence = 18;
 constexpr std::size_t kOpcode = 19;
-constexpr std::size_t kHeaderLength = 20;
+constexpr std::size_t kHeaderLength = NetRomPacket::kHeaderLength;
 // Connect request and acknowledge.
 constexpr std::size_t kWindow = 20;
 constexpr std::size_t kUser = 21;
 constexpr std::size_t kUserNode = 28;
 constexpr std::size_t kConnectRequestLength = 35;
 constexpr std::size_t kConnectAckLength = 21;
-// A connect acknowledge carries the acknowledging node's circuit where other packets
-// carry the sequence numbers.
-constexpr std::size_t kMyCircuitIndex = 17;
-constexpr std::size_t kMyCircuitId = 18;
-// Protocol extension.
-constexpr std::size_t kExtensionPayload = 21;
-constexpr std::size_t kExtensionNodes = 22;
-constexpr std::uint8_t kFamilyMask = 0x3F;
-constexpr std::uint8_t kFamilyNodes = 0x10;
 
-enum Opcode : std::uint8_t {
-  kProtocolExtension = 0,
-  kConnectRequest = 1,
-  kConnectAck = 2,
-  kDisconnectRequest = 3,
-  kDisconnectAck = 4,
-  kInformation = 5,
-  kInformationAck = 6,
-};
-constexpr std::uint8_t kOpcodeMask = 0x0F;
+constexpr std::uint8_t kProtocolExtension = 0;
+constexpr std::uint8_t kConnectRequest = 1;
+constexpr std::uint8_t kConnectAck = 2;
+constexpr std::uint8_t kDisconnectRequest = 3;
+constexpr std::uint8_t kInformation = 5;
+constexpr std::uint8_t kInformationAck = 6;
 
 constexpr std::array<std::string_view, 7> kOpcodeNames = {
     "extPID", "ConReq", "ConAck", "DisReq", "DisAck", "Info", "InfAck",
@@ -71,78 +57,74 @@ constexpr std::array<FlagName, 3> kFlagNames = {{
 // The destination of link time measurements: L3RTT with SSID 0.
 constexpr std::string_view kRoundTripCall = "L3RTT ";
 
-ShortText OpcodeName(std::uint8_t opcodeByte) {
-  const std::uint8_t opcode = opcodeByte & kOpcodeMask;
-  if (opcode < kOpcodeNames.size()) return kOpcodeNames[opcode];
-  ShortText name("¿ OPCode: "_cp);
-  name += WordToText(opcodeByte);
-  return name;
+ShortText OpcodeText(const NetRomPacket& packet) {
+  const std::string_view name = packet.OpcodeName();
+  if (!name.empty()) return name;
+  ShortText text("¿ OPCode: "_cp);
+  text += WordToText(packet.opcodeByte);
+  return text;
 }
 
-// The address at `offset`, or the missing-field mark when the packet ends before it.
-ShortText AddressAt(ByteView data, std::size_t offset) {
-  if (!data.Has(offset, kNetRomAddressLength)) return kNetRomMissing;
-  return AddressCallsign(data.Sub(offset, kNetRomAddressLength));
+ShortText CallText(const std::optional<NetRomCall>& call) {
+  return call ? ShortText(call->Text()) : ShortText(kNetRomMissing);
 }
 
-ShortText NumberAt(ByteView data, std::size_t offset) {
-  if (!data.Has(offset)) return kNetRomMissing;
-  return WordToText(data[offset]);
+ShortText NumberText(const std::optional<std::uint8_t>& number) {
+  return number ? WordToText(*number) : ShortText(kNetRomMissing);
 }
 
-ShortText HeaderLine(ByteView data) {
-  const std::uint8_t opcodeByte = data[kOpcode];
-  const std::uint8_t opcode = opcodeByte & kOpcodeMask;
+ShortText HeaderLine(const NetRomPacket& packet) {
+  const std::uint8_t opcode = packet.Opcode();
 
   ShortText line("░░Net/ROM░"_cp);
-  line += AddressAt(data, kOrigin);
+  line += packet.origin.Text();
   line += " » "_cp;
-  line += AddressAt(data, kDestination);
+  line += packet.destination.Text();
   line += " <";
-  line += OpcodeName(opcodeByte);
+  line += OpcodeText(packet);
   line += '>';
   line += ' ';
   for (const FlagName& flag : kFlagNames)
-    if (opcodeByte & flag.bit) line += flag.name;
+    if (packet.opcodeByte & flag.bit) line += flag.name;
   line += "  ttl:";
-  line += NumberAt(data, kTimeToLive);
+  line += WordToText(packet.ttl);
 
   if (opcode == kConnectRequest) {
     line += "\r\n ";
-    line += AddressAt(data, kUserNode);
+    line += CallText(packet.userNode);
     line += "»"_cp;
-    line += AddressAt(data, kUser);
+    line += CallText(packet.user);
   }
   if (opcode == kConnectRequest || opcode == kConnectAck) {
     line += " L4-Größe:"_cp;
-    line += NumberAt(data, kWindow);
+    line += NumberText(packet.window);
     line += ' ';
   }
   if (opcode == kConnectAck) {
     // The requester's circuit as its connect request named it, then the circuit the
     // acknowledging node has opened for it.
     line += " Deine Ind:";
-    line += NumberAt(data, kCircuitIndex);
+    line += WordToText(packet.circuitIndex);
     line += " ID:";
-    line += NumberAt(data, kCircuitId);
+    line += WordToText(packet.circuitId);
     line += " Meine Ind:";
-    line += NumberAt(data, kMyCircuitIndex);
+    line += WordToText(packet.txSequence);
     line += " ID:";
-    line += NumberAt(data, kMyCircuitId);
+    line += WordToText(packet.rxSequence);
   }
   if (opcode == kConnectRequest || (opcode >= kDisconnectRequest && opcode <= kInformationAck)) {
     line += " Ind:";
-    line += NumberAt(data, kCircuitIndex);
+    line += WordToText(packet.circuitIndex);
     line += " ID:";
-    line += NumberAt(data, kCircuitId);
+    line += WordToText(packet.circuitId);
   }
   if (opcode == kInformation || opcode == kInformationAck) {
     line += " R:";
-    line += NumberAt(data, kRxSequence);
+    line += WordToText(packet.rxSequence);
   }
   if (opcode == kInformation) {
     line += " S:";
-    line += NumberAt(data, kTxSequence);
+    line += WordToText(packet.txSequence);
   }
   return line;
 }
@@ -155,46 +137,85 @@ std::size_t PayloadOffset(std::uint8_t opcode) {
   return kHeaderLength;
 }
 
-// Opcodes whose packets end with the transport header. Bytes some nodes append (the
-// 2-byte timeout after a BPQ connect request, a byte after the window of a connect
-// acknowledge or after an information acknowledge) are no text and are dumped.
-bool EndsWithTheHeader(std::uint8_t opcode) {
-  return opcode == kConnectRequest || opcode == kConnectAck || opcode == kDisconnectRequest ||
-         opcode == kDisconnectAck || opcode == kInformationAck;
+std::optional<NetRomCall> CallAt(ByteView data, std::size_t offset) {
+  if (!data.Has(offset, kNetRomAddressLength)) return std::nullopt;
+  return NetRomCallAt(data.Sub(offset, kNetRomAddressLength));
 }
 
 }  // namespace
 
+std::string_view NetRomPacket::OpcodeName() const {
+  return Opcode() < kOpcodeNames.size() ? kOpcodeNames[Opcode()] : std::string_view();
+}
+
+bool NetRomPacket::RoundTrip() const {
+  return Is(NetRomOpcode::Information) && destination.Text() == kRoundTripCall;
+}
+
+ByteView NetRomPacket::Payload() const { return bytes.Sub(PayloadOffset(Opcode())); }
+
+// Bytes some nodes append (the 2-byte timeout after a BPQ connect request, a byte after
+// the window of a connect acknowledge or after an information acknowledge) are no text.
+bool NetRomPacket::EndsWithTheHeader() const {
+  const std::uint8_t opcode = Opcode();
+  return opcode == kConnectRequest || opcode == kConnectAck || opcode == kDisconnectRequest ||
+         opcode == static_cast<std::uint8_t>(NetRomOpcode::DisconnectAck) || opcode == kInformationAck;
+}
+
+std::optional<NetRomPacket> DecodeNetRom(ByteView data) {
+  if (!data.Has(0, kHeaderLength)) return std::nullopt;
+  NetRomPacket packet;
+  packet.bytes = data;
+  packet.origin = NetRomCallAt(data.Sub(kOrigin, kNetRomAddressLength));
+  packet.destination = NetRomCallAt(data.Sub(kDestination, kNetRomAddressLength));
+  packet.ttl = data[kTimeToLive];
+  packet.circuitIndex = data[kCircuitIndex];
+  packet.circuitId = data[kCircuitId];
+  packet.txSequence = data[kTxSequence];
+  packet.rxSequence = data[kRxSequence];
+  packet.opcodeByte = data[kOpcode];
+  const std::uint8_t opcode = packet.Opcode();
+  if ((opcode == kConnectRequest || opcode == kConnectAck) && data.Has(kWindow)) packet.window = data[kWindow];
+  if (opcode == kConnectRequest) {
+    packet.user = CallAt(data, kUser);
+    packet.userNode = CallAt(data, kUserNode);
+  }
+  return packet;
+}
+
 void ShowNetRom(DecodeContext& ctx, ByteView data) {
-  if (!data.empty() && data[0] == kNodesSignature) {
+  if (IsNodesBroadcast(data)) {
     ShowNodes(ctx, data.Sub(1));
     return;
   }
-  if (!data.Has(0, kHeaderLength)) return;
+  if (const std::optional<NetRomPacket> packet = DecodeNetRom(data)) ShowNetRom(ctx, *packet, nullptr);
+}
 
+void ShowNetRom(DecodeContext& ctx, const NetRomPacket& packet, const FrameLayers* layers) {
   ctx.out.SetTextAttr(ctx.settings.Farbe_Header_NetROM);
-  ctx.out.Write(HeaderLine(data));
+  ctx.out.Write(HeaderLine(packet));
 
-  const std::uint8_t opcode = data[kOpcode] & kOpcodeMask;
+  const std::uint8_t opcode = packet.Opcode();
   if (opcode == kProtocolExtension) {
     ctx.out.LineEnd();
-    const std::uint8_t family = data[kCircuitIndex] & kFamilyMask;
     // Byte 20 is not shown; the inner protocol starts after it.
-    if (family == kFamilyNodes)
-      ShowNodes(ctx, data.Sub(kExtensionNodes));
+    if (!packet.CarriesNodes())
+      DispatchInfo(ctx, packet.Family(), packet.ExtensionPayload());
+    else if (layers != nullptr && layers->nodes)
+      ShowNodes(ctx, *layers->nodes);
     else
-      DispatchInfo(ctx, family, data.Sub(kExtensionPayload));
-  } else if (opcode == kInformation && AddressAt(data, kDestination) == kRoundTripCall) {
+      ShowNodes(ctx, packet.ExtensionPayload());
+  } else if (packet.RoundTrip()) {
     ctx.out.LineEnd();
     ctx.out.Write("░░LaufzeitMessung░░"_cp);
-    ShowText(ctx, data.Sub(kHeaderLength), false);
-  } else if (data.size() > PayloadOffset(opcode)) {
+    ShowText(ctx, packet.bytes.Sub(kHeaderLength), false);
+  } else if (!packet.Payload().empty()) {
     ctx.out.LineEnd();
-    if (EndsWithTheHeader(opcode)) {
-      HexDump(ctx, data.Sub(PayloadOffset(opcode)));
+    if (packet.EndsWithTheHeader()) {
+      HexDump(ctx, packet.Payload());
     } else {
       ctx.out.SetTextAttr(ctx.settings.Farbe_Other_textdata);
-      ShowText(ctx, data.Sub(PayloadOffset(opcode)), true);
+      ShowText(ctx, packet.Payload(), true);
     }
   }
 }

@@ -23,4 +23,14 @@ ShortText AddressCallsign(ByteView field) {
   return text;
 }
 
+NetRomCall NetRomCallAt(ByteView field) {
+  const ShortText text = AddressCallsign(field);
+  NetRomCall call;
+  for (char c : text.View()) {
+    if (call.length == call.chars.size()) break;
+    call.chars[call.length++] = c;
+  }
+  return call;
+}
+
 }  // namespace qw

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 
-#include "decode/NetRomAddress.h"
 #include "platform/Cp850.h"
 #include "support/Numbers.h"
 #include "support/Text.h"
@@ -22,33 +21,50 @@ constexpr int kDestinationWidth = 9;
 constexpr int kNeighbourWidth = 9;
 constexpr std::uint16_t kQualityWidth = 4;
 
-ShortText EntryText(ByteView entry) {
+ShortText EntryText(const NodesEntry& entry) {
   ShortText text(" ");
-  text += entry.Sub(kDestinationAlias, kAliasLength).Chars();
+  text += entry.Alias();
   text += ':';
-  text += FitLeft(AddressCallsign(entry.Sub(kDestination, kNetRomAddressLength)), kDestinationWidth);
+  text += FitLeft(ShortText(entry.destination.Text()), kDestinationWidth);
   text += " v.";
-  text += FitLeft(AddressCallsign(entry.Sub(kNeighbour, kNetRomAddressLength)), kNeighbourWidth);
+  text += FitLeft(ShortText(entry.neighbour.Text()), kNeighbourWidth);
   text += " ═>"_cp;
-  text += WordToTextWidth(entry[kQuality], kQualityWidth);
+  text += WordToTextWidth(entry.quality, kQualityWidth);
   text += ' ';
   return text;
 }
 
 }  // namespace
 
-void ShowNodes(DecodeContext& ctx, ByteView data) {
+NodesBroadcast DecodeNodes(ByteView data) {
+  NodesBroadcast nodes;
+  nodes.alias = data.First(kAliasLength);
+  nodes.aliasComplete = data.Has(0, kAliasLength);
+  // Bounded by the frame: each entry needs 21 more received bytes.
+  for (std::size_t offset = kAliasLength; data.Has(offset, kEntryLength) && nodes.count < nodes.entries.size();
+       offset += kEntryLength) {
+    const ByteView bytes = data.Sub(offset, kEntryLength);
+    NodesEntry& entry = nodes.entries[nodes.count++];
+    entry.destination = NetRomCallAt(bytes.Sub(kDestination, kNetRomAddressLength));
+    for (std::size_t i = 0; i < kAliasLength; ++i) entry.alias[i] = static_cast<char>(bytes[kDestinationAlias + i]);
+    entry.neighbour = NetRomCallAt(bytes.Sub(kNeighbour, kNetRomAddressLength));
+    entry.quality = bytes[kQuality];
+  }
+  return nodes;
+}
+
+void ShowNodes(DecodeContext& ctx, ByteView data) { ShowNodes(ctx, DecodeNodes(data)); }
+
+void ShowNodes(DecodeContext& ctx, const NodesBroadcast& nodes) {
   ctx.out.SetTextAttr(ctx.settings.Farbe_Header_NetROM);
   ShortText line("░░NODES░░░ "_cp);
-  line += data.First(kAliasLength).Chars();
-  if (!data.Has(0, kAliasLength)) line += kNetRomMissing;
+  line += nodes.alias.Chars();
+  if (!nodes.aliasComplete) line += kNetRomMissing;
   ctx.out.WriteLine(line);
 
-  // The loop is bounded by the frame: each round needs 21 more received bytes.
-  std::size_t shown = 0;
-  for (std::size_t offset = kAliasLength; data.Has(offset, kEntryLength); offset += kEntryLength) {
-    ctx.out.Write(EntryText(data.Sub(offset, kEntryLength)));
-    if (++shown % 2 == 0) ctx.out.LineEnd();
+  for (std::size_t i = 0; i < nodes.count; ++i) {
+    ctx.out.Write(EntryText(nodes.entries[i]));
+    if ((i + 1) % 2 == 0) ctx.out.LineEnd();
   }
 }
 

@@ -245,11 +245,172 @@ void WriteSegment(JsonWriter& w, const SegmentHeader& segment) {
   w.EndObject();
 }
 
+void CallString(JsonWriter& w, const NetRomCall& call) { TextString(w, call.Trimmed()); }
+
+void WriteNetRom(JsonWriter& w, const NetRomPacket& netrom) {
+  Key(w, "netrom");
+  w.StartObject();
+  Key(w, "src");
+  CallString(w, netrom.origin);
+  Key(w, "dst");
+  CallString(w, netrom.destination);
+  Key(w, "ttl");
+  w.Uint(netrom.ttl);
+  Key(w, "opcode");
+  const std::string_view name = netrom.OpcodeName();
+  if (name.empty())
+    w.Uint(netrom.Opcode());
+  else
+    Utf8String(w, name);
+  Key(w, "circuit");
+  w.StartObject();
+  Key(w, "index");
+  w.Uint(netrom.circuitIndex);
+  Key(w, "id");
+  w.Uint(netrom.circuitId);
+  w.EndObject();
+  Key(w, "ns");
+  if (netrom.Is(NetRomOpcode::Information))
+    w.Uint(netrom.txSequence);
+  else
+    w.Null();
+  Key(w, "nr");
+  if (netrom.Is(NetRomOpcode::Information) || netrom.Is(NetRomOpcode::InformationAck))
+    w.Uint(netrom.rxSequence);
+  else
+    w.Null();
+  if (netrom.Is(NetRomOpcode::ConnectAck)) {
+    Key(w, "their_circuit");
+    w.StartObject();
+    Key(w, "index");
+    w.Uint(netrom.txSequence);
+    Key(w, "id");
+    w.Uint(netrom.rxSequence);
+    w.EndObject();
+  }
+  Key(w, "choke");
+  w.Bool(netrom.Choke());
+  Key(w, "nak");
+  w.Bool(netrom.Nak());
+  Key(w, "more");
+  w.Bool(netrom.More());
+  if (netrom.window) {
+    Key(w, "window");
+    w.Uint(*netrom.window);
+  }
+  if (netrom.user) {
+    Key(w, "user");
+    CallString(w, *netrom.user);
+  }
+  if (netrom.userNode) {
+    Key(w, "user_node");
+    CallString(w, *netrom.userNode);
+  }
+  if (netrom.Is(NetRomOpcode::ProtocolExtension)) {
+    Key(w, "family");
+    w.Uint(netrom.Family());
+  }
+  w.EndObject();
+}
+
+// Blank-padded six characters as sent, without the padding.
+void AliasString(JsonWriter& w, std::string_view alias) {
+  while (!alias.empty() && alias.back() == ' ') alias.remove_suffix(1);
+  TextString(w, alias);
+}
+
+void WriteNodes(JsonWriter& w, const NodesBroadcast& nodes) {
+  Key(w, "nodes");
+  w.StartObject();
+  Key(w, "alias");
+  AliasString(w, nodes.alias.Chars());
+  Complete(w, nodes.aliasComplete);
+  Key(w, "entries");
+  w.StartArray();
+  for (std::size_t i = 0; i < nodes.count; ++i) {
+    const NodesEntry& entry = nodes.entries[i];
+    w.StartObject();
+    Key(w, "call");
+    CallString(w, entry.destination);
+    Key(w, "alias");
+    AliasString(w, entry.Alias());
+    Key(w, "neighbour");
+    CallString(w, entry.neighbour);
+    Key(w, "quality");
+    w.Uint(entry.quality);
+    w.EndObject();
+  }
+  w.EndArray();
+  w.EndObject();
+}
+
+void TextMember(JsonWriter& w, std::string_view name, const ShortText& text) {
+  Key(w, name);
+  TextString(w, text.View());
+}
+
+void WritePacsat(JsonWriter& w, const PacsatBroadcast& pacsat) {
+  const bool directory = pacsat.kind == PacsatBroadcast::Kind::Directory;
+  Key(w, "pacsat");
+  w.StartObject();
+  Key(w, "kind");
+  Utf8String(w, directory ? "directory" : "file");
+  Complete(w, pacsat.complete);
+  if (pacsat.complete) {
+    Key(w, "version");
+    w.Uint(static_cast<unsigned>(pacsat.Version()));
+    Key(w, "id");
+    w.Uint(pacsat.fileId);
+    if (!directory) {
+      Key(w, "file_type");
+      w.Uint(pacsat.fileType);
+    }
+    Key(w, "offset");
+    w.Uint(pacsat.offset);
+    Key(w, "len");
+    w.Uint(static_cast<unsigned>(pacsat.data.size()));
+    Key(w, "last");
+    w.Bool(pacsat.Last());
+    if (directory) {
+      Key(w, "newest");
+      w.Bool((pacsat.flags & 0x40) != 0);
+      Key(w, "t_old");
+      w.Uint(pacsat.oldTime);
+      Key(w, "t_new");
+      w.Uint(pacsat.newTime);
+    }
+    Key(w, "crc_ok");
+    w.Bool(pacsat.CrcOk());
+    if (pacsat.summary) {
+      const MessageHeader& h = pacsat.header;
+      Key(w, "header");
+      w.StartObject();
+      Complete(w, pacsat.headerEnded);
+      Key(w, "file");
+      w.Int(h.fileNumber);
+      Key(w, "size");
+      w.Int(h.fileSize);
+      Key(w, "body_offset");
+      w.Uint(h.bodyOffset);
+      TextMember(w, "source", h.source);
+      TextMember(w, "destination", h.destination);
+      TextMember(w, "at", h.atBbs);
+      TextMember(w, "bid", h.bid);
+      TextMember(w, "title", h.title);
+      w.EndObject();
+    }
+  }
+  w.EndObject();
+}
+
 }  // namespace
 
 void WriteLayers(JsonWriter& w, const FrameLayers& layers) {
   if (layers.segment) WriteSegment(w, *layers.segment);
   if (layers.arp) WriteArp(w, *layers.arp);
+  if (layers.netrom) WriteNetRom(w, *layers.netrom);
+  if (layers.nodes) WriteNodes(w, *layers.nodes);
+  if (layers.pacsat) WritePacsat(w, *layers.pacsat);
   if (!layers.ip) return;
   const IpLayers& ip = *layers.ip;
   WriteIp(w, ip.ip);
