@@ -1,5 +1,7 @@
 #include "settings/SettingsFile.h"
 
+#include <array>
+
 #include "platform/Cp850.h"
 #include "platform/File.h"
 #include "settings/SettingsTable.h"
@@ -14,8 +16,14 @@ constexpr char kEndOfFile = 0x1A;
 constexpr std::string_view kLineEnd = "\r\n";
 
 const SettingRow* FindRow(const ShortText& upperKey) {
-  for (const SettingRow& row : SettingsTable)
-    if (UpperText(ShortText(row.key)) == upperKey) return &row;
+  // The table's keys upper-cased the same way, once.
+  static const std::array<ShortText, kSettingCount> upperKeys = [] {
+    std::array<ShortText, kSettingCount> keys;
+    for (std::size_t i = 0; i < kSettingCount; ++i) keys[i] = UpperText(ShortText(SettingsTable[i].key));
+    return keys;
+  }();
+  for (std::size_t i = 0; i < kSettingCount; ++i)
+    if (upperKeys[i] == upperKey) return &SettingsTable[i];
   return nullptr;
 }
 
