@@ -171,6 +171,14 @@ ByteView WithoutLineEnd(ByteView info) {
 
 }  // namespace
 
+bool StartsLikeAprs(ByteView info) {
+  if (info.empty()) return false;
+  const std::uint8_t c = info[0];
+  if (c == 'T') return info[1] == '#';
+  static constexpr std::string_view kIdentifiers = "!=/@`'\x1C\x1D;):><?_$[{}#*%&,";
+  return kIdentifiers.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
 void DecodeAprsInto(ByteView info, const AprsFrameAddresses& addresses, const AprsTelemetryStore* telemetry,
                     AprsResult& result) {
   Decode(WithoutLineEnd(info), addresses, telemetry, 0, result);

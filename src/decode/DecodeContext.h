@@ -2,10 +2,13 @@
 // What every decoder writes to and reads: the console and the settings (colours,
 // ShowTCPIPHeader, ShowBCBody). Decoders keep no state between frames.
 
+#include "decode/FrameRecord.h"
 #include "settings/Settings.h"
 #include "ui/ConsoleOutput.h"
 
 namespace qw {
+
+class AprsTelemetryStore;
 
 struct DecodeContext {
   ConsoleOutput& out;
@@ -13,6 +16,12 @@ struct DecodeContext {
   // How deep DispatchInfo is nested in itself for the current frame (inner protocols
   // re-enter it); it bounds the recursion that a crafted frame could cause.
   int nesting = 0;
+  // The frame whose information bytes are being decoded; set by the frame pipeline for
+  // each frame it shows (null when a decoder is called without one, as in some tests).
+  const FrameRecord* record = nullptr;
+  // The telemetry definitions heard so far (owned by the composition root); the APRS
+  // display reads them for a station's reports and adds what a frame defines. May be null.
+  AprsTelemetryStore* aprsTelemetry = nullptr;
 };
 
 }  // namespace qw

@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "decode/AprsDisplay.h"
+#include "decode/AprsFrame.h"
+#include "decode/AprsTelemetryStore.h"
 #include "decode/BroadcastFrame.h"
 #include "decode/DirectoryBroadcast.h"
 #include "decode/Display.h"
@@ -44,6 +47,7 @@ void Show(DecodeContext& ctx, std::uint8_t pid, ByteView info, const FrameLayers
   switch (DecoderFor(pid)) {
     case Decoder::TextBroken:
       ShowText(ctx, info, true);
+      if (layers.aprs) ShowAprs(ctx, *layers.aprs);
       break;
     case Decoder::TextPlain:
       ShowText(ctx, info, false);
@@ -93,7 +97,10 @@ void Show(DecodeContext& ctx, std::uint8_t pid, ByteView info, const FrameLayers
 
 void DispatchInfo(DecodeContext& ctx, std::uint8_t pid, ByteView info) {
   FrameLayers layers;
-  if (ctx.nesting < kMaxNesting) DecodeLayers(pid, info, layers);
+  const std::optional<AprsFrameInput> aprs = AprsInputOf(ctx);
+  if (ctx.nesting < kMaxNesting) DecodeLayers(pid, info, layers, aprs ? &*aprs : nullptr);
+  // Telemetry definitions a frame carries apply to the station's later reports.
+  if (layers.aprs && ctx.aprsTelemetry != nullptr) ctx.aprsTelemetry->Take(*layers.aprs, aprs->addresses.source);
   ShowDecoded(ctx, pid, info, layers);
 }
 

@@ -1,11 +1,23 @@
 #include "decode/FrameLayers.h"
 
+#include "decode/Aprs.h"
+#include "decode/AprsFrame.h"
 #include "decode/DirectoryBroadcast.h"
 
 namespace qw {
+namespace {
 
-void DecodeLayers(std::uint8_t pid, ByteView info, FrameLayers& layers) {
+constexpr std::uint8_t kPidAprs = 0xF0;  // text, and APRS in UI frames
+
+}  // namespace
+
+void DecodeLayers(std::uint8_t pid, ByteView info, FrameLayers& layers, const AprsFrameInput* aprs) {
   switch (pid) {
+    case kPidAprs:
+      if (aprs == nullptr || !StartsLikeAprs(info)) break;
+      DecodeAprsInto(info, aprs->addresses, aprs->telemetry, layers.aprs.emplace());
+      if (!layers.aprs->IsAprs()) layers.aprs.reset();
+      break;
     case kPidIp:
       layers.ip = DecodeIpLayers(info);
       break;

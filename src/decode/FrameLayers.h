@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "decode/AprsResult.h"
 #include "decode/Arp.h"
 #include "decode/BroadcastFrame.h"
 #include "decode/IpLayers.h"
@@ -34,9 +35,14 @@ struct FrameLayers {
   // A NODES broadcast, on its own or inside a NET/ROM protocol extension.
   std::optional<NodesBroadcast> nodes;
   std::optional<PacsatBroadcast> pacsat;
+  // An APRS packet in a UI frame with PID 0xF0 (also one that breaks its format).
+  std::optional<AprsResult> aprs;
 };
 
-// Decodes `info` of a frame with `pid` into `layers` (which start empty).
-void DecodeLayers(std::uint8_t pid, ByteView info, FrameLayers& layers);
+struct AprsFrameInput;  // decode/AprsFrame.h
+
+// Decodes `info` of a frame with `pid` into `layers` (which start empty). `aprs` is
+// given for UI frames, whose PID 0xF0 bytes may be APRS.
+void DecodeLayers(std::uint8_t pid, ByteView info, FrameLayers& layers, const AprsFrameInput* aprs = nullptr);
 
 }  // namespace qw

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "decode/AprsFrame.h"
 #include "decode/Dispatch.h"
 #include "decode/HeaderLine.h"
 #include "decode/MonitorHeader.h"
@@ -92,9 +93,11 @@ void FramePipeline::ProcessFrame(const ShortText& header, ByteView info, FrameRe
       out.SetTextAttr(settings.Farbe_Header_Zusatz);
       out.LineEnd();
       out.SetTextAttr(settings.Farbe_Moni_Default);
-    } else if (pid != kPidText || settings.Binaer || LooksLikeText(data)) {
+    } else if (pid != kPidText || settings.Binaer || LooksLikeText(data) || IsAprsFrame(record, data)) {
       out.LineEnd();
+      ctx_.record = &record;
       DispatchInfo(ctx_, static_cast<std::uint8_t>(pid & 0xFF), data);
+      ctx_.record = nullptr;
       out.LineEnd();
     } else {
       out.SetTextAttr(settings.Farbe_Header_Zusatz);

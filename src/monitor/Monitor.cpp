@@ -93,6 +93,7 @@ Monitor::Monitor(ConsoleBackend& backend)
       broadcasts_(settings_, messages_, screen_),
       mailSpy_(settings_, messages_, screen_, exit_) {
   screen_.SetRefresh(this);
+  ctx_.aprsTelemetry = &aprsTelemetry_;
   if (!backend_.Interactive()) {
     lineListener_ = std::make_unique<LineModeListener>(backend_);
     out_.SetListener(lineListener_.get());

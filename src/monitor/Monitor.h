@@ -15,6 +15,7 @@
 #include "capture/MailSpy.h"
 #include "capture/PidStatisticsView.h"
 #include "capture/SpyTable.h"
+#include "decode/AprsTelemetryStore.h"
 #include "decode/DecodeContext.h"
 #include "link/FramePipeline.h"
 #include "link/Gp2Pipes.h"
@@ -85,6 +86,8 @@ class Monitor : private ScreenRefresh {
   ExitRequest exit_;
   Screen screen_;
   KeyCommands commands_;
+  // APRS telemetry definitions per station, for the decoder (bounded, 1,000 stations).
+  AprsTelemetryStore aprsTelemetry_;
   DecodeContext ctx_;
   PidCounters pidCounters_;
   ReplayRecorder replay_;
