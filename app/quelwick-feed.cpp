@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include "link/FlexPacketReader.h"
 #include "monitor/SourceArguments.h"
 #include "monitor/SourceSpec.h"
 #include "monitor/VersionText.h"
@@ -25,13 +27,14 @@ namespace {
 constexpr int kAcceptLookMs = 200;
 
 void PrintUsage(std::FILE* to) {
-  std::fputs("usage: quelwick-feed [--source SOURCE] [--rate N] [--loop] [--pcap-out FILE]\n"
-             "                    [--mode byte|message | --gp2 1|2]\n"
-             "\n"
-             "Serves the FlexPacket/2 monitor pipe \\PIPE\\MON (a Unix socket in the pipe folder:\n"
-             "$QUELWICK_PIPE_DIR, else $XDG_RUNTIME_DIR/quelwick, else /tmp/quelwick-<uid>) with the\n"
-             "frames of SOURCE (default: demo), then ends the connection. Sources:\n",
-             to);
+  std::fprintf(to,
+               "usage: quelwick-feed [--source SOURCE] [--rate N] [--loop] [--pcap-out FILE]\n"
+               "                    [--mode byte|message | --gp2 1|2]\n"
+               "\n"
+               "Serves the FlexPacket/2 monitor pipe %s (a Unix socket in the pipe folder:\n"
+               "$QUELWICK_PIPE_DIR, else $XDG_RUNTIME_DIR/quelwick, else /tmp/quelwick-<uid>) with the\n"
+               "frames of SOURCE (default: demo), then ends the connection. Sources:\n",
+               std::string(qw::kFlexPacketPipeName).c_str());
   std::fputs(std::string(qw::SourceFormsHelp()).c_str(), to);
   std::fputs("\n  --rate N    frames per second (0: as fast as the reader takes them; default 4)\n"
              "  --loop      start the source again at its end\n"
@@ -148,7 +151,7 @@ int main(int argc, char** argv) {
   arguments.options.framesPerSecond = 4;
   qw::PipeMode mode = qw::PipeMode::kByte;
   bool modeGiven = false;
-  int gp2 = 0;  // 0: FlexPacket/2
+  std::optional<qw::Gp2Variant> gp2;  // none: the FlexPacket/2 pipe
   qw::ArgumentList args(argc, argv);
   while (args.Next()) {
     const std::string_view arg = args.Current();
@@ -173,7 +176,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--gp2") {
       if (!args.Value(value, error)) return Refuse(error);
       if (value != "1" && value != "2") return Refuse("--gp2 takes 1 or 2");
-      gp2 = value == "1" ? 1 : 2;
+      gp2 = value == "1" ? qw::Gp2Variant::kByteStream : qw::Gp2Variant::kMessages;
     } else if (const qw::SourceOption taken = qw::TakeSourceOption(args, arguments, error);
                taken == qw::SourceOption::kBad) {
       return Refuse(error);
@@ -186,7 +189,8 @@ int main(int argc, char** argv) {
   const std::string& source = arguments.source;
   const std::string& pcapOut = arguments.pcapOut;
 
-  if (gp2 != 0 && modeGiven) return Refuse("--mode is for \\PIPE\\MON; the GP/2 format sets the pipes' mode");
+  if (gp2 && modeGiven)
+    return Refuse("--mode is for " + std::string(qw::kFlexPacketPipeName) + "; the GP/2 format sets the pipes' mode");
 
   qw::InstallTerminationSignals();
   std::string error;
@@ -203,19 +207,19 @@ int main(int argc, char** argv) {
   }
   qw::FrameTap* tap = pcapOut.empty() ? nullptr : &recorder;
   StopOnTermination stopper(*frames);
-  if (gp2 != 0) {
-    qw::Gp2Server server(gp2 == 1 ? qw::Gp2Variant::kByteStream : qw::Gp2Variant::kMessages);
+  if (gp2) {
+    qw::Gp2Server server(*gp2);
     if (qw::OsCode code = server.Create(); code != qw::kNoError) {
       std::fprintf(stderr, "quelwick-feed: cannot make the GP/2 pipes in %s (code %u)\n",
                    qw::DefaultPipeDirectory().c_str(), code);
       return 1;
     }
-    std::fprintf(stderr, "quelwick-feed: serving %s in GP/2 format %d on %s and %s\n", source.c_str(), gp2,
+    std::fprintf(stderr, "quelwick-feed: serving %s in GP/2 format %d on %s and %s\n", source.c_str(), static_cast<int>(*gp2),
                  server.CommandSocketPath().c_str(), server.DataSocketPath().c_str());
     ServeFrames(server, *frames, tap);
   } else {
     qw::PipeServer pipe;
-    if (qw::OsCode code = pipe.Create("\\PIPE\\MON", mode); code != qw::kNoError) {
+    if (qw::OsCode code = pipe.Create(qw::kFlexPacketPipeName, mode); code != qw::kNoError) {
       std::fprintf(stderr, "quelwick-feed: cannot make the pipe %s (code %u)\n", pipe.SocketPath().c_str(), code);
       return 1;
     }

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "archive/ArchiveDir.h"
 #include "support/ByteView.h"
 
 namespace qw {
 namespace {
 
-constexpr std::string_view kBbsDirName = "BBS";
 constexpr std::size_t kLoadRecords = 1024;  // records read per block at the opening
 constexpr std::size_t kFirstCells = 1024;
 
@@ -22,7 +22,7 @@ std::string RootedPath(std::string_view root, std::string_view relative) {
 }  // namespace
 
 BidStore::BidStore(ConsoleOutput& out, std::string_view root, Syscalls& calls)
-    : out_(out), path_(RootedPath(root, kFileName)), calls_(calls), file_(calls) {
+    : out_(out), path_(RootedPath(root, BbsPath(kFileName))), calls_(calls), file_(calls) {
   bbsPath_ = RootedPath(root, kBbsDirName);
 }
 

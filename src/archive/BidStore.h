@@ -34,7 +34,7 @@ using BidRecord = std::array<std::uint8_t, kBidRecordSize>;
 
 class BidStore {
  public:
-  static constexpr std::string_view kFileName = "BBS\\BID.MON";
+  static constexpr std::string_view kFileName = "BID.MON";  // in the archive's directory
 
   // out: where a failed close is reported. root: the directory "BBS" lies in; empty for
   // the current directory.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "archive/ArchiveDir.h"
 #include "checksum/Crc16.h"
 #include "decode/PacsatHeader.h"
 #include "support/Numbers.h"
@@ -20,7 +21,6 @@ constexpr std::uint8_t kLastPieceFlag = 0x20;
 // An information field has a 16-bit count.
 constexpr std::size_t kMaxFrameLength = 0xFFFF;
 
-constexpr std::string_view kBbsDirName = "BBS";
 
 const BcSlot kNoSlot{};
 
@@ -171,7 +171,7 @@ int BroadcastReception::FindBcSlot(std::uint32_t fileId) {
 
   BcSlot& slot = *SlotAt(number);
   slot.fileId = fileId;
-  slot.basePath = ShortText(kBbsDirName) + "\\" + HexLong(fileId);
+  slot.basePath = ShortText(BbsPath(HexLong(fileId).View()));
   if (!MakeBbsDir()) {
     settings_.BCRx = false;
     // The slot stays free, so that the file is taken up afresh once "BBS" can be made.

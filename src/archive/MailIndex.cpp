@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveNames.h"
 
+#include "archive/ArchiveDir.h"
 #include "support/DateTime.h"
 #include "support/Numbers.h"
 #include "support/Text.h"
@@ -11,8 +12,8 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-constexpr std::string_view kMailIndexHtml = "BBS\\MAIL_IDX.HTM";
-constexpr std::string_view kMailIndexText = "BBS\\MAIL_IDX.TXT";
+constexpr std::string_view kMailIndexHtml = "MAIL_IDX.HTM";
+constexpr std::string_view kMailIndexText = "MAIL_IDX.TXT";
 constexpr std::string_view kMailIndexHead = "<HTML><head><title>Meta Index Mail</title></head><BODY><p>";
 
 // HtmlEscape works on ShortText; a run of this many bytes escapes to at most 7 bytes
@@ -103,7 +104,7 @@ void MailIndex::AppendMailIndexLine(std::string_view line) {
   File file(calls_);
   bool created = false;
   const bool html = settings_.IdxHTML;
-  if (!OpenIndex(file, html ? kMailIndexHtml : kMailIndexText, kMailIndexHead, created)) return;
+  if (!OpenIndex(file, BbsPath(html ? kMailIndexHtml : kMailIndexText), kMailIndexHead, created)) return;
   WriteLine(file, line);
   file.Close();
 }
@@ -116,8 +117,7 @@ void MailIndex::AddMessage(const MessageHeader& header, const ShortText& boardDi
 
   // The board index lies in the directory named by the board without blanks; the file
   // may lie in the directory with them.
-  std::string boardIndex("BBS\\");
-  boardIndex.append(board);
+  std::string boardIndex = BbsPath(board);
   CreateDir(Path(boardIndex), calls_);
   boardIndex.append(html ? "/INDEX.HTM" : "/INDEX.TXT");
 
@@ -164,8 +164,7 @@ void MailIndex::AddMessage(const MessageHeader& header, const ShortText& boardDi
       head = "<HTML><head><title>" + title + "</title></head><BODY><h1>" + title +
              "</h1><A HREF=\"MAIL_IDX.HTM\">Rubriken</A><pre>";
     }
-    std::string dateIndex("BBS\\");
-    dateIndex.append(stamp.View());
+    std::string dateIndex = BbsPath(stamp.View());
     dateIndex.append(html ? ".htm" : ".Txt");
     File file(calls_);
     bool created = false;
@@ -205,8 +204,7 @@ void MailIndex::WriteIndexEntry(File& indexFile, const MessageHeader& header, st
     // The sender's name as a directory beside the boards: linked only when there is
     // such a directory, so that no link leads nowhere.
     const ShortText senderDir = BoardDirectoryName(header.source);
-    std::string senderPath("BBS\\");
-    senderPath.append(DiskName(senderDir.View()));
+    const std::string senderPath = BbsPath(DiskName(senderDir.View()));
     const bool linkSender = !Trim(header.source).Empty() && PathExists(Path(senderPath), calls_);
     if (linkSender) {
       line.append("<A HREF=\"");

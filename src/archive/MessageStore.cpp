@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "archive/ArchiveDir.h"
 #include "archive/ArchiveNames.h"
 #include "platform/File.h"
 #include "support/DateTime.h"
@@ -12,7 +13,6 @@ namespace qw {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-constexpr std::string_view kBbsDirName = "BBS";
 
 bool NonBlank(const ShortText& text) { return !RemoveBlanks(text).Empty(); }
 
@@ -55,26 +55,25 @@ bool MessageStore::StoreMessage(const ShortText& baseName, const ShortText& rece
   const std::string statePath = base + ".$WR";
   const std::string newsPath = base + ".$$$";
 
-  // 1. A bulletin heard before is dropped with its temporary files.
+  // A bulletin heard before is dropped with its temporary files.
   if (header.bid.View() > std::string_view("   ") && bids_.FindBid(UpperText(header.bid))) {
     DeleteFile(dataPath, calls_);
     DeleteFile(statePath, calls_);
     return false;
   }
-  // 2. Remember the ID (an empty one is not stored).
+  // Remember the ID (an empty one is not stored).
   bids_.AddBid(UpperText(header.bid));
 
-  // 3.-5. The news-format file: header lines, then the body.
+  // The news-format file: header lines, then the body.
   WriteNewsFile(baseName, receiver, header);
 
-  // 6. The board directory, one level below "BBS".
+  // The board directory, one level below "BBS".
   CreateDir(Path(kBbsDirName), calls_);
   const ShortText board = BoardDirectoryName(header.destination);
   header.destination = board;
-  std::string boardPath("BBS\\");
-  boardPath.append(board.View());
+  const std::string boardPath = BbsPath(board.View());
 
-  // 7. The stored name: the first free one of 501 tries.
+  // The stored name: the first free one of 501 tries.
   bool stored = false;
   header.storeCounter = 0;
   while (!stored && header.storeCounter < kNameTries) {
@@ -86,16 +85,16 @@ bool MessageStore::StoreMessage(const ShortText& baseName, const ShortText& rece
   }
   if (!stored) header.storedName.Clear();
 
-  // 8. The temporary files go.
+  // The temporary files go.
   DeleteFile(statePath, calls_);
   DeleteFile(dataPath, calls_);
 
-  // 9.-10. The indices use the board name without blanks. A file that could not be
+  // The indices use the board name without blanks. A file that could not be
   // moved has nothing to link to and gets no entries.
   RemoveBlanksInPlace(header.destination);
   if (stored) index_.AddMessage(header, board);
 
-  // 11.
+  // The status area shows the new count.
   status_.DrawStatus();
   return true;
 }

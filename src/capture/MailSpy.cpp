@@ -211,21 +211,21 @@ void MailSpy::DetectHeader(MailCaptureState& state, const ShortText& line) {
 }
 
 void MailSpy::StartMessage(MailCaptureState& state, MailCaptureState& fresh, const ShortText& line) {
-  // 1. The size: the digits that end at sizeEndColumn.
+  // The size: the digits that end at sizeEndColumn.
   std::int32_t pos = fresh.sizeEndColumn;
   while (IsDigit(At(line, pos))) --pos;
   const std::int32_t digits = fresh.sizeEndColumn - pos;
   const std::int32_t size = digits > 0 ? TextToLong(From(line, pos + 1, static_cast<std::size_t>(digits))) : 0;
   if (size < 1) return;
 
-  // 2.-3. The message before is finished; the new one keeps the connection's calls.
+  // The message before is finished; the new one keeps the connection's calls.
   const ShortText uploader = state.header.uploader;
   const ShortText downloader = state.header.downloader;
   Finish(state);
   fresh.header.uploader = uploader;
   fresh.header.downloader = downloader;
 
-  // 4.-5. Size and times.
+  // Size and times.
   fresh.header.fileSize = size;
   fresh.remaining = fresh.headerForm == 2 ? SaturatingAdd(size, kForm2HeaderRoom) : size;
   const std::int32_t c = fresh.dateColumn;
@@ -233,11 +233,11 @@ void MailSpy::StartMessage(MailCaptureState& state, MailCaptureState& fresh, con
                                           DatePair(line, c + 9), DatePair(line, c + 12), 0);
   fresh.header.downloadTime = now_();
 
-  // 6. The temporary file.
+  // The temporary file.
   state = fresh;
   if (!CreateTempFile(state)) return;
 
-  // 7.
+  // Counted as detected; the capture is on.
   mailsDetected_.fetch_add(1, std::memory_order_relaxed);
   state.active = true;
 }

@@ -114,13 +114,12 @@ void SpyTable::CaptureFrame(const FrameRecord& record, ByteView info) {
   AddCount(s.netPackets, 1);
 }
 
-std::uint8_t SpyTable::MakeSpyDir() {
-  // As MakeDir: 1 made, 0 already there, 100 any other failure; through the file
-  // layer's system calls and under the file root.
+MakeDirResult SpyTable::MakeSpyDir() {
+  // As MakeDir, through the file layer's system calls and under the file root.
   const OsCode code = CreateDir(root_.Path(kSpyDirName), calls_);
-  if (code == kNoError) return 1;
-  if (code == kErrorAccessDenied && PathExists(root_.Path(kSpyDirName), calls_)) return 0;
-  return 100;
+  if (code == kNoError) return kDirMade;
+  if (code == kErrorAccessDenied && PathExists(root_.Path(kSpyDirName), calls_)) return kDirExisted;
+  return kDirFailed;
 }
 
 int SpyTable::OpenSpy(int freeSlot, const FrameRecord& record, std::int32_t key) {
@@ -131,7 +130,7 @@ int SpyTable::OpenSpy(int freeSlot, const FrameRecord& record, std::int32_t key)
   }
   SpyEntry& entry = *EntryAt(slot);
   entry.Clear();
-  if (MakeSpyDir() > 99) settings_.Spy = false;
+  if (MakeSpyDir() == kDirFailed) settings_.Spy = false;
   entry.fileName = SpyFileName(key, settings_.IdxHTML);
 
   if (settings_.Spy) {

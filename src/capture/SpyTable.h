@@ -85,7 +85,7 @@ class SpyTable : public SpyView {
   SpyEntry* EntryAt(int slot);
   int OpenSpy(int freeSlot, const FrameRecord& record, std::int32_t key);
   bool StartSpyFile(SpyEntry& entry, const FrameRecord& record, bool& created);
-  std::uint8_t MakeSpyDir();
+  MakeDirResult MakeSpyDir();
   void FlushSlots(SpyEntry& entry, int slot, int d, int from, int to);
   void FlushAllSlots(SpyEntry& entry, int slot, int d);
   int CloseOldestSpy();

@@ -10,6 +10,7 @@
 #include "decode/Display.h"
 #include "decode/FrameLayers.h"
 #include "decode/NetRom.h"
+#include "decode/Pids.h"
 
 namespace qw {
 namespace {
@@ -23,14 +24,14 @@ struct DispatchEntry {
 
 // The one PID table: one line per PID. Anything not listed falls to TextPlain.
 constexpr std::array<DispatchEntry, 8> kDispatchTable = {{
-    {0xF0, Decoder::TextBroken},    // text
-    {kPidPacsatFile, Decoder::Broadcast},     // PACSAT broadcast
-    {kPidPacsatDirectory, Decoder::Directory},     // PACSAT directory broadcast
-    {kPidIp, Decoder::Ip},          // IP
-    {kPidArp, Decoder::Arp},        // ARP
-    {0xCE, Decoder::TextPlain},     // FlexNet: not decoded further
+    {kPidText, Decoder::TextBroken},     // text
+    {kPidBroadcast, Decoder::Broadcast},  // PACSAT broadcast
+    {kPidDirectory, Decoder::Directory},  // PACSAT directory broadcast
+    {kPidIp, Decoder::Ip},                // IP
+    {kPidArp, Decoder::Arp},              // ARP
+    {kPidFlexNet, Decoder::TextPlain},    // FlexNet: not decoded further
     {kPidNetRom, Decoder::NetRom},        // NET/ROM
-    {kPidSegment, Decoder::Segment},  // AX.25 segment
+    {kPidSegment, Decoder::Segment},      // AX.25 segment
 }};
 
 // Inner protocols re-enter the dispatcher (a first segment carrying another first

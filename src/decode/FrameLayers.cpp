@@ -31,10 +31,10 @@ void DecodeLayers(std::uint8_t pid, ByteView info, FrameLayers& layers, const Ap
         layers.nodes = DecodeNodes(layers.netrom->ExtensionPayload());
       }
       break;
-    case kPidPacsatFile:
+    case kPidBroadcast:
       layers.pacsat = DecodeFileBroadcast(info);
       break;
-    case kPidPacsatDirectory:
+    case kPidDirectory:
       layers.pacsat = DecodeDirectoryBroadcast(info);
       break;
     case kPidSegment: {

@@ -12,17 +12,11 @@
 #include "decode/IpLayers.h"
 #include "decode/NetRom.h"
 #include "decode/Nodes.h"
+#include "decode/Pids.h"
 #include "decode/Segment.h"
 #include "support/ByteView.h"
 
 namespace qw {
-
-inline constexpr std::uint8_t kPidSegment = 0x08;
-inline constexpr std::uint8_t kPidIp = 0xCC;
-inline constexpr std::uint8_t kPidArp = 0xCD;
-inline constexpr std::uint8_t kPidNetRom = 0xCF;
-inline constexpr std::uint8_t kPidPacsatFile = 0xBB;
-inline constexpr std::uint8_t kPidPacsatDirectory = 0xBD;
 
 struct FrameLayers {
   std::optional<SegmentHeader> segment;

@@ -7,13 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "decode/FrameLimits.h"
 #include "support/ByteView.h"
 #include "support/ShortText.h"
 
 namespace qw {
 
 struct MonitorFrame {
-  static constexpr std::size_t kMaxInfo = 500;  // the pipeline's data buffer
+  static constexpr std::size_t kMaxInfo = kMaxInfoLength;
 
   ShortText header;
   std::array<std::uint8_t, kMaxInfo> info{};

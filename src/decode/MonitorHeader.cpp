@@ -3,13 +3,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "decode/Pids.h"
 #include "support/Text.h"
 
 namespace qw {
 namespace {
-
-constexpr std::uint8_t kPidText = 0xF0;
-constexpr std::uint8_t kPidBroadcast = 0xBB;
 
 // The header is read with 1-based positions, 0 meaning "not found".
 int Pos(const ShortText& text, std::string_view what) {

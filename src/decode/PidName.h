@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "decode/Pids.h"
 #include "support/ShortText.h"
 
 namespace qw {
@@ -16,13 +17,13 @@ struct PidNameEntry {
 
 // Every PID the program names; any other is shown as " Typ:" and its decimal value.
 inline constexpr std::array<PidNameEntry, 7> kPidNames = {{
-    {0xF0, "Text"},
-    {0xCC, "IP"},
-    {0xCD, "ARP"},
-    {0x08, "AX-Segm"},
-    {0xCF, "NetROM"},
-    {0xCE, "FlexNet"},
-    {0xBB, "BC-PacSat"},
+    {kPidText, "Text"},
+    {kPidIp, "IP"},
+    {kPidArp, "ARP"},
+    {kPidSegment, "AX-Segm"},
+    {kPidNetRom, "NetROM"},
+    {kPidFlexNet, "FlexNet"},
+    {kPidBroadcast, "BC-PacSat"},
 }};
 
 ShortText PidName(int pid);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "decode/Pids.h"
 #include "demo/DemoPackets.h"
 #include "demo/DemoScene.h"
 
@@ -13,9 +14,6 @@ namespace qw {
 namespace {
 
 using namespace demo;
-
-constexpr std::uint8_t kPidIp = 0xCC;
-constexpr std::uint8_t kPidArp = 0xCD;
 
 constexpr Ipv4Address kGateway{44, 130, 1, 1};  // DB0QWK: mailbox, gateway, name server
 constexpr Ipv4Address kDl1qw{44, 130, 1, 10};

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "decode/Pids.h"
 #include "demo/DemoPackets.h"
 #include "demo/DemoScene.h"
 
@@ -15,8 +16,6 @@ namespace qw {
 namespace {
 
 using namespace demo;
-
-constexpr std::uint8_t kPidNetRom = 0xCF;
 
 constexpr std::uint8_t kNodesSignature = 0xFF;
 constexpr std::size_t kAliasLength = 6;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "checksum/Crc16.h"
+#include "decode/Pids.h"
 #include "demo/DemoScene.h"
 #include "platform/Cp850.h"
 
@@ -23,8 +24,6 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::string_view kServer = "DB0QWK-5";
 constexpr std::string_view kRelay = "DL2ABC";
 constexpr std::string_view kBroadcastTo = "QST-1";
-constexpr std::uint8_t kPidBroadcast = 0xBB;
-constexpr std::uint8_t kPidText = 0xF0;
 constexpr std::uint8_t kLastPiece = 0x20;
 constexpr std::size_t kPieceSize = 160;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ax25/Ax25Frame.h"
+#include "decode/Pids.h"
 #include "support/ByteView.h"
 
 namespace qw {
@@ -52,7 +53,7 @@ class DemoLink {
   void Connect();     // SABM command with poll, UA response with final
   void Disconnect();  // DISC command with poll, UA response with final
   // An I frame from the caller (`fromCaller`) or the callee, PID F0 unless given.
-  void Info(bool fromCaller, std::string_view text, bool poll = false, std::uint8_t pid = 0xF0);
+  void Info(bool fromCaller, std::string_view text, bool poll = false, std::uint8_t pid = kPidText);
   void Info(bool fromCaller, ByteView bytes, bool poll, std::uint8_t pid);
   // Supervisory frames acknowledging what the other side sent.
   void Rr(bool fromCaller, bool pollFinal = false, bool command = false);

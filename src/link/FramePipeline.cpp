@@ -7,19 +7,15 @@
 #include "decode/Dispatch.h"
 #include "decode/HeaderLine.h"
 #include "decode/MonitorHeader.h"
+#include "decode/Pids.h"
 #include "platform/Clock.h"
 #include "platform/Cp850.h"
+#include "settings/SearchMode.h"
 #include "support/Text.h"
 
 namespace qw {
 namespace {
 
-constexpr std::int16_t kPidText = 0xF0;
-constexpr std::int16_t kPidBroadcast = 0xBB;
-constexpr std::int16_t kPidIp = 0xCC;
-
-constexpr std::uint8_t kSearchInclude = 1;
-constexpr std::uint8_t kSearchExclude = 2;
 
 // True when the frame is dropped by a search in `mode` whose result was `found`.
 bool DroppedBySearch(std::uint8_t mode, bool found) {
@@ -34,7 +30,7 @@ void FramePipeline::ProcessFrame(const ShortText& header, ByteView info, FrameRe
   const Settings& settings = ctx_.settings;
   ConsoleOutput& out = ctx_.out;
 
-  // 1. Own copies of the header text and the information bytes.
+  // Own copies of the header text and the information bytes.
   const ShortText text = header;
   std::array<std::uint8_t, kMaxInfo> buffer;
   const ByteView received = info.First(kMaxInfo);
@@ -42,50 +38,50 @@ void FramePipeline::ProcessFrame(const ShortText& header, ByteView info, FrameRe
   const ByteView data(buffer.data(), received.size());
   const int length = static_cast<int>(data.size());
 
-  // 2.
+  // Header lines start in the colour of AX.25 information frames.
   out.SetTextAttr(settings.Farbe_Header_AX25_Info);
-  // 3. Frames without information bytes.
+  // Frames without information bytes, when only data frames are wanted.
   if (length == 0 && settings.OnlyDataFrames) return;
-  // 4.
+  // The header text as numbers; a header that does not parse is dropped.
   if (!ParseMonitorHeader(text, record)) return;
   const std::int16_t pid = record.pid;
 
-  // 5. Replay record; a failed write ends the program, so nothing more happens.
+  // Replay record; a failed write ends the program, so nothing more happens.
   if (replay_.Selects(pid) && replay_.AppendRecord(text, data) != 0) return;
 
-  // 6.
+  // Broadcast and IP frames the display switches hide.
   if (pid == kPidBroadcast && !settings.ShowBC) return;
   if (pid == kPidIp && !settings.ShowIP) return;
-  // 7.
+  // The PID counters.
   if (pid >= 0 && pid <= 255) counters_.Count(static_cast<std::uint8_t>(pid));
 
-  // 8. Header search over the text as received; an empty expression is never found.
-  if (settings.SuchHeader != 0) {
+  // Header search over the text as received; an empty expression is never found.
+  if (settings.SuchHeader != kSearchOff) {
     const ShortText& expression = settings.SuchHeaderString;
     const bool found = !expression.Empty() && text.View().find(expression.View()) != std::string_view::npos;
     if (DroppedBySearch(settings.SuchHeader, found)) return;
     if (settings.Beep) TonePair(1140, 150, 50);  // the header search's tones
   }
-  // 9. Data search; an empty expression is found in every frame.
-  if (settings.SuchData != 0) {
+  // Data search; an empty expression is found in every frame.
+  if (settings.SuchData != kSearchOff) {
     const bool found = FindInBuffer(data, settings.SuchDataString) >= 0;
     if (DroppedBySearch(settings.SuchData, found)) return;
     if (settings.Beep) TonePair(1340, 50, 150);  // the data search's tones
   }
 
-  // 10.
+  // The header line as it is shown.
   const ShortText line = FormatHeaderLine(record, length);
-  // 11. Frames without PID: always shown, never with a body, never handed on.
+  // Frames without PID: always shown, never with a body, never handed on.
   if (pid == NoPid) {
     out.SetTextAttr(settings.Farbe_Header_AX25_Ctrl);
     out.WriteLine(line);
     return;
   }
-  // 12.
+  // The main thread's turn: a key waiting is handled before this frame is shown.
   YieldUnlocked();
   if (exit_.Requested()) return;
 
-  // 13. Display.
+  // Display: the header line, then the body or its note.
   if ((pid == kPidText && settings.ShowAX) || (pid != kPidText && settings.ShowFremdPID)) {
     out.Write(line);
     out.SetTextAttr(settings.Farbe_Moni_Default);
@@ -106,7 +102,7 @@ void FramePipeline::ProcessFrame(const ShortText& header, ByteView info, FrameRe
     }
   }
 
-  // 14. Hand on, shown or not.
+  // Hand on to the capture or the broadcast reception, shown or not.
   if (consumer_ == nullptr) return;
   if (pid == kPidBroadcast && settings.BCRx)
     consumer_->ReceiveBroadcastFrame(record, data);

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "decode/DecodeContext.h"
+#include "decode/FrameLimits.h"
 #include "decode/FrameRecord.h"
 #include "link/FrameConsumer.h"
 #include "link/FrameSink.h"
@@ -30,7 +31,7 @@ namespace qw {
 class FramePipeline : public FrameSink {
  public:
   // The data buffer of the readers: no frame carries more information bytes.
-  static constexpr std::size_t kMaxInfo = 500;
+  static constexpr std::size_t kMaxInfo = kMaxInfoLength;
 
   FramePipeline(DecodeContext& ctx, Speaker& speaker, ReplayRecorder& replay, PidCounters& counters,
                 MonitorLock& lock, const ExitRequest& exit)

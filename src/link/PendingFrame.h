@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "decode/FrameLimits.h"
 #include "decode/FrameRecord.h"
 #include "link/FrameSink.h"
 #include "link/ReaderThread.h"
@@ -19,7 +20,7 @@ namespace qw {
 
 class PendingFrame {
  public:
-  static constexpr std::size_t kDataCapacity = 500;
+  static constexpr std::size_t kDataCapacity = kMaxInfoLength;
 
   // Waits while the display is paused; then, unless the reader is stopping, hands the
   // waiting header with the first `count` bytes of `data` to `sink`, holding the monitor

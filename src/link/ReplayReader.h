@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "decode/FrameLimits.h"
 #include "platform/File.h"
 #include "platform/Syscalls.h"
 #include "support/ByteView.h"
@@ -21,7 +22,7 @@ namespace qw {
 
 class ReplayReader {
  public:
-  static constexpr std::size_t kMaxInfo = 500;
+  static constexpr std::size_t kMaxInfo = kMaxInfoLength;
   enum class Result { Record, End, Corrupt, Error };
 
   struct Record {

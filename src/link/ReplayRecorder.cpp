@@ -1,13 +1,9 @@
 #include "link/ReplayRecorder.h"
 
+#include "decode/Pids.h"
 #include "support/Numbers.h"
 
 namespace qw {
-namespace {
-
-constexpr std::int16_t kPidText = 0xF0;
-
-}  // namespace
 
 ReplayRecorder::ReplayRecorder(ConsoleOutput& out, ExitRequest& exit, Syscalls& calls)
     : out_(out), exit_(exit), file_(calls) {}
@@ -19,7 +15,7 @@ ShortText ReplayRecorder::ReplayFileName() const {
 
 bool ReplayRecorder::Selects(std::int16_t pid) const {
   const std::uint8_t mode = ReplayMode();
-  return (pid == kPidText && mode == 1) || (pid != kPidText && mode == 2);
+  return (pid == kPidText && mode == kReplayText) || (pid != kPidText && mode == kReplayOtherPids);
 }
 
 int ReplayRecorder::SetReplayMode(std::uint8_t mode, const ShortText& name) {
@@ -30,8 +26,8 @@ int ReplayRecorder::SetReplayMode(std::uint8_t mode, const ShortText& name) {
     if (!name.Empty()) fileName_ = name;
     const std::uint8_t old = mode_.load(std::memory_order_relaxed);
     if (mode == old) return 0;
-    if (mode == 0) {
-      mode_.store(0, std::memory_order_release);
+    if (mode == kReplayOff) {
+      mode_.store(kReplayOff, std::memory_order_release);
       const OsCode closeCode = file_.Close();
       return closeCode == kNoError ? 0 : Fail(closeCode);
     }
@@ -73,7 +69,7 @@ int ReplayRecorder::AppendRecord(const ShortText& header, ByteView info) {
   std::uint8_t record[kMaxRecord];
   const std::size_t size = EncodeRecord(header, info, record);
   std::lock_guard<std::mutex> hold(mutex_);
-  if (mode_.load(std::memory_order_relaxed) == 0 || !file_.IsOpen()) return 0;
+  if (mode_.load(std::memory_order_relaxed) == kReplayOff || !file_.IsOpen()) return 0;
   const OsCode code = file_.Write(record, size);
   if (code != kNoError) return Fail(code);
   if (file_.BytesWritten() < size) return Fail(kShortWriteExitCode);
@@ -82,8 +78,8 @@ int ReplayRecorder::AppendRecord(const ShortText& header, ByteView info) {
 
 void ReplayRecorder::Close() {
   std::lock_guard<std::mutex> hold(mutex_);
-  if (mode_.load(std::memory_order_relaxed) == 0) return;
-  mode_.store(0, std::memory_order_release);
+  if (mode_.load(std::memory_order_relaxed) == kReplayOff) return;
+  mode_.store(kReplayOff, std::memory_order_release);
   file_.Close();
 }
 

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "decode/FrameLimits.h"
 #include "decode/FrameRecord.h"
 #include "platform/File.h"
 #include "platform/Syscalls.h"
@@ -36,7 +37,7 @@ class ReplayRecorder : public ReplayControl {
   static constexpr std::string_view kDefaultFileName = "default.rpl";
   static constexpr int kCannotOpenExitCode = 4;
   static constexpr int kShortWriteExitCode = 101;
-  static constexpr std::size_t kMaxInfo = 500;
+  static constexpr std::size_t kMaxInfo = kMaxInfoLength;
 
   ReplayRecorder(ConsoleOutput& out, ExitRequest& exit, Syscalls& calls = SystemCalls());
   ReplayRecorder(const ReplayRecorder&) = delete;
@@ -73,7 +74,7 @@ class ReplayRecorder : public ReplayControl {
   mutable std::mutex mutex_;  // leaf: file_, fileName_, mode_ changes
   File file_;
   ShortText fileName_;
-  std::atomic<std::uint8_t> mode_{0};
+  std::atomic<std::uint8_t> mode_{kReplayOff};
 };
 
 }  // namespace qw

@@ -107,7 +107,7 @@ int Monitor::Main(const MonitorOptions& options) {
   StartHooks();
   {
     MonitorLock::Guard hold(lock_);
-    replay_.SetReplayMode(0, ShortText(kReplayFileName));
+    replay_.SetReplayMode(kReplayOff, ShortText(kReplayFileName));
     screen_.DrawStatus();
     screen_.SetProgramIdentity(kTitle, kReleaseDate);
     screen_.ShowBanner();

@@ -59,6 +59,5 @@ struct Settings {
 // Fixed values that are not settings.
 inline constexpr int kSpySlotCount = 90;
 inline constexpr const char* kSpyDir = "SPY";
-inline constexpr const char* kBbsDir = "BBS";
 
 }  // namespace qw

@@ -8,8 +8,14 @@
 
 namespace qw {
 
-// 1 created, 0 refused as existing (access denied), 100 any other failure.
-std::uint8_t MakeDir(const ShortText& path);
+// What MakeDir did; the numbers are the ones its callers have always seen.
+enum MakeDirResult : std::uint8_t {
+  kDirExisted = 0,  // refused as existing
+  kDirMade = 1,
+  kDirFailed = 100,  // any other failure
+};
+
+MakeDirResult MakeDir(const ShortText& path);
 
 // Hands out increasing numbers, 0 first. One per monitor, owned by its capture.
 class SequenceCounter {

@@ -1,5 +1,8 @@
 #include "ui/KeyCommands.h"
 
+#include "settings/SearchMode.h"
+#include "ui/ReplayControl.h"
+
 #include <string_view>
 
 namespace qw {
@@ -12,8 +15,6 @@ constexpr int kFollowingByteMs = 1000;
 
 // off -> include -> exclude -> off. A mode read from the settings file outside 0..2
 // (shown as "?") goes back to off.
-std::uint8_t NextSearchMode(std::uint8_t mode) { return mode >= 2 ? 0 : static_cast<std::uint8_t>(mode + 1); }
-
 void Toggle(bool& flag) { flag = !flag; }
 
 constexpr std::string_view kSpyHeading = "------------- Spione ---------------------------------------------------";
@@ -206,7 +207,7 @@ bool KeyCommands::NextReplayMode() {
   ReplayControl* replay = screen_.Views().replay;
   if (replay == nullptr) return false;
   const std::uint8_t mode = replay->ReplayMode();
-  const std::uint8_t next = mode >= 2 ? 0 : static_cast<std::uint8_t>(mode + 1);
+  const std::uint8_t next = ReplayModeAfter(mode);
   const int code = replay->SetReplayMode(next, ShortText());
   if (code == 0) return false;
   exit_.Request(code);

@@ -5,7 +5,9 @@
 
 #include "platform/Cp850.h"
 #include "platform/Signals.h"
+#include "settings/SearchMode.h"
 #include "support/Numbers.h"
+#include "ui/ReplayControl.h"
 
 namespace qw {
 
@@ -21,18 +23,18 @@ constexpr std::uint16_t kEndToneGapMs = 100;
 
 std::string_view ReplayModeText(std::uint8_t mode) {
   switch (mode) {
-    case 0: return "Aus";
-    case 1: return "Alles";
-    case 2: return "FremdPID";
+    case kReplayOff: return "Aus";
+    case kReplayText: return "Alles";
+    case kReplayOtherPids: return "FremdPID";
     default: return "?";
   }
 }
 
 std::string_view SearchModeText(std::uint8_t mode) {
   switch (mode) {
-    case 0: return "aus";
-    case 1: return "EINSCHL.";
-    case 2: return "AUSSCHL.";
+    case kSearchOff: return "aus";
+    case kSearchInclude: return "EINSCHL.";
+    case kSearchExclude: return "AUSSCHL.";
     default: return "?";
   }
 }
@@ -167,7 +169,7 @@ void Screen::WritePage1() {
   out_.Write(OnOffText(settings_.COMP));
   out_.Write(")");
   out_.LineEnd();
-  const std::uint8_t replayMode = views_.replay != nullptr ? views_.replay->ReplayMode() : 0;
+  const std::uint8_t replayMode = views_.replay != nullptr ? views_.replay->ReplayMode() : std::uint8_t{kReplayOff};
   out_.Write("P=rePlay erzeugen(");
   out_.Write(ReplayModeText(replayMode));
   out_.Write(") B=Binärdaten("_cp);
