@@ -79,7 +79,7 @@ class Monitor::Consumer : public FrameConsumer {
 
 Monitor::Monitor(ConsoleBackend& backend)
     : backend_(backend),
-      vio_(backend.Rows()),
+      vio_(backend.Rows(), backend.Columns()),
       out_(vio_),
       keys_(backend.Keys()),
       screen_(out_, settings_, lock_, keys_, backend.Sound(), backend.Interactive()),
@@ -243,6 +243,8 @@ void Monitor::RunMonitor(const MonitorOptions& options) {
 
 void Monitor::Render() {
   MonitorLock::Guard hold(lock_);
+  int rows = 0, columns = 0;
+  if (backend_.TakeResize(rows, columns)) screen_.Resize(rows, columns);
   backend_.Render(vio_);
 }
 

@@ -25,6 +25,12 @@ class ConsoleBackend {
 
   // Rows of the screen: the grid's row count (the video mode's rows).
   virtual int Rows() const = 0;
+  // Columns of the grid: 80, or as many as a wider terminal has.
+  virtual int Columns() const { return Vio::kColumns; }
+  // True once when the screen has taken another size since the last call (or since the
+  // start), with the grid's new rows and columns; called with the lock that guards the
+  // grid held, on the thread that renders.
+  virtual bool TakeResize(int& /*rows*/, int& /*columns*/) { return false; }
   // A person at a full-screen terminal (status area, messages that wait for a key).
   virtual bool Interactive() const = 0;
   // Text the monitor window received (CP850 bytes); line mode prints it.

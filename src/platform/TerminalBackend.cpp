@@ -19,6 +19,15 @@ namespace {
 
 bool Utf8Locale() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
 
+// The rows of the screen the monitor is laid out for.
+constexpr int kMinRows = 25;
+
+// The hint a terminal smaller than 80x25 shows in its top row.
+std::string SizeHintText(int columns, int rows) {
+  return " Fenster zu klein (" + std::to_string(columns) + "x" + std::to_string(rows) +
+         "): Quelwick braucht 80x25 Zeichen ";
+}
+
 // Glyphs need a UTF-8 character type; where the user's locale is not one, the C
 // library's own C.UTF-8 is taken (only LC_CTYPE: messages, numbers and times are
 // not touched).
@@ -84,7 +93,20 @@ TerminalBackend::TerminalBackend(screen* term, bool utf8)
     }
   }
   rows_ = std::max(LINES, 1);
+  columns_ = std::max(COLS, Vio::kColumns);
   werase(stdscr);
+}
+
+bool TerminalBackend::TakeResize(int& rows, int& columns) {
+  if (ended_) return false;
+  const int nowRows = std::max(LINES, 1);
+  const int nowColumns = std::max(COLS, Vio::kColumns);
+  if (nowRows == rows_ && nowColumns == columns_) return false;
+  rows_ = nowRows;
+  columns_ = nowColumns;
+  rows = rows_;
+  columns = columns_;
+  return true;
 }
 
 TerminalBackend::~TerminalBackend() { End(); }
@@ -107,15 +129,24 @@ void TerminalBackend::Ring() {
 }
 
 void TerminalBackend::Snapshot(const Vio& vio) {
-  const VioWindow& w = vio.Window();
-  cursorRow_ = w.top + vio.CursorRow() - 1;
-  cursorColumn_ = w.left + vio.CursorColumn() - 1;
-  if (haveSnapshot_ && vio.Generation() == snapshotGeneration_ && vio.Rows() == snapshotRows_) return;
+  if (vio.CursorShown()) {
+    cursorRow_ = vio.ShownCursorRow();
+    cursorColumn_ = vio.ShownCursorColumn();
+  } else {
+    const VioWindow& w = vio.Window();
+    cursorRow_ = w.top + vio.CursorRow() - 1;
+    cursorColumn_ = w.left + vio.CursorColumn() - 1;
+  }
+  cursorShown_ = vio.CursorShown();
+  if (haveSnapshot_ && vio.Generation() == snapshotGeneration_ && vio.Rows() == snapshotRows_ &&
+      vio.Columns() == snapshotColumns_)
+    return;
   snapshotRows_ = vio.Rows();
-  snapshot_.resize(static_cast<std::size_t>(snapshotRows_ * Vio::kColumns));
+  snapshotColumns_ = vio.Columns();
+  snapshot_.resize(static_cast<std::size_t>(snapshotRows_ * snapshotColumns_));
   std::size_t i = 0;
   for (int r = 1; r <= snapshotRows_; ++r)
-    for (int c = 1; c <= Vio::kColumns; ++c) snapshot_[i++] = vio.At(r, c);
+    for (int c = 1; c <= snapshotColumns_; ++c) snapshot_[i++] = vio.At(r, c);
   snapshotGeneration_ = vio.Generation();
   haveSnapshot_ = true;
   snapshotDrawn_ = false;
@@ -124,7 +155,8 @@ void TerminalBackend::Snapshot(const Vio& vio) {
 void TerminalBackend::Present() {
   if (ended_ || !haveSnapshot_) return;
   if (bells_.exchange(0) > 0) beep();
-  const bool cursorMoved = cursorRow_ != drawnCursorRow_ || cursorColumn_ != drawnCursorColumn_;
+  const bool cursorMoved = cursorRow_ != drawnCursorRow_ || cursorColumn_ != drawnCursorColumn_ ||
+                           static_cast<int>(cursorShown_) != drawnCursorShown_;
   if (snapshotDrawn_ && !cursorMoved && !resized_) return;
   const auto now = std::chrono::steady_clock::now();
   if (drewOnce_ && !resized_ && now - lastDraw_ < std::chrono::milliseconds(kMinFrameMs)) return;
@@ -136,16 +168,20 @@ void TerminalBackend::Draw(bool everything) {
   if (resized_) {
     clearok(curscr, TRUE);
     resized_ = false;
+    everything = true;
   }
   if (drawn_.size() != snapshot_.size()) {
     drawn_.assign(snapshot_.size(), Cell{});
     everything = true;
   }
+  // A terminal with fewer rows than the grid shows the grid's last rows: the status
+  // area stays at its bottom.
   const int rows = std::min(snapshotRows_, LINES);
-  const int columns = std::min(Vio::kColumns, COLS);
+  const int skipped = snapshotRows_ - rows;
+  const int columns = std::min(snapshotColumns_, COLS);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
-      const std::size_t i = static_cast<std::size_t>(r * Vio::kColumns + c);
+      const std::size_t i = static_cast<std::size_t>((r + skipped) * snapshotColumns_ + c);
       const Cell& cell = snapshot_[i];
       if (!everything && cell.ch == drawn_[i].ch && cell.attr == drawn_[i].attr) continue;
       char32_t glyph = CellGlyph(cell.ch);
@@ -163,13 +199,29 @@ void TerminalBackend::Draw(bool everything) {
       drawn_[i] = cell;
     }
   }
-  wmove(stdscr, std::clamp(cursorRow_, 1, std::max(rows, 1)) - 1, std::clamp(cursorColumn_, 1, std::max(columns, 1)) - 1);
+  if (LINES < kMinRows || COLS < Vio::kColumns) DrawSizeHint(skipped);
+  if (static_cast<int>(cursorShown_) != drawnCursorShown_) curs_set(cursorShown_ ? 1 : 0);
+  wmove(stdscr, std::clamp(cursorRow_ - skipped, 1, std::max(rows, 1)) - 1,
+        std::clamp(cursorColumn_, 1, std::max(columns, 1)) - 1);
   wnoutrefresh(stdscr);
   doupdate();
   drawnCursorRow_ = cursorRow_;
   drawnCursorColumn_ = cursorColumn_;
+  drawnCursorShown_ = cursorShown_ ? 1 : 0;
   snapshotDrawn_ = true;
   drewOnce_ = true;
+}
+
+void TerminalBackend::DrawSizeHint(int skippedRows) {
+  // Over the top row, which holds the oldest text of the monitor window. The grid's
+  // cells beneath it are drawn again with the whole screen after the next resize.
+  const std::string hint = SizeHintText(COLS, LINES);
+  wattr_set(stdscr, A_REVERSE | A_BOLD, 0, nullptr);
+  mvwaddnstr(stdscr, 0, 0, hint.c_str(), std::min(static_cast<int>(hint.size()), COLS));
+  wattr_set(stdscr, A_NORMAL, 0, nullptr);
+  // Cells under the hint must be drawn again once it is gone.
+  const int under = std::min(static_cast<int>(hint.size()), std::min(snapshotColumns_, COLS));
+  for (int c = 0; c < under; ++c) drawn_[static_cast<std::size_t>(skippedRows * snapshotColumns_ + c)] = Cell{0, 0xFF};
 }
 
 void TerminalBackend::Finish(const Vio& vio) {

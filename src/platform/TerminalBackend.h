@@ -7,6 +7,12 @@
 // the terminal back and the final screen is printed on its normal screen, so it stays
 // visible after the program (TerminalFinalScreen.h).
 //
+// Size: the grid has the terminal's rows and at least 80 columns (as many as a wider
+// terminal has), and follows a resize (TakeResize). Where the terminal is smaller than
+// 80x25, the grid's last rows (the status area) stay at its bottom, and the top row
+// shows a hint that the window is too small. The text cursor is hidden unless the grid
+// shows it (at a search expression being typed).
+//
 // Threads: curses is not thread-safe, so every curses call happens on the thread that
 // started the backend (the main thread): Render, Finish and the key source. The
 // speaker may be used from any thread: a bell asked for on another thread rings at the
@@ -47,6 +53,8 @@ class TerminalBackend : public ConsoleBackend, private Bell {
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
   int Rows() const override { return rows_; }
+  int Columns() const override { return columns_; }
+  bool TakeResize(int& rows, int& columns) override;
   bool Interactive() const override { return true; }
   void MonitorText(std::string_view) override {}
   void MessageLine(std::string_view) override {}
@@ -68,12 +76,16 @@ class TerminalBackend : public ConsoleBackend, private Bell {
   TerminalBackend(screen* term, bool utf8);
   void Ring() override;
   void Draw(bool everything);
+  // The hint of a terminal smaller than 80x25, over its top row (the grid's row
+  // skippedRows + 1).
+  void DrawSizeHint(int skippedRows);
   void End();
 
   screen* screen_;
   const bool utf8_;
   const std::thread::id cursesThread_;
   int rows_ = 25;
+  int columns_ = Vio::kColumns;
   TerminalColours colours_ = TerminalColours::Mono;
   bool resized_ = false;
   std::atomic<bool> ended_{false};
@@ -84,12 +96,15 @@ class TerminalBackend : public ConsoleBackend, private Bell {
   std::vector<Cell> snapshot_;
   std::vector<Cell> drawn_;
   int snapshotRows_ = 0;
+  int snapshotColumns_ = 0;
   std::uint64_t snapshotGeneration_ = 0;
   bool haveSnapshot_ = false;
   bool snapshotDrawn_ = false;
   bool drewOnce_ = false;
   int cursorRow_ = 1, cursorColumn_ = 1;  // screen coordinates, 1-based
+  bool cursorShown_ = false;
   int drawnCursorRow_ = 0, drawnCursorColumn_ = 0;
+  int drawnCursorShown_ = -1;  // -1: not drawn yet
   std::chrono::steady_clock::time_point lastDraw_{};
 };
 

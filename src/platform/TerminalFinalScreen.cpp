@@ -15,7 +15,7 @@ bool Invisible(const Cell& cell) { return BlankGlyph(cell.ch) && (cell.attr & 0x
 }  // namespace
 
 std::string FinalScreenText(const Vio& vio, TerminalColours colours, int columns) {
-  const int width = std::clamp(columns, 1, Vio::kColumns);
+  const int width = std::clamp(columns, 1, vio.Columns());
   int lastRow = 0;
   for (int r = 1; r <= vio.Rows(); ++r)
     for (int c = 1; c <= width; ++c)

@@ -26,23 +26,54 @@ constexpr std::uint64_t SpreadFour(std::uint64_t four) {
   return (four | four << 8) & 0x00FF00FF00FF00FFULL;
 }
 
+constexpr int kMinRows = 5;
+constexpr int kMaxRows = 255;
+constexpr int kMaxColumns = 1000;
+
 static_assert(sizeof(Cell) == 2, "a cell is its glyph byte followed by its attribute byte");
 // Writing eight cells as two words relies on that byte order.
 constexpr bool kWordCells = std::endian::native == std::endian::little;
 
 }  // namespace
 
-Vio::Vio(int rows)
-    : rows_(std::clamp(rows, 5, 255)),
-      cells_(static_cast<std::size_t>(rows_ * kColumns)),
+Vio::Vio(int rows, int columns)
+    : rows_(std::clamp(rows, kMinRows, kMaxRows)),
+      columns_(std::clamp(columns, kColumns, kMaxColumns)),
+      cells_(static_cast<std::size_t>(rows_ * columns_)),
       rowMap_(static_cast<std::size_t>(rows_)) {
   for (int r = 0; r < rows_; ++r) rowMap_[static_cast<std::size_t>(r)] = r;
-  window_ = VioWindow{1, 1, kColumns, rows_};
+  window_ = VioWindow{1, 1, columns_, rows_};
+}
+
+void Vio::Resize(int rows, int columns, int from, int keepRows, std::uint8_t blankAttr) {
+  Vio grown(rows, columns);
+  const int width = std::min(columns_, grown.columns_);
+  for (Cell& cell : grown.cells_) cell = Cell{' ', blankAttr};
+  for (int r = 1; r <= keepRows && r <= grown.rows_ && from + r <= rows_; ++r) {
+    if (from + r < 1) continue;
+    const Cell* old = &cells_[Index(from + r, 1)];
+    std::copy(old, old + width, &grown.cells_[grown.Index(r, 1)]);
+  }
+  rows_ = grown.rows_;
+  columns_ = grown.columns_;
+  cells_ = std::move(grown.cells_);
+  rowMap_ = std::move(grown.rowMap_);
+  window_ = grown.window_;
+  column_ = 1;
+  row_ = 1;
+  cursorShown_ = false;
+  ++generation_;
+}
+
+void Vio::ShowCursorHere() {
+  cursorShown_ = true;
+  shownRow_ = window_.top + row_ - 1;
+  shownColumn_ = window_.left + column_ - 1;
 }
 
 void Vio::SetWindow(const VioWindow& window) {
-  window_.left = std::clamp(window.left, 1, kColumns);
-  window_.right = std::clamp(window.right, window_.left, kColumns);
+  window_.left = std::clamp(window.left, 1, columns_);
+  window_.right = std::clamp(window.right, window_.left, columns_);
   window_.top = std::clamp(window.top, 1, rows_);
   window_.bottom = std::clamp(window.bottom, window_.top, rows_);
   MoveCursor(column_, row_);
@@ -62,7 +93,7 @@ void Vio::Clear() {
 }
 
 void Vio::ScrollUp() {
-  if (window_.left == 1 && window_.right == kColumns) {
+  if (window_.left == 1 && window_.right == columns_) {
     // The window's top row becomes its bottom row (a rotation by one, as one block move).
     auto first = rowMap_.begin() + (window_.top - 1);
     auto last = rowMap_.begin() + window_.bottom;
@@ -70,14 +101,13 @@ void Vio::ScrollUp() {
     std::copy(first + 1, last, first);
     *(last - 1) = top;
     Cell* row = &cells_[Index(window_.bottom, 1)];
+    int c = 0;
     if constexpr (kWordCells) {
       // Four blank cells a word.
       const std::uint64_t blanks = (' ' | std::uint64_t{attr_} << 8) * 0x0001000100010001ULL;
-      static_assert(kColumns % 4 == 0);
-      for (int c = 0; c < kColumns; c += 4) std::memcpy(static_cast<void*>(row + c), &blanks, 8);
-    } else {
-      std::fill(row, row + kColumns, Cell{' ', attr_});
+      for (; c + 4 <= columns_; c += 4) std::memcpy(static_cast<void*>(row + c), &blanks, 8);
     }
+    std::fill(row + c, row + columns_, Cell{' ', attr_});
     return;
   }
   for (int r = window_.top; r < window_.bottom; ++r)

@@ -1,9 +1,13 @@
 #pragma once
-// The text console as a cell grid: rows x 80 columns, each cell a CP850 byte and a PC
-// attribute byte (bits 0-3 foreground, 4-6 background, 7 blink). Output goes to the
-// current window at its cursor; CR goes to column 1, LF one row down, text wraps at the
-// window's right edge and a feed below the last row scrolls the window up by one row,
-// the new row blank in the current attribute. Backends render the grid.
+// The text console as a cell grid: rows x columns (80, the PC's, unless a wider terminal
+// asks for more), each cell a CP850 byte and a PC attribute byte (bits 0-3 foreground,
+// 4-6 background, 7 blink). Output goes to the current window at its cursor; CR goes to
+// column 1, LF one row down, text wraps at the window's right edge and a feed below the
+// last row scrolls the window up by one row, the new row blank in the current
+// attribute. Backends render the grid.
+//
+// The text cursor that the user sees is separate from the output cursor: it is hidden
+// unless ShowCursorHere placed it (at a field being typed into).
 
 #include <cstdint>
 #include <string_view>
@@ -28,9 +32,14 @@ class Vio {
  public:
   static constexpr int kColumns = 80;
 
-  explicit Vio(int rows = 25);
+  explicit Vio(int rows = 25, int columns = kColumns);
 
   int Rows() const { return rows_; }
+  int Columns() const { return columns_; }
+  // A new size (rows at least 5, columns at least 80). The new grid's rows 1..keepRows
+  // are the old rows from + 1..from + keepRows, as far as they fit; the rest is blank in
+  // `blankAttr`. The window becomes the whole screen, the cursor 1,1.
+  void Resize(int rows, int columns, int from, int keepRows, std::uint8_t blankAttr);
   void SetWindow(const VioWindow& window);
   const VioWindow& Window() const { return window_; }
 
@@ -52,16 +61,25 @@ class Vio {
   // Counts every change of the grid, so a renderer can tell when to draw.
   std::uint64_t Generation() const { return generation_; }
 
+  // The visible cursor: ShowCursorHere puts it at the output cursor, HideCursor hides
+  // it. Its place is in screen coordinates.
+  void ShowCursorHere();
+  void HideCursor() { cursorShown_ = false; }
+  bool CursorShown() const { return cursorShown_; }
+  int ShownCursorRow() const { return shownRow_; }
+  int ShownCursorColumn() const { return shownColumn_; }
+
  private:
   // Rows are stored through an indirection, so that scrolling a full-width window
   // moves row numbers instead of cells.
   std::size_t Index(int row, int column) const {
-    return static_cast<std::size_t>(rowMap_[static_cast<std::size_t>(row - 1)] * kColumns + (column - 1));
+    return static_cast<std::size_t>(rowMap_[static_cast<std::size_t>(row - 1)] * columns_ + (column - 1));
   }
   void LineFeed();
   void ScrollUp();
 
   int rows_;
+  int columns_;
   std::vector<Cell> cells_;
   std::vector<int> rowMap_;  // screen row - 1 -> stored row
   VioWindow window_;
@@ -69,6 +87,8 @@ class Vio {
   int column_ = 1;
   int row_ = 1;
   std::uint64_t generation_ = 0;
+  bool cursorShown_ = false;
+  int shownRow_ = 1, shownColumn_ = 1;
 };
 
 }  // namespace qw

@@ -1,5 +1,7 @@
 #include "ui/ConsoleOutput.h"
 
+#include <algorithm>
+
 namespace qw {
 
 void ConsoleOutput::Write(std::string_view bytes) {
@@ -17,7 +19,7 @@ void ConsoleOutput::SelectMonitorWindow(std::uint8_t monitorDefaultAttr) {
     statusRow_ = vio_.CursorRow();
   }
   area_ = Area::Monitor;
-  vio_.SetWindow(VioWindow{1, 1, Vio::kColumns, vio_.Rows() - 4});
+  vio_.SetWindow(VioWindow{1, 1, vio_.Columns(), vio_.Rows() - 4});
   monitorHeight_ = vio_.Rows() - 4;
   vio_.MoveCursor(monitorColumn_, monitorRow_);
 }
@@ -30,6 +32,36 @@ void ConsoleOutput::SelectStatusArea(std::uint8_t statusDefaultAttr) {
   area_ = Area::Status;
   vio_.SetWindow(VioWindow{1, vio_.Rows() - 3, Vio::kColumns - 1, vio_.Rows()});
   vio_.MoveCursor(statusColumn_, statusRow_);
+}
+
+void ConsoleOutput::Resize(int rows, int columns, std::uint8_t blankAttr) {
+  const int oldHeight = vio_.Rows() - 4;
+  int cursorRow = area_ == Area::Monitor ? vio_.CursorRow() : monitorRow_;
+  int cursorColumn = area_ == Area::Monitor ? vio_.CursorColumn() : monitorColumn_;
+  const std::uint8_t attr = vio_.Attr();
+  // The monitor window keeps its rows from the top; where it shrinks, its oldest rows go,
+  // so that the row of the cursor stays.
+  const int newHeight = std::max(rows, 5) - 4;
+  const int from = std::max(0, cursorRow - newHeight);
+  vio_.Resize(rows, columns, from, std::min(oldHeight, newHeight), blankAttr);
+  vio_.SetAttr(attr);
+  cursorRow -= from;
+  if (cursorColumn > vio_.Columns()) cursorColumn = vio_.Columns();
+  // The status area is drawn anew by its owner; its cursor starts again at 1,1.
+  statusColumn_ = 1;
+  statusRow_ = 1;
+  const Area area = area_;
+  area_ = Area::Monitor;
+  vio_.SetWindow(VioWindow{1, 1, vio_.Columns(), vio_.Rows() - 4});
+  monitorHeight_ = vio_.Rows() - 4;
+  vio_.MoveCursor(cursorColumn, cursorRow);
+  if (area == Area::Status) {
+    monitorColumn_ = vio_.CursorColumn();
+    monitorRow_ = vio_.CursorRow();
+    area_ = Area::Status;
+    vio_.SetWindow(VioWindow{1, vio_.Rows() - 3, Vio::kColumns - 1, vio_.Rows()});
+    vio_.MoveCursor(1, 1);
+  }
 }
 
 }  // namespace qw

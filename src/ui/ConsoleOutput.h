@@ -1,7 +1,8 @@
 #pragma once
 // ConsoleOutput: the one output sink. Every Part writes through it, piece by piece, in
 // the colour of the current text attribute, into the current area: the monitor window
-// (all rows but the last four) or the status area (the last four rows, 79 columns).
+// (all rows but the last four, as wide as the grid) or the status area (the last four
+// rows, 79 columns, however wide the grid is).
 
 #include <cstdint>
 #include <string_view>
@@ -55,6 +56,10 @@ class ConsoleOutput {
   // The colours they set come from the caller (the settings live above this class).
   void SelectMonitorWindow(std::uint8_t monitorDefaultAttr);
   void SelectStatusArea(std::uint8_t statusDefaultAttr);
+  // The screen took a new size: the grid follows it, the monitor window keeps its text
+  // (the oldest rows go where it shrinks) and its cursor's row, the status area is left
+  // blank in `blankAttr` for its owner to draw. The current area stays current.
+  void Resize(int rows, int columns, std::uint8_t blankAttr);
 
   Vio& Grid() { return vio_; }
   const Vio& Grid() const { return vio_; }

@@ -89,6 +89,7 @@ bool KeyCommands::Command(std::uint8_t c) {
       break;
     case 'D':
       screen_.SetInputActive(true);
+      screen_.SetInputField(Screen::InputField::Data);
       target_ = InputTarget::SuchDataString;
       screen_.SetStatusPage(2);
       break;
@@ -102,6 +103,7 @@ bool KeyCommands::Command(std::uint8_t c) {
       break;
     case 'H':
       screen_.SetInputActive(true);
+      screen_.SetInputField(Screen::InputField::Header);
       target_ = InputTarget::SuchHeaderString;
       screen_.SetStatusPage(2);
       break;

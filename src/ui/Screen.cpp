@@ -106,6 +106,8 @@ void Screen::DrawStatus() {
   SelectStatusArea();
   out_.SetTextAttr(settings_.Farbe_Status_Hintergrund);
   out_.Clear();
+  // The cursor is seen only at the end of an expression being typed (page 2 puts it).
+  out_.Grid().HideCursor();
   switch (statusPage_) {
     case 3:
       WritePage3();
@@ -157,6 +159,16 @@ void Screen::WriteCommonRow() {
   out_.LineEnd();
 }
 
+void Screen::Resize(int rows, int columns) {
+  MonitorLock::Guard hold(lock_);
+  out_.Resize(rows, columns, settings_.Farbe_Moni_Default);
+  // A message that waits stays in the status area; else the page is drawn.
+  if (messageShown_)
+    DrawMessage();
+  else
+    DrawStatus();
+}
+
 void Screen::WritePage1() {
   out_.SetTextAttr(settings_.Farbe_Status_Seite1);
   out_.Write("A=AX25 zeigen(");
@@ -191,6 +203,7 @@ void Screen::WritePage2() {
   out_.SetTextAttr(field);
   out_.Write("Daten-Suchausdruck:\"");
   out_.Write(settings_.SuchDataString);
+  if (inputActive_ && inputField_ == InputField::Data) out_.Grid().ShowCursorHere();
   out_.Write("\"  ");
   out_.SetTextAttr(page);
   out_.LineEnd();
@@ -200,6 +213,7 @@ void Screen::WritePage2() {
   out_.SetTextAttr(field);
   out_.Write("Headerausdruck:\"");
   out_.Write(settings_.SuchHeaderString);
+  if (inputActive_ && inputField_ == InputField::Header) out_.Grid().ShowCursorHere();
   out_.Write("\"  ");
 }
 
@@ -249,22 +263,33 @@ void Screen::ShowPauseMessage(std::string_view message) {
   {
     MonitorLock::Guard hold(lock_);
     PauseOn();
-    SelectStatusArea();
-    out_.Clear();
-    out_.SetTextAttr(settings_.Farbe_Pausiere);
-    out_.Write(message);
-    out_.LineEnd();
-    out_.SetTextAttr(static_cast<std::uint8_t>(settings_.Farbe_Pausiere | kBlink));
-    out_.Write("    (Fortsetzen mit <Leertaste>)");
-    SelectMonitorWindow();
+    const ShortText outer = message_;
+    const bool outerShown = messageShown_;
+    message_.Assign(message);
+    messageShown_ = true;
+    DrawMessage();
     {
       MonitorLock::UnlockedScope waiting(lock_);
       WaitForSpaceBar();
     }
+    message_ = outer;
+    messageShown_ = outerShown;
     DrawStatus();
     PauseOff();
   }
   speaker_.SetScrollLock(0);
+}
+
+void Screen::DrawMessage() {
+  SelectStatusArea();
+  out_.Clear();
+  out_.Grid().HideCursor();
+  out_.SetTextAttr(settings_.Farbe_Pausiere);
+  out_.Write(message_);
+  out_.LineEnd();
+  out_.SetTextAttr(static_cast<std::uint8_t>(settings_.Farbe_Pausiere | kBlink));
+  out_.Write("    (Fortsetzen mit <Leertaste>)");
+  SelectMonitorWindow();
 }
 
 void Screen::WaitForSpaceBar() {

@@ -71,6 +71,9 @@ class Screen : public StatusDisplay {
   bool EnterFrame(const std::atomic<bool>& stop);
 
   void DrawStatus() override;
+  // The terminal took a new size: the console follows it and the status area is drawn
+  // again at the new bottom.
+  void Resize(int rows, int columns);
   void ShowPauseMessage(std::string_view message) override;
   // Farbe_DOS; ProgramTitle, a blank, ProgramVersion, a line end.
   void ShowBanner();
@@ -86,6 +89,9 @@ class Screen : public StatusDisplay {
   void SetSpyStep(int step) { spyStep_ = step < 0 ? -1 : 1; }
   bool InputActive() const { return inputActive_; }
   void SetInputActive(bool active) { inputActive_ = active; }
+  // The expression being typed while InputActive: the visible cursor stands at its end.
+  enum class InputField { Data, Header };
+  void SetInputField(InputField field) { inputField_ = field; }
   // The spy table's size, kSpySlotCount while no spy view is connected.
   int SpySlotCount() const;
 
@@ -101,6 +107,8 @@ class Screen : public StatusDisplay {
   void WritePage3();
   void WritePage4();
   void WaitForSpaceBar();
+  // The waiting message in the status area (under the lock).
+  void DrawMessage();
   void WriteNumber(std::int32_t value);
 
   ConsoleOutput& out_;
@@ -119,6 +127,10 @@ class Screen : public StatusDisplay {
   std::int16_t spyCursor_ = 1;
   int spyStep_ = 1;
   bool inputActive_ = false;
+  InputField inputField_ = InputField::Data;
+  // The message that waits for the space bar, while one does.
+  ShortText message_;
+  bool messageShown_ = false;
 };
 
 }  // namespace qw

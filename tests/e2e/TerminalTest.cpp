@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <pcap/pcap.h>
+
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "testsupport/Process.h"
+#include "testsupport/RawAx25Frame.h"
 #include "testsupport/TempDir.h"
 
 namespace qw::test {
@@ -27,6 +32,22 @@ class Tmux {
   std::string Screen() { return Run({"capture-pane", "-p", "-t", "q"}).output; }
   void Keys(const std::string& keys) { Run({"send-keys", "-t", "q", keys}); }
   bool Dead() { return Run({"list-panes", "-t", "q", "-F", "#{pane_dead}"}).output == "1\n"; }
+  void Resize(int columns, int rows) {
+    Run({"resize-window", "-t", "q", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+  }
+  // A pane variable such as #{cursor_flag}.
+  std::string Show(const std::string& format) {
+    std::string value = Run({"display", "-p", "-t", "q", format}).output;
+    if (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
+  // The screen's rows.
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    std::istringstream lines(Screen());
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    return rows;
+  }
   bool ScreenShows(const std::string& text) {
     return WaitFor([&] { return Screen().find(text) != std::string::npos; });
   }
@@ -41,6 +62,29 @@ class Tmux {
 };
 
 bool HaveTmux() { return RunProcess({{"tmux", "-V"}}).exitCode == 0; }
+
+// A capture (link type 3, AX.25) of the frames.
+void WriteCapture(const std::string& path, const std::vector<Bytes>& frames) {
+  pcap_t* dead = pcap_open_dead(3, 65535);
+  pcap_dumper_t* dumper = pcap_dump_open(dead, path.c_str());
+  ASSERT_NE(dumper, nullptr);
+  for (const Bytes& frame : frames) {
+    pcap_pkthdr header{};
+    header.ts.tv_sec = 1700000000;
+    header.caplen = header.len = static_cast<bpf_u_int32>(frame.size());
+    pcap_dump(reinterpret_cast<u_char*>(dumper), &header, frame.data());
+  }
+  pcap_dump_close(dumper);
+  pcap_close(dead);
+}
+
+// Waits until the pane has `rows` rows and its last one is the status legend.
+bool StatusAtTheBottom(Tmux& tmux, std::size_t rows) {
+  return WaitFor([&] {
+    const std::vector<std::string> shown = tmux.Rows();
+    return shown.size() == rows && shown.back().rfind("TAB=Statusanz.wechs.", 0) == 0;
+  });
+}
 
 TEST(Terminal, DemoScrollsKeysChangeTheStatusAndEscEndsWithTheScreenKept) {
   if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
@@ -119,6 +163,49 @@ TEST(Terminal, TheEndOfTheSourceIsShownAndTheMonitorGoesOnUntilEsc) {
   tmux.Keys("Space");
   ASSERT_TRUE(tmux.ScreenShows("Strg+H=Headersuche(aus)")) << tmux.Screen();
   EXPECT_FALSE(tmux.Dead());
+
+  tmux.Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return tmux.Dead(); })) << tmux.Screen();
+}
+
+TEST(Terminal, AWideTerminalGetsAWideMonitorWindowAndEverySizeIsFollowed) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  TempDir work;
+  std::string text;
+  for (char i = 0; i < 11; ++i) text += std::string("Zeile") + static_cast<char>('A' + i) + " ...";
+  ASSERT_EQ(text.size(), 110u);
+  WriteCapture(work / "long.pcap", {RawFrame("DL1ABC", "QST", {}, text)});
+  Tmux tmux(work.Path());
+  ASSERT_TRUE(tmux.Start(BinDir() + "/quelwick --source pcap:long.pcap", 120, 30));
+  ASSERT_TRUE(tmux.ScreenShows(" Rahmen; ESC=Ende")) << tmux.Screen();
+
+  // 120 columns: the 110 characters stand in one row; the status area is laid out for
+  // 80 columns at the bottom; the cursor is hidden.
+  EXPECT_NE(tmux.Screen().find("\n" + text + "\n"), std::string::npos) << tmux.Screen();
+  EXPECT_TRUE(StatusAtTheBottom(tmux, 30)) << tmux.Screen();
+  EXPECT_EQ(tmux.Show("#{cursor_flag}"), "0");
+
+  // Smaller than 80x25: the status area stays at the bottom, a hint stands at the top.
+  tmux.Resize(60, 20);
+  ASSERT_TRUE(tmux.ScreenShows(" Fenster zu klein (60x20): Quelwick braucht 80x25")) << tmux.Screen();
+  EXPECT_TRUE(StatusAtTheBottom(tmux, 20)) << tmux.Screen();
+
+  // 100x30: the hint is gone, the status at the new bottom, new text wraps at 100.
+  tmux.Resize(100, 30);
+  EXPECT_TRUE(StatusAtTheBottom(tmux, 30)) << tmux.Screen();
+  EXPECT_TRUE(WaitFor([&] { return tmux.Screen().find("Fenster zu klein") == std::string::npos; })) << tmux.Screen();
+
+  // Typing an expression shows the cursor at its end (page 2, its first row is the
+  // status area's second: row 28 of 30, 27 counted from 0).
+  tmux.Keys("D");
+  ASSERT_TRUE(tmux.ScreenShows("D=Daten-Suchausdruck:\"\"")) << tmux.Screen();
+  ASSERT_TRUE(WaitFor([&] { return tmux.Show("#{cursor_flag}") == "1"; }));
+  const std::vector<std::string> rows = tmux.Rows();
+  ASSERT_EQ(rows.size(), 30u);
+  EXPECT_EQ(tmux.Show("#{cursor_y}"), "27");
+  EXPECT_EQ(tmux.Show("#{cursor_x}"), std::to_string(rows[27].find(":\"\"") + 2)) << rows[27];
+  tmux.Keys("Enter");
+  EXPECT_TRUE(WaitFor([&] { return tmux.Show("#{cursor_flag}") == "0"; }));
 
   tmux.Keys("Escape");
   ASSERT_TRUE(WaitFor([&] { return tmux.Dead(); })) << tmux.Screen();

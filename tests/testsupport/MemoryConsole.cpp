@@ -43,7 +43,7 @@ std::string MemoryConsole::RowText(int row, int from, int to) const {
 }
 
 std::string MemoryConsole::RowText(int row) const {
-  std::string text = RowText(row, 1, Vio::kColumns);
+  std::string text = RowText(row, 1, vio_.Columns());
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
@@ -56,7 +56,7 @@ std::vector<std::string> MemoryConsole::RowTexts(int from, int to) const {
 
 int MemoryConsole::FindRow(std::string_view text) const {
   for (int r = 1; r <= vio_.Rows(); ++r)
-    if (RowText(r, 1, Vio::kColumns).find(text) != std::string::npos) return r;
+    if (RowText(r, 1, vio_.Columns()).find(text) != std::string::npos) return r;
   return 0;
 }
 

@@ -191,6 +191,81 @@ TEST(Screen, EachAreaKeepsItsCursorAcrossStatusDrawing) {
   EXPECT_EQ(rig.console.CellAttr(1, 4), 15);  // Farbe_Moni_Default after the switch back
 }
 
+TEST(Screen, AResizeKeepsTheMonitorTextAndDrawsTheStatusAtTheNewBottom) {
+  UiRig rig;
+  for (int i = 1; i <= 30; ++i) rig.console.Out().WriteLine("line " + std::to_string(i));
+  rig.console.Out().Write("open");
+  // 25 -> 20 rows, 100 columns: the oldest rows go, the cursor's row stays at the bottom
+  // of the monitor window, and a line wraps at column 100 now.
+  rig.screen.Resize(20, 100);
+  EXPECT_EQ(rig.console.Grid().Columns(), 100);
+  EXPECT_EQ(rig.screen.MonitorHeight(), 16);
+  EXPECT_EQ(rig.console.RowText(15), "line 30");
+  EXPECT_EQ(rig.console.RowText(16), "open");
+  EXPECT_EQ(rig.StatusRow(1).substr(0, 2), "T=");
+  EXPECT_EQ(rig.console.CellAttr(17, 79), 120);
+  EXPECT_EQ(rig.console.CellAttr(17, 80), 15) << "the status area stays 79 columns wide";
+  rig.console.Out().WriteLine(std::string(95, 'x'));
+  EXPECT_EQ(rig.console.RowText(15), "open" + std::string(95, 'x'));
+  EXPECT_EQ(rig.console.Out().CursorRow(), 16);
+  // 20 -> 30 rows, back to 80 columns: the text stays where it was (cut at the new
+  // width), the new rows are blank.
+  rig.screen.Resize(30, 80);
+  EXPECT_EQ(rig.console.RowText(14), "line 30");
+  EXPECT_EQ(rig.console.RowText(15), "open" + std::string(76, 'x'));
+  EXPECT_EQ(rig.console.RowText(16), "");
+  EXPECT_EQ(rig.console.RowText(26), "");
+  EXPECT_EQ(rig.StatusRow(1).substr(0, 2), "T=");
+  rig.console.Out().Write("!");
+  EXPECT_EQ(rig.console.RowText(16), "!") << "the cursor kept its place";
+}
+
+TEST(Screen, AResizeWhileAMessageWaitsKeepsTheMessage) {
+  UiRig rig;
+  rig.keys.Push({StepKeySource::kTimeout, ' '});
+  bool resized = false;
+  rig.keys.OnRead([&] {
+    if (resized) return;
+    resized = true;
+    rig.screen.Resize(30, 80);
+  });
+  rig.screen.ShowPauseMessage("  Pause ");
+  ASSERT_TRUE(resized);
+  EXPECT_EQ(rig.StatusRow(1).substr(0, 2), "T=") << "the page is back after the message";
+  rig.keys.Push({' '});
+  std::vector<std::string> shown;
+  rig.keys.OnRead([&] {
+    if (!shown.empty()) return;
+    rig.screen.Resize(24, 90);
+    shown = rig.console.RowTexts(21, 24);
+  });
+  rig.screen.ShowPauseMessage("  Pause ");
+  EXPECT_EQ(shown, (std::vector<std::string>{"  Pause", "    (Fortsetzen mit <Leertaste>)", "", ""}));
+}
+
+TEST(Screen, TheCursorIsShownOnlyAtTheExpressionBeingTyped) {
+  UiRig rig;
+  const Vio& grid = rig.console.Grid();
+  EXPECT_FALSE(grid.CursorShown());
+  rig.settings.SuchHeaderString.Assign("fm DK5ZB");
+  rig.commands.HandleKey('H');
+  ASSERT_TRUE(grid.CursorShown());
+  // After the header expression, before its closing quote, in the second page row.
+  const std::string row = rig.StatusRow(3);
+  EXPECT_EQ(grid.ShownCursorRow(), 24);
+  EXPECT_EQ(grid.ShownCursorColumn(), static_cast<int>(row.find("fm DK5ZB\"") + 9)) << row;
+  rig.commands.HandleKey('*');
+  EXPECT_EQ(grid.ShownCursorColumn(), static_cast<int>(row.find("fm DK5ZB\"") + 10));
+  rig.commands.HandleKey(13);
+  EXPECT_FALSE(grid.CursorShown());
+  rig.commands.HandleKey('D');
+  ASSERT_TRUE(grid.CursorShown());
+  EXPECT_EQ(grid.ShownCursorRow(), 23);
+  EXPECT_EQ(grid.ShownCursorColumn(), static_cast<int>(rig.StatusRow(2).find(":\"\"") + 3));
+  rig.commands.HandleKey(27);
+  EXPECT_FALSE(grid.CursorShown());
+}
+
 TEST(Screen, SelectStatusAreaSetsItsColourEvenWhenCurrent) {
   UiRig rig;
   rig.screen.SelectStatusArea();
