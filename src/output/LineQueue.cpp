@@ -23,9 +23,12 @@ void LineQueue::Push(std::string_view line) {
   }
   const std::size_t need = line.size() + 1;
   if (pending_.size() + need > capacity_) {
-    const bool room = room_.wait_for(lock, kMaxWait, [&] {
+    // After one wait in vain the output counts as stuck: lines are dropped at once
+    // until the writer gets a write done.
+    const bool room = !stalled_ && room_.wait_for(lock, kMaxWait, [&] {
       return failed_ || stopping_ || pending_.size() + need <= capacity_;
     });
+    if (!room) stalled_ = true;
     if (!room || failed_ || stopping_) {
       ++dropped_;
       return;
@@ -85,8 +88,10 @@ void LineQueue::Run() {
     writing.clear();
 
     lock.lock();
+    stalled_ = false;
     if (error != 0) {
       failed_ = true;
+      failedFlag_ = true;
       failure_ = name_ + ": " + std::strerror(error) + "; no more is written there";
       pending_.clear();
       room_.notify_all();
@@ -98,6 +103,7 @@ void LineQueue::Run() {
     std::lock_guard relock(mutex_);
     if (!failed_) {
       failed_ = true;
+      failedFlag_ = true;
       failure_ = name_ + ": " + std::strerror(errno);
     }
   }

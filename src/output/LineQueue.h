@@ -5,11 +5,13 @@
 // as few system calls as it can. The two share nothing but this queue.
 //
 // When the buffer is full the producer waits for room, at most kMaxWait, so that a slow
-// disk costs the radio side little and a stuck one (a pipe nobody reads) nothing more:
-// after that wait the line is dropped and counted. After a failed write the writer
+// disk costs the radio side little and a stuck one (a pipe nobody reads) no more than
+// one such wait: the line is dropped and counted, and so is every line that finds the
+// buffer full until the writer has got a write done. After a failed write the writer
 // stops writing; further lines are dropped at once. The first failure is kept for one
 // report.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -43,6 +45,8 @@ class LineQueue {
   std::string TakeFailure();
   // Lines dropped so far (the queue stayed full, or the output had failed).
   std::uint64_t Dropped() const;
+  // A failure happened (cheap: for a look with every line).
+  bool Failed() const { return failedFlag_.load(std::memory_order_relaxed); }
 
  private:
   void Run();
@@ -56,10 +60,12 @@ class LineQueue {
   std::condition_variable room_;    // the writer took what was waiting
   std::string pending_;
   bool stopping_ = false;
+  bool stalled_ = false;
   bool failed_ = false;
   bool reported_ = false;
   std::string failure_;
   std::uint64_t dropped_ = 0;
+  std::atomic<bool> failedFlag_{false};
   std::thread thread_;
 };
 
