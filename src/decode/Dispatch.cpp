@@ -96,12 +96,17 @@ void Show(DecodeContext& ctx, std::uint8_t pid, ByteView info, const FrameLayers
 
 }  // namespace
 
-void DispatchInfo(DecodeContext& ctx, std::uint8_t pid, ByteView info) {
-  FrameLayers layers;
+void DecodeFrame(DecodeContext& ctx, std::uint8_t pid, ByteView info, FrameLayers& layers) {
+  if (ctx.nesting >= kMaxNesting) return;
   const std::optional<AprsFrameInput> aprs = AprsInputOf(ctx);
-  if (ctx.nesting < kMaxNesting) DecodeLayers(pid, info, layers, aprs ? &*aprs : nullptr);
+  DecodeLayers(pid, info, layers, aprs ? &*aprs : nullptr);
   // Telemetry definitions a frame carries apply to the station's later reports.
   if (layers.aprs && ctx.aprsTelemetry != nullptr) ctx.aprsTelemetry->Take(*layers.aprs, aprs->addresses.source);
+}
+
+void DispatchInfo(DecodeContext& ctx, std::uint8_t pid, ByteView info) {
+  FrameLayers layers;
+  DecodeFrame(ctx, pid, info, layers);
   ShowDecoded(ctx, pid, info, layers);
 }
 

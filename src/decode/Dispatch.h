@@ -15,8 +15,13 @@ struct FrameLayers;
 // ends the last line after.
 void DispatchInfo(DecodeContext& ctx, std::uint8_t pid, ByteView info);
 
-// The same for a body decoded before into `layers` (by DecodeLayers with `pid` and
-// `info`): the layers are shown, not decoded again.
+// The decoding half of DispatchInfo: `info` of a frame with `pid` into `layers` (which
+// start empty), APRS included for the UI frame of ctx.record; the telemetry definitions
+// the frame carries go into ctx.aprsTelemetry.
+void DecodeFrame(DecodeContext& ctx, std::uint8_t pid, ByteView info, FrameLayers& layers);
+
+// The showing half: a body decoded before into `layers` (by DecodeFrame with `pid` and
+// `info`) is shown, not decoded again.
 void ShowDecoded(DecodeContext& ctx, std::uint8_t pid, ByteView info, const FrameLayers& layers);
 
 }  // namespace qw
