@@ -34,11 +34,11 @@ KissDecoder::Event KissDecoder::Push(std::uint8_t byte) {
       }
       if (byte == kKissFend) {
         // The frame broke off inside an escape; this FEND begins the next one.
+        Drop(DropReason::BadEscape);
         state_ = State::Frame;
-        length_ = 0;
         return Event::Malformed;
       }
-      return Drop();
+      return Drop(DropReason::BadEscape);
   }
   return Event::None;
 }
@@ -47,16 +47,19 @@ void KissDecoder::Reset() {
   state_ = State::Hunt;
   length_ = 0;
   complete_ = 0;
+  dropped_ = 0;
 }
 
 KissDecoder::Event KissDecoder::Append(std::uint8_t byte) {
-  if (length_ == bytes_.size()) return Drop();
+  if (length_ == bytes_.size()) return Drop(DropReason::TooLong);
   bytes_[length_++] = byte;
   return Event::None;
 }
 
-KissDecoder::Event KissDecoder::Drop() {
+KissDecoder::Event KissDecoder::Drop(DropReason reason) {
   state_ = State::Discard;
+  dropped_ = length_;
+  dropReason_ = reason;
   length_ = 0;
   return Event::Malformed;
 }

@@ -47,7 +47,11 @@ class KissDecoder {
   enum class Event : std::uint8_t {
     None,       // nothing complete yet
     Frame,      // a frame is complete: Port(), Command(), Payload()
-    Malformed,  // a frame was dropped (too long, or a broken escape)
+    Malformed,  // a frame was dropped: LastDrop(), Dropped()
+  };
+  enum class DropReason : std::uint8_t {
+    TooLong,    // longer than kMaxFrame
+    BadEscape,  // FESC followed by anything but TFEND or TFESC
   };
 
   Event Push(std::uint8_t byte);
@@ -59,15 +63,22 @@ class KissDecoder {
   std::uint8_t Port() const { return static_cast<std::uint8_t>(bytes_[0] >> 4); }
   std::uint8_t Command() const { return static_cast<std::uint8_t>(bytes_[0] & 0x0F); }
   ByteView Payload() const { return ByteView(bytes_.data() + 1, complete_ > 0 ? complete_ - 1 : 0); }
+  // The frame that Push just dropped: why, and the bytes it had until then (command
+  // byte included; a frame too long has its first kMaxFrame bytes). Valid until the
+  // next Push.
+  DropReason LastDrop() const { return dropReason_; }
+  ByteView Dropped() const { return ByteView(bytes_.data(), dropped_); }
 
  private:
   Event Append(std::uint8_t byte);
-  Event Drop();
+  Event Drop(DropReason reason);
 
   State state_ = State::Hunt;
   std::array<std::uint8_t, kMaxFrame> bytes_{};
   std::size_t length_ = 0;    // bytes of the frame being received
   std::size_t complete_ = 0;  // bytes of the frame just completed
+  std::size_t dropped_ = 0;   // bytes of the frame just dropped
+  DropReason dropReason_ = DropReason::TooLong;
 };
 
 // Builds "FEND command data FEND" with escapes into `out`; returns its length, or 0

@@ -71,9 +71,11 @@ void ShowText(DecodeContext& ctx, ByteView data, bool breakLines) {
   ctx.out.SetTextAttr(textColour);
 }
 
-void HexDump(DecodeContext& ctx, ByteView data) {
+void HexDump(DecodeContext& ctx, ByteView data) { HexDump(ctx, data, ctx.settings.Farbe_Dump_Hex); }
+
+void HexDump(DecodeContext& ctx, ByteView data, std::uint8_t colour) {
   const std::uint8_t savedColour = ctx.out.TextAttr();
-  ctx.out.SetTextAttr(ctx.settings.Farbe_Dump_Hex);
+  ctx.out.SetTextAttr(colour);
 
   // One screen line is built whole and written as one piece: 16 hex pairs, the gaps
   // and the 17 characters of the column fit a ShortText with room to spare.

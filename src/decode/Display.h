@@ -16,7 +16,9 @@ inline constexpr std::size_t kMaxTextLength = 1200;
 void ShowText(DecodeContext& ctx, ByteView data, bool breakLines);
 
 // Writes a dump: 16 bytes a line as upper-case hex pairs, then the characters
-// (bytes below 0x20 as "."), in colour Farbe_Dump_Hex. Always ends the last line.
+// (bytes below 0x20 as "."), in colour Farbe_Dump_Hex or the one given. Always ends
+// the last line; the colour in force before is put back.
 void HexDump(DecodeContext& ctx, ByteView data);
+void HexDump(DecodeContext& ctx, ByteView data, std::uint8_t colour);
 
 }  // namespace qw

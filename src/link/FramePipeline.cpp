@@ -5,12 +5,14 @@
 
 #include "decode/AprsFrame.h"
 #include "decode/Dispatch.h"
+#include "decode/Display.h"
 #include "decode/HeaderLine.h"
 #include "decode/MonitorHeader.h"
 #include "decode/Pids.h"
 #include "platform/Clock.h"
 #include "platform/Cp850.h"
 #include "settings/SearchMode.h"
+#include "support/Numbers.h"
 #include "support/Text.h"
 
 namespace qw {
@@ -108,6 +110,22 @@ void FramePipeline::ProcessFrame(const ShortText& header, ByteView info, FrameRe
     consumer_->ReceiveBroadcastFrame(record, data);
   else
     consumer_->CaptureFrame(record, data);
+}
+
+void FramePipeline::ProcessMalformedFrame(std::string_view reason, ByteView bytes) {
+  MonitorLock::Guard hold(lock_);
+  if (exit_.Requested()) return;
+  malformed_.fetch_add(1, std::memory_order_relaxed);
+  const Settings& settings = ctx_.settings;
+  if (!settings.ShowBad) return;
+  ConsoleOutput& out = ctx_.out;
+  ShortText line("░░Fehlerrahmen░ "_cp);
+  line += reason;
+  line += "  Len:";
+  line += UnsignedToText(static_cast<std::uint32_t>(bytes.size()));
+  out.SetTextAttr(settings.Farbe_Fehler);
+  out.WriteLine(line);
+  HexDump(ctx_, bytes.First(kMaxInfo), settings.Farbe_Fehler);
 }
 
 // Sleeps happen without the monitor lock, so key commands are answered meanwhile; the

@@ -11,7 +11,9 @@
 // key commands get in between (the colour in force is restored afterwards). No heap
 // allocation: the copies of the frame live on the stack.
 
+#include <atomic>
 #include <cstdint>
+#include <string_view>
 
 #include "decode/DecodeContext.h"
 #include "decode/FrameLimits.h"
@@ -46,6 +48,11 @@ class FramePipeline : public FrameSink {
   // (at most kMaxInfo are used). `record` is the reader's own, filled here. Does nothing
   // once the program has been asked to end.
   void ProcessFrame(const ShortText& header, ByteView info, FrameRecord& record) override;
+  // Counts the frame; with ShowBad on shows a line with the reason and the length, then
+  // a dump of the first kMaxInfo bytes, both in Farbe_Fehler.
+  void ProcessMalformedFrame(std::string_view reason, ByteView bytes) override;
+  // Malformed frames so far. Any thread.
+  std::uint32_t MalformedFrames() const { return malformed_.load(std::memory_order_relaxed); }
 
  private:
   // A tone of `firstMs`, a pause, a tone of `secondMs`, a pause, all at `hz`.
@@ -62,6 +69,7 @@ class FramePipeline : public FrameSink {
   MonitorLock& lock_;
   const ExitRequest& exit_;
   FrameConsumer* consumer_ = nullptr;
+  std::atomic<std::uint32_t> malformed_{0};
 };
 
 }  // namespace qw

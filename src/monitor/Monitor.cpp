@@ -1,6 +1,8 @@
 #include "monitor/Monitor.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "link/FlexPacketReader.h"
@@ -48,18 +50,23 @@ class Monitor::LineModeListener : public MonitorTextListener {
 // The counters of the status area's first row.
 class Monitor::Counters : public StatusCounters {
  public:
-  Counters(const SpyTable& spies, const BroadcastReception& broadcasts, const MailSpy& mail)
-      : spies_(spies), broadcasts_(broadcasts), mail_(mail) {}
+  Counters(const SpyTable& spies, const BroadcastReception& broadcasts, const MailSpy& mail,
+           const FramePipeline& pipeline)
+      : spies_(spies), broadcasts_(broadcasts), mail_(mail), pipeline_(pipeline) {}
   std::int32_t BcFramesReceived() const override { return broadcasts_.BcFramesReceived(); }
   std::int32_t BcFilesStored() const override { return broadcasts_.BcFilesStored(); }
   std::int32_t MailsDetected() const override { return mail_.MailsDetected(); }
   std::int32_t MailsStored() const override { return mail_.MailsStored(); }
   std::int32_t OpenSpyCount() const override { return spies_.OpenSpyCount(); }
+  std::int32_t MalformedFrames() const override {
+    return static_cast<std::int32_t>(std::min<std::uint32_t>(pipeline_.MalformedFrames(), INT32_MAX));
+  }
 
  private:
   const SpyTable& spies_;
   const BroadcastReception& broadcasts_;
   const MailSpy& mail_;
+  const FramePipeline& pipeline_;
 };
 
 // Where the pipeline hands frames on: the spies (and the mail capture behind them), and
@@ -136,7 +143,7 @@ void Monitor::StartHooks() {
   }
   spies_ = std::make_unique<SpyTable>(settings_, out_, screen_, screen_.Identity(), std::string_view(), spySlots);
   spies_->SetObserver(&mailSpy_);
-  counters_ = std::make_unique<Counters>(*spies_, broadcasts_, mailSpy_);
+  counters_ = std::make_unique<Counters>(*spies_, broadcasts_, mailSpy_, pipeline_);
   consumer_ = std::make_unique<Consumer>(*spies_, broadcasts_);
   pipeline_.SetConsumer(consumer_.get());
   MonitorViews views;

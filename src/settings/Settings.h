@@ -1,5 +1,5 @@
 #pragma once
-// The 44 settings of the program, with their defaults. Other code names a setting by
+// The 45 settings of the program, with their defaults. Other code names a setting by
 // its key (settings.ShowIP). The table that describes them for the settings file is
 // in SettingsTable.h.
 
@@ -54,6 +54,9 @@ struct Settings {
   std::uint8_t Farbe_Dump_Hex = 2;
   std::uint8_t Farbe_Text_Ctrlchar = 2;
   std::uint8_t Farbe_Other_textdata = 15;
+  // Malformed frames from a raw source (KISS, pcap, AGW) are shown, with the reason and a
+  // dump in Farbe_Fehler; key E. Off: they are only counted (status page 3).
+  bool ShowBad = false;
 };
 
 // Fixed values that are not settings.

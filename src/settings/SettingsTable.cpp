@@ -47,6 +47,7 @@ extern const std::array<SettingRow, kSettingCount> SettingsTable = {{
     {"Farbe_Dump_Hex", &Settings::Farbe_Dump_Hex},
     {"Farbe_Text_Ctrlchar", &Settings::Farbe_Text_Ctrlchar},
     {"Farbe_Other_textdata", &Settings::Farbe_Other_textdata},
+    {"ShowBad", &Settings::ShowBad},
 }};
 
 }  // namespace qw

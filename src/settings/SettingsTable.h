@@ -33,7 +33,7 @@ struct SettingRow {
   ShortText Settings::*text = nullptr;
 };
 
-inline constexpr std::size_t kSettingCount = 44;
+inline constexpr std::size_t kSettingCount = 45;
 
 extern const std::array<SettingRow, kSettingCount> SettingsTable;
 

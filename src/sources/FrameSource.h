@@ -9,9 +9,10 @@
 //   Next(); the source calls it from inside Next(), on the thread that runs Next(), so
 //   the runner shows the line where it shows frames (the monitor window, or stderr of
 //   quelwick-feed). Without one, notices are dropped.
-// - the number of received frames that were malformed and left out (too short, an
-//   address field that never ends, more than eight digipeaters, a broken KISS escape ...).
-//   They are never shown; the runner shows the count at the end.
+// - the frames received that were malformed and left out (too short, an address field
+//   that never ends, more than eight digipeaters, a broken KISS escape ...): counted,
+//   and each handed to the notices with its reason and bytes, so that the runner can
+//   show it (ShowBad); the runner shows the count at the end.
 
 #include <atomic>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include <string_view>
 
 #include "decode/MonitorFrame.h"
+#include "support/ByteView.h"
 #include "support/ShortText.h"
 
 namespace qw {
@@ -27,6 +29,12 @@ class SourceNotices {
  public:
   virtual ~SourceNotices() = default;
   virtual void OnSourceNotice(std::string_view line) = 0;
+  // A received frame left out: why (CP850 text) and its bytes. A runner that does not
+  // show malformed frames leaves it at this.
+  virtual void OnMalformedFrame(std::string_view reason, ByteView bytes) {
+    (void)reason;
+    (void)bytes;
+  }
 };
 
 class FrameSource {
@@ -50,7 +58,11 @@ class FrameSource {
   void Notice(std::string_view line) {
     if (notices_) notices_->OnSourceNotice(line);
   }
-  void CountMalformed() { malformed_.fetch_add(1); }
+  // Counts a frame left out and hands it to the notices.
+  void ReportMalformed(std::string_view reason, ByteView bytes) {
+    malformed_.fetch_add(1);
+    if (notices_) notices_->OnMalformedFrame(reason, bytes);
+  }
 
   std::atomic<bool> stopped_{false};
 

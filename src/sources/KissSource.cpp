@@ -2,6 +2,7 @@
 
 #include "ax25/RawFrame.h"
 #include "platform/Clock.h"
+#include "sources/MalformedReason.h"
 
 namespace qw {
 
@@ -66,13 +67,14 @@ bool KissSource::Decode(MonitorFrame& frame) {
   while (position_ < filled_) {
     const KissDecoder::Event event = decoder_.Push(buffer_[position_++]);
     if (event == KissDecoder::Event::Malformed) {
-      CountMalformed();
+      ReportMalformed(MalformedReason(decoder_.LastDrop()), decoder_.Dropped());
     } else if (event == KissDecoder::Event::Frame && decoder_.Command() == kKissDataFrame) {
-      if (RawToMonitorFrame(decoder_.Payload(), links_, NowLocal(), frame, decoder_.Port()) == Ax25DecodeResult::Ok) {
+      const Ax25DecodeResult result = RawToMonitorFrame(decoder_.Payload(), links_, NowLocal(), frame, decoder_.Port());
+      if (result == Ax25DecodeResult::Ok) {
         frameSinceConnect_ = true;
         return true;
       }
-      CountMalformed();
+      ReportMalformed(MalformedReason(result), decoder_.Payload());
     }
   }
   return false;

@@ -12,7 +12,7 @@
 //
 // Frames with other KISS commands than data are not frames for a monitor and are
 // passed over; data frames that are malformed (see Ax25Frame.h and KissFraming.h) are
-// counted and left out. I and S frames of a link heard set up with SABME are decoded
+// reported (FrameSource.h) and left out. I and S frames of a link heard set up with SABME are decoded
 // modulo 128 (LinkModulusTable.h).
 
 #include <array>

@@ -7,6 +7,7 @@
 #include "ax25/KissFraming.h"
 #include "ax25/RawFrame.h"
 #include "platform/Clock.h"
+#include "sources/MalformedReason.h"
 #include "support/ByteView.h"
 
 namespace qw {
@@ -64,16 +65,24 @@ bool PcapSource::Take(const std::uint8_t* data, std::uint32_t captured, std::uin
   if (linkType_ == kLinkTypeAx25Kiss) {
     // A record without even its KISS byte is no frame at all.
     if (record.empty()) {
-      CountMalformed();
+      ReportMalformed(kKissByteMissing, record);
       return false;
     }
     if ((record[0] & 0x0F) != kKissDataFrame) return false;
     port = static_cast<std::uint8_t>(record[0] >> 4);
     record = record.Sub(1);
   }
-  if (captured < length || record.size() > sizeof(frame.raw) ||
-      RawToMonitorFrame(record, links_, LocalTimeOf(seconds), frame, port) != Ax25DecodeResult::Ok) {
-    CountMalformed();
+  if (captured < length) {
+    ReportMalformed(kRecordCutShort, record);
+    return false;
+  }
+  if (record.size() > sizeof(frame.raw)) {
+    ReportMalformed(kFrameTooLong, record);
+    return false;
+  }
+  const Ax25DecodeResult result = RawToMonitorFrame(record, links_, LocalTimeOf(seconds), frame, port);
+  if (result != Ax25DecodeResult::Ok) {
+    ReportMalformed(MalformedReason(result), record);
     return false;
   }
   return true;

@@ -7,8 +7,8 @@
 // as trailer time. I and S frames of a link set up with SABME earlier in the file are
 // decoded modulo 128 (LinkModulusTable.h).
 //
-// Records that are no frame the monitor can show are counted as malformed and left
-// out: those the decoder refuses, those the capture cut short (captured length below
+// Records that are no frame the monitor can show are reported as malformed
+// (FrameSource.h) and left out: those the decoder refuses, those the capture cut short (captured length below
 // the frame's length), and those longer than a monitor frame holds. A read error in
 // the middle of the file (a cut-off last record) ends the source with a notice.
 

@@ -93,6 +93,13 @@ void SourceReader::OnSourceNotice(std::string_view line) {
   context_.screen.Lock().Unlock();
 }
 
+void SourceReader::OnMalformedFrame(std::string_view reason, ByteView bytes) {
+  if (!context_.screen.EnterFrame(stopping_)) return;
+  context_.sink.ProcessMalformedFrame(reason, bytes);
+  if (context_.screen.StatusPage() == Screen::kStatisticsPage) context_.screen.DrawStatus();
+  context_.screen.Lock().Unlock();
+}
+
 void SourceReader::WriteNotice(std::string_view line) {
   ConsoleOutput& out = context_.screen.Out();
   const std::uint8_t attr = out.TextAttr();

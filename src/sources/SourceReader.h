@@ -5,8 +5,9 @@
 //
 // The source's notices are lines in the monitor window, between the frames (held back
 // by a pause as frames are), in the colour the monitor's own start lines had when the
-// reader was made. At the end, when the source left malformed frames out, a last
-// notice gives their number.
+// reader was made. Malformed frames go to the sink as they come (it counts them and
+// shows them when ShowBad is on). At the end, when the source left malformed frames
+// out, a last notice gives their number.
 
 #include <atomic>
 #include <cstdint>
@@ -37,6 +38,9 @@ class SourceReader : public LinkReader, private SourceNotices {
 
  private:
   void OnSourceNotice(std::string_view line) override;
+  // Hands the frame to the sink, held back by a pause as frames are; status page 3,
+  // which counts them, is drawn again when it is shown.
+  void OnMalformedFrame(std::string_view reason, ByteView bytes) override;
   // Under the monitor lock.
   void WriteNotice(std::string_view line);
 

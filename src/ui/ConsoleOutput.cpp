@@ -19,8 +19,8 @@ void ConsoleOutput::SelectMonitorWindow(std::uint8_t monitorDefaultAttr) {
     statusRow_ = vio_.CursorRow();
   }
   area_ = Area::Monitor;
-  vio_.SetWindow(VioWindow{1, 1, vio_.Columns(), vio_.Rows() - 4});
-  monitorHeight_ = vio_.Rows() - 4;
+  vio_.SetWindow(VioWindow{1, 1, vio_.Columns(), vio_.Rows() - kStatusRows});
+  monitorHeight_ = vio_.Rows() - kStatusRows;
   vio_.MoveCursor(monitorColumn_, monitorRow_);
 }
 
@@ -30,12 +30,12 @@ void ConsoleOutput::SelectStatusArea(std::uint8_t statusDefaultAttr) {
   monitorColumn_ = vio_.CursorColumn();
   monitorRow_ = vio_.CursorRow();
   area_ = Area::Status;
-  vio_.SetWindow(VioWindow{1, vio_.Rows() - 3, Vio::kColumns - 1, vio_.Rows()});
+  vio_.SetWindow(VioWindow{1, vio_.Rows() - kStatusRows + 1, Vio::kColumns - 1, vio_.Rows()});
   vio_.MoveCursor(statusColumn_, statusRow_);
 }
 
 void ConsoleOutput::Resize(int rows, int columns, std::uint8_t blankAttr) {
-  const int oldHeight = vio_.Rows() - 4;
+  const int oldHeight = vio_.Rows() - kStatusRows;
   int cursorRow = area_ == Area::Monitor ? vio_.CursorRow() : monitorRow_;
   int cursorColumn = area_ == Area::Monitor ? vio_.CursorColumn() : monitorColumn_;
   const std::uint8_t attr = vio_.Attr();
@@ -52,14 +52,14 @@ void ConsoleOutput::Resize(int rows, int columns, std::uint8_t blankAttr) {
   statusRow_ = 1;
   const Area area = area_;
   area_ = Area::Monitor;
-  vio_.SetWindow(VioWindow{1, 1, vio_.Columns(), vio_.Rows() - 4});
-  monitorHeight_ = vio_.Rows() - 4;
+  vio_.SetWindow(VioWindow{1, 1, vio_.Columns(), vio_.Rows() - kStatusRows});
+  monitorHeight_ = vio_.Rows() - kStatusRows;
   vio_.MoveCursor(cursorColumn, cursorRow);
   if (area == Area::Status) {
     monitorColumn_ = vio_.CursorColumn();
     monitorRow_ = vio_.CursorRow();
     area_ = Area::Status;
-    vio_.SetWindow(VioWindow{1, vio_.Rows() - 3, Vio::kColumns - 1, vio_.Rows()});
+    vio_.SetWindow(VioWindow{1, vio_.Rows() - kStatusRows + 1, Vio::kColumns - 1, vio_.Rows()});
     vio_.MoveCursor(1, 1);
   }
 }

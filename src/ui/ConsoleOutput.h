@@ -22,6 +22,8 @@ class MonitorTextListener {
 class ConsoleOutput {
  public:
   enum class Area { Monitor = 1, Status = 2 };
+  // The status area: the last rows of the screen.
+  static constexpr int kStatusRows = 4;
 
   explicit ConsoleOutput(Vio& vio) : vio_(vio) {}
 

@@ -93,6 +93,10 @@ bool KeyCommands::Command(std::uint8_t c) {
       target_ = InputTarget::SuchDataString;
       screen_.SetStatusPage(2);
       break;
+    case 'E':
+      Toggle(settings_.ShowBad);
+      screen_.SetStatusPage(Screen::kStatisticsPage);
+      break;
     case 'F':
       Toggle(settings_.ShowFremdPID);
       screen_.SetStatusPage(1);

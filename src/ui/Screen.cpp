@@ -229,6 +229,12 @@ void Screen::WritePage3() {
   if (views_.pidStatistics != nullptr) views_.pidStatistics->WritePidStatistics(out_);
   out_.LineEnd();
   out_.LineEnd();
+  // The last row, whatever the statistics took: the malformed frames and key E.
+  out_.MoveCursor(1, ConsoleOutput::kStatusRows);
+  out_.Write("E=Fehlerrahmen zeigen(");
+  out_.Write(OnOffText(settings_.ShowBad));
+  out_.Write(") fehlerhafte Rahmen:");
+  WriteNumber(views_.counters != nullptr ? views_.counters->MalformedFrames() : 0);
 }
 
 void Screen::WritePage4() {

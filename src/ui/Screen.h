@@ -78,6 +78,9 @@ class Screen : public StatusDisplay {
   // Farbe_DOS; ProgramTitle, a blank, ProgramVersion, a line end.
   void ShowBanner();
 
+  // The status page with the PID statistics, the malformed frames and key E.
+  static constexpr int kStatisticsPage = 3;
+
   // The screen state the key commands change (1..4 for the page; SpyStep +1 or -1).
   int ScreenLines() const { return out_.ScreenLines(); }
   int MonitorHeight() const { return out_.MonitorHeight(); }

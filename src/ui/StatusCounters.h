@@ -1,5 +1,6 @@
 #pragma once
-// The counters that the common first row of status pages 1 and 2 shows. They belong to
+// The counters that the common first row of status pages 1 and 2 shows, and the
+// malformed frames of status page 3. They belong to
 // the broadcast reception, the mail-spy capture and the spy table, which sit above the
 // console; the composition root hands the console an object that reads them.
 
@@ -20,6 +21,8 @@ class StatusCounters {
   virtual std::int32_t MailsStored() const = 0;
   // Spies opened minus spies closed.
   virtual std::int32_t OpenSpyCount() const = 0;
+  // Malformed frames a raw source received (status page 3).
+  virtual std::int32_t MalformedFrames() const = 0;
 };
 
 }  // namespace qw

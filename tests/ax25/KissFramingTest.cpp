@@ -106,6 +106,30 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"UnfinishedFrameGivesNothing", {FEND, 0x00, 'a', 'b'}, {}, 0}),
     [](const ::testing::TestParamInfo<StreamCase>& param) { return std::string(param.param.name); });
 
+TEST(KissDecoder, ADroppedFrameTellsWhyAndKeepsWhatItHad) {
+  KissDecoder decoder;
+  auto push = [&decoder](const Bytes& bytes) {
+    KissDecoder::Event last = KissDecoder::Event::None;
+    for (std::uint8_t b : bytes)
+      if (KissDecoder::Event e = decoder.Push(b); e != KissDecoder::Event::None) last = e;
+    return last;
+  };
+  ASSERT_EQ(push({FEND, 0x00, 'a', 'b', FESC, 'x'}), KissDecoder::Event::Malformed);
+  EXPECT_EQ(decoder.LastDrop(), KissDecoder::DropReason::BadEscape);
+  EXPECT_EQ(Bytes(decoder.Dropped().data(), decoder.Dropped().data() + decoder.Dropped().size()),
+            (Bytes{0x00, 'a', 'b'}));
+  // An escape broken by the next frame's FEND.
+  ASSERT_EQ(push({FEND, 0x00, 'c', FESC, FEND}), KissDecoder::Event::Malformed);
+  EXPECT_EQ(decoder.LastDrop(), KissDecoder::DropReason::BadEscape);
+  EXPECT_EQ(decoder.Dropped().size(), 2u);
+  // Too long: the first kMaxFrame bytes are kept.
+  push({FEND});
+  Bytes tooLong(KissDecoder::kMaxFrame + 1, 'z');
+  ASSERT_EQ(push(tooLong), KissDecoder::Event::Malformed);
+  EXPECT_EQ(decoder.LastDrop(), KissDecoder::DropReason::TooLong);
+  EXPECT_EQ(decoder.Dropped().size(), KissDecoder::kMaxFrame);
+}
+
 TEST(KissDecoder, AFrameTooLongIsDroppedOnceAndTheNextFrameArrives) {
   Bytes stream = {FEND, 0x00};
   stream.insert(stream.end(), KissDecoder::kMaxFrame + 50, 'x');

@@ -82,9 +82,14 @@ void WriteCapture(const std::string& path, const std::vector<Bytes>& frames) {
   pcap_close(dead);
 }
 
-std::string MonitorCapture(const std::vector<Bytes>& frames) {
+// The monitor's line-mode output for a capture of `frames`; `settings` is the start of
+// Moni.Ini when not empty.
+std::string MonitorCapture(const std::vector<Bytes>& frames, const std::string& settings = "") {
   TempDir work;
   WriteCapture(work / "in.pcap", frames);
+  if (!settings.empty()) {
+    EXPECT_TRUE(WriteFileBytes(work / "Moni.Ini", settings));
+  }
   ProcessResult run = RunProcess({{Quelwick(), "--source", "pcap:" + work / "in.pcap"}, work.Path(), {}, ""});
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, 0) << run.errors;
@@ -141,6 +146,30 @@ TEST(RealTraffic, NetRomAppendedBytesAreDumpedAndTheConnectAcknowledgeNamesBothC
   ExpectLines(output, {"░░Net/ROM░KA2DEW-2 » KB2SCS-1 <ConAck>   ttl:25 L4-Größe:4  Deine Ind:3 ID:4 Meine Ind:9 ID:10",
                        "47   G"});
   ExpectLines(output, {"░░Net/ROM░KA2DEW-2 » KB2SCS-1 <InfAck>   ttl:25 Ind:9 ID:10 R:1", "40   @"});
+}
+
+TEST(RealTraffic, MalformedFramesShowTheirReasonLengthAndBytesWithShowBad) {
+  // A satellite's frame whose destination is not shifted, a callsign padded with NUL,
+  // a fragment of an address.
+  Bytes unshifted = RawFrame("PFS3-11", "QST-1", {}, "x");
+  for (std::size_t i = 0; i < 6; ++i) unshifted[i] = static_cast<std::uint8_t>(unshifted[i] >> 1);
+  Bytes padded = RawFrame("DL1AB", "QST", {}, "y");
+  padded[5] = 0;
+  const Bytes fragment = {0x88, 0x98, 0x62};
+  const std::vector<Bytes> frames = {unshifted, padded, fragment, RawFrame("DL1ABC", "QST", {}, "fine")};
+
+  const std::string shown = MonitorCapture(frames, "ShowBad=true\r\n");
+  ExpectLines(shown, {"░░Fehlerrahmen░ Rufzeichen ungültig  Len:17",
+                      "51 53 54 20 20 20 E2 A0   8C A6 66 40 40 77 03 F0   QST   Ôá îªf@@w.-", "78   x"});
+  ExpectLines(shown, {"░░Fehlerrahmen░ Rufzeichen ungültig  Len:17",
+                      "A2 A6 A8 40 40 00 E0 88   98 62 82 84 40 61 03 F0   óª¿@@.Óê ÿbéä@a.-", "79   y"});
+  ExpectLines(shown, {"░░Fehlerrahmen░ zu kurz  Len:3", "88 98 62   êÿb"});
+  EXPECT_NE(shown.find("░░AX25░DL1ABC»QST UI^ Text"), std::string::npos);
+  EXPECT_NE(shown.find(" Quelle: 3 fehlerhafte Rahmen ausgelassen\n"), std::string::npos);
+
+  const std::string counted = MonitorCapture(frames);
+  EXPECT_EQ(counted.find("Fehlerrahmen"), std::string::npos) << "ShowBad is off by default";
+  EXPECT_NE(counted.find(" Quelle: 3 fehlerhafte Rahmen ausgelassen\n"), std::string::npos);
 }
 
 }  // namespace

@@ -425,6 +425,32 @@ TEST_F(PipelineTest, NothingHappensOnceTheExitWasAsked) {
   EXPECT_EQ(console.MonitorText(), "");
 }
 
+TEST_F(PipelineTest, MalformedFramesAreCountedAndShownOnlyWithShowBad) {
+  settings.Farbe_Fehler = 0x4F;
+  const std::string bytes("\x88\x98\x62", 3);
+  pipeline.ProcessMalformedFrame("zu kurz", Bytes(bytes));
+  EXPECT_EQ(console.MonitorText(), "");
+  EXPECT_EQ(pipeline.MalformedFrames(), 1u);
+  EXPECT_EQ(CountedFrames(), 0u);
+
+  settings.ShowBad = true;
+  pipeline.ProcessMalformedFrame(Cp("Rufzeichen ungültig"_cp), Bytes(bytes));
+  EXPECT_EQ(console.MonitorText(), Cp("░░Fehlerrahmen░ Rufzeichen ungültig  Len:3\r\n88 98 62   "_cp) + "\x88\x98" + "b\r\n");
+  EXPECT_EQ(console.CellAttr(console.FindRow("Fehlerrahmen"), 1), 0x4F);
+  EXPECT_EQ(console.CellAttr(console.FindRow("88 98 62"), 1), 0x4F);
+  EXPECT_EQ(pipeline.MalformedFrames(), 2u);
+  EXPECT_TRUE(consumer.calls.empty());
+
+  // The dump stops at 500 bytes; the length is the frame's.
+  console.ClearCapture();
+  pipeline.ProcessMalformedFrame("Rahmen zu lang", Bytes(std::string(700, 'x')));
+  EXPECT_EQ(console.MonitorText().find(Cp("░░Fehlerrahmen░ Rahmen zu lang  Len:700\r\n78 78 "_cp)), 0u);
+  const std::size_t dumpLines = (500 + 15) / 16;
+  std::size_t lines = 0;
+  for (char c : console.MonitorText()) lines += c == '\n';
+  EXPECT_EQ(lines, 1 + dumpLines);
+}
+
 TEST_F(PipelineTest, WithoutAConsumerTheFrameIsShownAndCountedOnly) {
   pipeline.SetConsumer(nullptr);
   Feed(kText, "hello world");

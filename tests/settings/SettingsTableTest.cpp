@@ -72,6 +72,7 @@ TEST(SettingsTable, RowsInFileOrderWithTheirMembers) {
       {"Farbe_Dump_Hex", N, &p.Farbe_Dump_Hex},
       {"Farbe_Text_Ctrlchar", N, &p.Farbe_Text_Ctrlchar},
       {"Farbe_Other_textdata", N, &p.Farbe_Other_textdata},
+      {"ShowBad", B, &p.ShowBad},
   };
   static_assert(std::size(expected) == kSettingCount);
   for (std::size_t i = 0; i < kSettingCount; ++i) {

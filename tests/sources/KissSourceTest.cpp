@@ -91,6 +91,7 @@ TEST(KissSource, DeliversDataFramesWithPortAndLeavesOutTheRest) {
   add(Kiss(Bytes{0x20}, 0, 1));                           // TXDELAY: no frame, not malformed
   add(Kiss(Bytes(beacon.begin(), beacon.begin() + 10)));  // too short: malformed
   add(Kiss(RawFrame("DB0QWK", "BEACON", {}, "two"), 2));  // port 2 is the third port
+  add({kKissFend, 0x00, 'a', kKissFesc, 'b', kKissFend});    // a broken escape: malformed
   ASSERT_TRUE(tnc.Send(stream));
 
   ASSERT_TRUE(runner.WaitForFrames(2));
@@ -98,7 +99,9 @@ TEST(KissSource, DeliversDataFramesWithPortAndLeavesOutTheRest) {
   EXPECT_EQ(WithoutTime(headers[0]), "fm DL1ABC to QST via DB0XYZ* WIDE2-1 ctl UI^ pid F0");
   EXPECT_EQ(WithoutTime(headers[1]), "3:fm DB0QWK to BEACON ctl UI^ pid F0");
   EXPECT_EQ(runner.Infos()[0], "hello");
-  EXPECT_EQ(source->Malformed(), 1u);
+  ASSERT_TRUE(WaitFor([&] { return runner.Malformed().size() == 2; }));
+  EXPECT_EQ(source->Malformed(), 2u);
+  EXPECT_EQ(runner.Malformed(), (std::vector<std::string>{"zu kurz/10", "KISS-Escape fehlerhaft/2"}));
 }
 
 TEST(KissSource, FramesSplitAcrossManyReadsArriveWhole) {

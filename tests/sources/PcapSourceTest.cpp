@@ -9,9 +9,12 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "monitor/SourceSpec.h"
+#include "platform/Cp850.h"
 #include "sources/PcapSource.h"
 #include "testsupport/KissTestSupport.h"
 #include "testsupport/TempDir.h"
@@ -88,6 +91,20 @@ std::string LocalClock(long seconds) {
 struct Played {
   std::vector<std::string> headers, infos;
   std::uint32_t malformed = 0;
+  // The malformed frames as the source reported them: reason and length.
+  std::vector<std::pair<std::string, std::size_t>> reported;
+};
+
+class MalformedRecorder : public SourceNotices {
+ public:
+  explicit MalformedRecorder(Played& played) : played_(played) {}
+  void OnSourceNotice(std::string_view) override {}
+  void OnMalformedFrame(std::string_view reason, ByteView bytes) override {
+    played_.reported.emplace_back(std::string(reason), bytes.size());
+  }
+
+ private:
+  Played& played_;
 };
 
 Played Play(const std::string& path, bool loop = false, std::size_t limit = 100) {
@@ -96,6 +113,8 @@ Played Play(const std::string& path, bool loop = false, std::size_t limit = 100)
   std::unique_ptr<FrameSource> source = OpenFrameSource("pcap:" + path, {0, loop}, error);
   EXPECT_TRUE(source) << error;
   if (!source) return out;
+  MalformedRecorder recorder(out);
+  source->SetNotices(&recorder);
   MonitorFrame frame;
   while (out.headers.size() < limit && source->Next(frame) == FrameSource::Result::Frame) {
     out.headers.emplace_back(frame.header.View());
@@ -159,6 +178,11 @@ TEST_P(PcapFormats, MalformedRecordsAreCountedAndLeftOut) {
   ASSERT_EQ(played.headers.size(), 1u);
   EXPECT_EQ(played.infos[0], "mail");
   EXPECT_EQ(played.malformed, 4u);
+  using Reported = std::vector<std::pair<std::string, std::size_t>>;
+  EXPECT_EQ(played.reported, (Reported{{"zu kurz", 9},
+                                       {"mehr als 8 Digipeater", endless.size()},
+                                       {std::string("unvollständig aufgezeichnet"_cp), kBeacon.size()},
+                                       {"Rahmen zu lang", 700}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(PcapAndPcapng, PcapFormats, ::testing::Values(false, true),

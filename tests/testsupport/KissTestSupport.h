@@ -136,6 +136,11 @@ class SourceRunner : private SourceNotices {
     std::lock_guard<std::mutex> hold(mutex_);
     return notices_;
   }
+  // The malformed frames the source reported, as "reason/length".
+  std::vector<std::string> Malformed() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return malformed_;
+  }
   bool Ended() const { return ended_; }
   bool WaitForFrames(std::size_t count) {
     return WaitFor([&] { return Headers().size() >= count; });
@@ -155,10 +160,14 @@ class SourceRunner : private SourceNotices {
     std::lock_guard<std::mutex> hold(mutex_);
     notices_.emplace_back(line);
   }
+  void OnMalformedFrame(std::string_view reason, ByteView bytes) override {
+    std::lock_guard<std::mutex> hold(mutex_);
+    malformed_.push_back(std::string(reason) + "/" + std::to_string(bytes.size()));
+  }
 
   FrameSource& source_;
   mutable std::mutex mutex_;
-  std::vector<std::string> headers_, infos_, notices_;
+  std::vector<std::string> headers_, infos_, notices_, malformed_;
   std::atomic<bool> ended_{false};
   std::thread thread_;
 };

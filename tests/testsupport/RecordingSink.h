@@ -1,6 +1,6 @@
 #pragma once
 // A frame sink that keeps what a link reader handed on: each frame's header and
-// information bytes.
+// information bytes, and each malformed frame's reason and bytes.
 
 #include <ostream>
 #include <string>
@@ -23,7 +23,12 @@ class RecordingSink : public FrameSink {
   void ProcessFrame(const ShortText& header, ByteView info, FrameRecord&) override {
     frames.push_back({std::string(header.View()), std::string(info.Chars())});
   }
+  void ProcessMalformedFrame(std::string_view reason, ByteView bytes) override {
+    malformed.push_back({std::string(reason), std::string(bytes.Chars())});
+  }
   std::vector<Frame> frames;
+  // The malformed frames: reason and bytes.
+  std::vector<Frame> malformed;
 };
 
 }  // namespace qw

@@ -22,6 +22,8 @@ class TempDir {
 
 // The whole content of a file ("" when it cannot be read).
 std::string ReadFileBytes(const std::string& path);
+// Creates or empties the file and writes `bytes`; false when that fails.
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 // The names of the entries of a directory, sorted (none when it cannot be read).
 std::vector<std::string> ListNames(const std::string& path);

@@ -14,12 +14,13 @@ namespace qw {
 class FakeMonitorViews : public StatusCounters, public SpyView, public PidStatistics, public ReplayControl {
  public:
   // StatusCounters
-  std::int32_t bcFrames = 0, bcFiles = 0, mailsDetected = 0, mailsStored = 0, openSpies = 0;
+  std::int32_t bcFrames = 0, bcFiles = 0, mailsDetected = 0, mailsStored = 0, openSpies = 0, malformed = 0;
   std::int32_t BcFramesReceived() const override { return bcFrames; }
   std::int32_t BcFilesStored() const override { return bcFiles; }
   std::int32_t MailsDetected() const override { return mailsDetected; }
   std::int32_t MailsStored() const override { return mailsStored; }
   std::int32_t OpenSpyCount() const override { return openSpies; }
+  std::int32_t MalformedFrames() const override { return malformed; }
 
   // SpyView: slot i in use writes "spy i".
   int slotCount = 10;

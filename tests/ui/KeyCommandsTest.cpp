@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ToggleCase{'Q', &Settings::Beep, 1}, ToggleCase{'M', &Settings::MailSpy, kUnchanged},
                       ToggleCase{'r', &Settings::BCRx, kUnchanged}, ToggleCase{'T', &Settings::AxBody, kUnchanged},
                       ToggleCase{'V', &Settings::SystemMeldungen, kUnchanged},
-                      ToggleCase{'S', &Settings::Spy, kUnchanged}));
+                      ToggleCase{'S', &Settings::Spy, kUnchanged}, ToggleCase{'e', &Settings::ShowBad, 3}));
 
 TEST(KeyCommands, ToggledSettingsShowOnTheirPage) {
   UiRig rig;
@@ -52,6 +52,9 @@ TEST(KeyCommands, ToggledSettingsShowOnTheirPage) {
   rig.commands.HandleKey('b');
   EXPECT_EQ(rig.StatusRow(2), "A=AX25 zeigen(AN) F=Fremd-PID zeigen(AN) J=RR zeigen(AN) C=//Comp(aus)");
   EXPECT_EQ(rig.StatusRow(3), S("P=rePlay erzeugen(Aus) B=Binärdaten(AN) Q=Piepen(AN) V=Statusmeld.(AN)"_cp));
+  rig.commands.HandleKey('E');
+  EXPECT_EQ(rig.screen.StatusPage(), 3);
+  EXPECT_EQ(rig.StatusRow(4), "E=Fehlerrahmen zeigen(AN) fehlerhafte Rahmen:0");
 }
 
 TEST(KeyCommands, SearchModesCycleOffIncludeExclude) {

@@ -103,23 +103,28 @@ TEST_P(ScreenGeometry, Page2ShowsSearchModesAndExpressions) {
   ExpectAttr(rig.console, top + 2, static_cast<int>(row3.size()) + 3, 79, 120);
 }
 
-TEST_P(ScreenGeometry, Page3IsThePidListAndTwoLineEnds) {
+TEST_P(ScreenGeometry, Page3IsThePidListAndTwoLineEndsThenTheMalformedFrames) {
   const int rows = GetParam();
   UiRig rig(rows);
+  rig.views.malformed = 111;
   rig.screen.SetStatusPage(3);
   rig.screen.DrawStatus();
   const int top = rows - 3;
+  const std::string malformedRow = "E=Fehlerrahmen zeigen(aus) fehlerhafte Rahmen:111";
   EXPECT_EQ(rig.console.RowText(top), "  Text:1520  IP:38");
   EXPECT_EQ(rig.console.RowText(top + 1), "");
   EXPECT_EQ(rig.console.RowText(top + 2), "");
-  EXPECT_EQ(rig.console.RowText(top + 3), "");  // no legend
+  EXPECT_EQ(rig.console.RowText(top + 3), malformedRow);  // no legend
   ExpectAttr(rig.console, top, 1, 79, 120);
+  ExpectAttr(rig.console, top + 3, 1, 79, 120);
 
-  // A list longer than a row wraps; what does not fit scrolls out at the top.
+  // A list longer than a row wraps; what does not fit scrolls out at the top. The last
+  // row is the malformed frames' all the same.
   rig.views.pidLine = std::string(79, 'a') + "bbb";
+  rig.settings.ShowBad = true;
   rig.screen.DrawStatus();
   EXPECT_EQ(rig.console.RowText(top), "bbb");
-  EXPECT_EQ(rig.console.RowText(top + 3), "");
+  EXPECT_EQ(rig.console.RowText(top + 3), "E=Fehlerrahmen zeigen(AN) fehlerhafte Rahmen:111");
 }
 
 TEST_P(ScreenGeometry, Page4ShowsTheSpyAtTheCursorOrTheNextInUse) {
