@@ -16,7 +16,8 @@ struct ProgramIdentity {
   ShortText title;    // "Quelwick"
   ShortText version;  // release date, a blank, build stamp: "25.7.96 970328"
 
-  // title cut to 90 bytes; version := releaseDate + " " + build stamp, cut to 90 bytes.
+  // The title cut to 90 bytes; the version is the release date, a blank and the build
+  // stamp, cut to 90 bytes.
   static ProgramIdentity Make(std::string_view title, std::string_view releaseDate) {
     ProgramIdentity id;
     id.title.Assign(title.substr(0, kMaxLength));

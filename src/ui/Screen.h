@@ -47,8 +47,8 @@ class Screen : public StatusDisplay {
   // cleared in Farbe_DOS, the banner in the monitor window.
   void EndConsole();
 
-  // ProgramTitle := title, ProgramVersion := releaseDate + " 970328" (each cut to 90
-  // bytes); then the status area is drawn again.
+  // The program's title becomes `title`, its version the release date, a blank and the
+  // build stamp (each cut to 90 bytes); then the status area is drawn again.
   void SetProgramIdentity(std::string_view title, std::string_view releaseDate);
   const ProgramIdentity& Identity() const { return identity_; }
 
