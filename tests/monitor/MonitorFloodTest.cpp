@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "demo/DemoSource.h"
@@ -80,12 +81,16 @@ TEST(MonitorFlood, KeysAndStatusRedrawsDuringAFloodEndInOrder) {
   FloodSource::delivered = 0;
 
   std::thread presser([&] {
-    // Wait until frames flow, then press keys that redraw the status area and change
-    // settings the reader reads for every frame.
+    // Wait until frames flow, then press keys that redraw the status area, change
+    // settings the reader reads for every frame, switch the spies, the mail capture and
+    // the replay file on and off under the reader's feet (S closes every spy from the
+    // main thread), and move the spy cursor. An extended key is its two bytes.
     test::WaitFor([] { return FloodSource::delivered > 200; });
-    const std::string keys = "\t\t\t\tAAFFTTBBJJ\t\tQ";
-    for (char key : keys) {
-      terminal.keys.Push(std::string_view(&key, 1));
+    const std::string_view keys[] = {"S", "M", "\t", "\t", "\t", "\t", "A", "A", "F", "F", "T", "T", "B", "B",
+                                     "J", "J", "\t", "\t", "Q", "P", "P", "P", std::string_view("\0\x48", 2),
+                                     std::string_view("\0\x50", 2), std::string_view("\0\x4F", 2), "S", "S"};
+    for (std::string_view key : keys) {
+      terminal.keys.Push(key);
       test::WaitFor([&] { return terminal.keys.Consumed() > 0 && !terminal.keys.KeyWaiting(); });
     }
     long before = FloodSource::delivered;
@@ -103,6 +108,8 @@ TEST(MonitorFlood, KeysAndStatusRedrawsDuringAFloodEndInOrder) {
   std::string ini = test::ReadFileBytes(work / "Moni.Ini");
   EXPECT_NE(ini.find("ShowAX=true\r\n"), std::string::npos);
   EXPECT_NE(ini.find("Beep=false\r\n"), std::string::npos);
+  EXPECT_NE(ini.find("Spy=true\r\n"), std::string::npos);
+  EXPECT_NE(ini.find("MailSpy=true\r\n"), std::string::npos);
 }
 
 }  // namespace
