@@ -153,7 +153,7 @@ IpLayers DecodeIpLayers(ByteView data) {
       break;
     case kIpProtocolUdp:
       layers.udp = DecodeUdp(payload);
-      if (layers.udp->Carries() == UdpDatagram::Content::Dns) layers.dns = DecodeDns(layers.udp->Data());
+      if (layers.udp->complete && layers.udp->Carries() == UdpDatagram::Content::Dns) layers.dns = DecodeDns(layers.udp->Data());
       break;
     case kIpProtocolIcmp:
       layers.icmp = DecodeIcmp(payload);
