@@ -12,6 +12,7 @@
 #include "platform/Cp850.h"
 #include "platform/Signals.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsTable.h"
 #include "support/Numbers.h"
 
 namespace qw {
@@ -100,6 +101,8 @@ Monitor::Monitor(ConsoleBackend& backend)
       broadcasts_(settings_, messages_, screen_),
       mailSpy_(settings_, messages_, screen_, exit_) {
   screen_.SetRefresh(this);
+  // The settings' default colours must read on whatever terminal shows them.
+  backend_.KeepReadable(DefaultColours());
   ctx_.aprsTelemetry = &aprsTelemetry_;
   if (!backend_.Interactive()) {
     lineListener_ = std::make_unique<LineModeListener>(backend_);

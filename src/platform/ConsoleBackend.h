@@ -10,7 +10,9 @@
 // once at the end, both with the lock that guards the grid held. Keys are read on the
 // main thread only; the speaker may be used from any thread (without that lock).
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "platform/Keyboard.h"
@@ -31,6 +33,10 @@ class ConsoleBackend {
   // start), with the grid's new rows and columns; called with the lock that guards the
   // grid held, on the thread that renders.
   virtual bool TakeResize(int& /*rows*/, int& /*columns*/) { return false; }
+  // The colours that must stay readable (the settings' default colours): where the
+  // terminal can choose its colours (256 of them), a pair of these that reads below
+  // 3:1 is lightened or darkened until it reads. The attributes keep their meaning.
+  virtual void KeepReadable(std::span<const std::uint8_t> /*attrs*/) {}
   // A person at a full-screen terminal (status area, messages that wait for a key).
   virtual bool Interactive() const = 0;
   // Text the monitor window received (CP850 bytes); line mode prints it.

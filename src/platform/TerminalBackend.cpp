@@ -83,18 +83,33 @@ TerminalBackend::TerminalBackend(screen* term, bool utf8)
   leaveok(stdscr, FALSE);
   set_escdelay(25);
   if (has_colors() && start_color() == OK) {
-    // Pair 0 is the terminal's default; make it the PC's light grey on black.
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    colours_ = ChooseTerminalColours(true, COLORS, COLOR_PAIRS);
-    for (int pair = 1; pair < PairCount(colours_); ++pair) {
-      int fg = 0, bg = 0;
-      PairColours(pair, colours_, fg, bg);
-      init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
-    }
+    scheme_ = TerminalScheme(ChooseTerminalColours(true, COLORS, COLOR_PAIRS));
+    for (int pair = 0; pair < scheme_.PairCount(); ++pair) SetPair(pair);
   }
   rows_ = std::max(LINES, 1);
   columns_ = std::max(COLS, Vio::kColumns);
   werase(stdscr);
+}
+
+void TerminalBackend::SetPair(int pair) {
+  int fg = 0, bg = 0;
+  scheme_.PairColours(pair, fg, bg);
+  // Pair 0 is the terminal's default; it becomes the PC's light grey on black.
+  if (pair == 0)
+    assume_default_colors(fg, bg);
+  else
+    init_pair(static_cast<short>(pair), static_cast<short>(fg), static_cast<short>(bg));
+}
+
+void TerminalBackend::KeepReadable(std::span<const std::uint8_t> attrs) {
+  if (ended_) return;
+  bool changed = false;
+  for (std::uint8_t attr : attrs) {
+    if (!scheme_.MakeReadable(attr)) continue;
+    SetPair(scheme_.Style(attr).pair);
+    changed = true;
+  }
+  if (changed) resized_ = true;  // everything is drawn again in the new colours
 }
 
 bool TerminalBackend::TakeResize(int& rows, int& columns) {
@@ -187,7 +202,7 @@ void TerminalBackend::Draw(bool everything) {
       char32_t glyph = CellGlyph(cell.ch);
       if (!utf8_ && glyph >= 0x80) glyph = U'?';
       const wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
-      const CellStyle style = StyleForAttr(cell.attr, colours_);
+      const CellStyle style = scheme_.Style(cell.attr);
       attr_t attrs = A_NORMAL;
       if (style.bold) attrs |= A_BOLD;
       if (style.blink) attrs |= A_BLINK;
@@ -230,7 +245,7 @@ void TerminalBackend::Finish(const Vio& vio) {
   const int columns = COLS;
   End();
   std::fflush(stdout);
-  WriteAll(STDOUT_FILENO, FinalScreenText(vio, colours_, columns));
+  WriteAll(STDOUT_FILENO, FinalScreenText(vio, scheme_, columns));
 }
 
 }  // namespace qw

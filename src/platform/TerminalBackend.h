@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -70,12 +71,15 @@ class TerminalBackend : public ConsoleBackend, private Bell {
   KeySource& Keys() override { return keys_; }
   Speaker& Sound() override { return speaker_; }
 
-  TerminalColours Colours() const { return colours_; }
+  TerminalColours Colours() const { return scheme_.Colours(); }
+  void KeepReadable(std::span<const std::uint8_t> attrs) override;
 
  private:
   TerminalBackend(screen* term, bool utf8);
   void Ring() override;
   void Draw(bool everything);
+  // Gives curses the colours of a pair (pair 0: the terminal's default colours).
+  void SetPair(int pair);
   // The hint of a terminal smaller than 80x25, over its top row (the grid's row
   // skippedRows + 1).
   void DrawSizeHint(int skippedRows);
@@ -86,7 +90,7 @@ class TerminalBackend : public ConsoleBackend, private Bell {
   const std::thread::id cursesThread_;
   int rows_ = 25;
   int columns_ = Vio::kColumns;
-  TerminalColours colours_ = TerminalColours::Mono;
+  TerminalScheme scheme_;
   bool resized_ = false;
   std::atomic<bool> ended_{false};
   TerminalKeySource keys_;

@@ -14,7 +14,7 @@ bool Invisible(const Cell& cell) { return BlankGlyph(cell.ch) && (cell.attr & 0x
 
 }  // namespace
 
-std::string FinalScreenText(const Vio& vio, TerminalColours colours, int columns) {
+std::string FinalScreenText(const Vio& vio, const TerminalScheme& scheme, int columns) {
   const int width = std::clamp(columns, 1, vio.Columns());
   int lastRow = 0;
   for (int r = 1; r <= vio.Rows(); ++r)
@@ -29,7 +29,7 @@ std::string FinalScreenText(const Vio& vio, TerminalColours colours, int columns
     for (int c = 1; c <= end; ++c) {
       const Cell& cell = vio.At(r, c);
       if (cell.attr != shownAttr) {
-        text += SgrForStyle(StyleForAttr(cell.attr, colours), colours);
+        text += SgrForStyle(scheme.Style(cell.attr), scheme.Colours());
         shownAttr = cell.attr;
       }
       const Utf8Glyph& g = kCellUtf8[cell.ch];

@@ -14,6 +14,6 @@
 
 namespace qw {
 
-std::string FinalScreenText(const Vio& vio, TerminalColours colours, int columns);
+std::string FinalScreenText(const Vio& vio, const TerminalScheme& scheme, int columns);
 
 }  // namespace qw

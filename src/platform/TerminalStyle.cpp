@@ -3,7 +3,7 @@
 namespace qw {
 namespace {
 
-int Foregrounds(TerminalColours colours) { return colours == TerminalColours::Sixteen ? 16 : 8; }
+int Foregrounds(TerminalColours colours) { return colours == TerminalColours::Eight ? 8 : 16; }
 
 // Pair 0 and pair 7 trade places (see the header).
 int SwapDefault(int index) { return index == 0 ? 7 : index == 7 ? 0 : index; }
@@ -12,6 +12,7 @@ int SwapDefault(int index) { return index == 0 ? 7 : index == 7 ? 0 : index; }
 
 TerminalColours ChooseTerminalColours(bool hasColours, int colours, int pairs) {
   if (!hasColours) return TerminalColours::Mono;
+  if (colours >= 256 && pairs >= 128) return TerminalColours::TwoFiftySix;
   if (colours >= 16 && pairs >= 128) return TerminalColours::Sixteen;
   if (colours >= 8 && pairs >= 64) return TerminalColours::Eight;
   return TerminalColours::Mono;
@@ -39,6 +40,13 @@ CellStyle StyleForAttr(std::uint8_t attr, TerminalColours colours) {
       if (bright) s.foreground += 8;
       s.pair = SwapDefault(s.background * 16 + s.foreground);
       break;
+    case TerminalColours::TwoFiftySix: {
+      const ColourPair nearest = NearestColourPair(attr & 0x0F, (attr >> 4) & 0x07);
+      s.pair = SwapDefault(((attr >> 4) & 0x07) * 16 + (attr & 0x0F));
+      s.foreground = nearest.foreground;
+      s.background = nearest.background;
+      break;
+    }
   }
   return s;
 }
@@ -50,6 +58,13 @@ int PairCount(TerminalColours colours) {
 void PairColours(int pair, TerminalColours colours, int& foreground, int& background) {
   const int n = Foregrounds(colours);
   const int index = SwapDefault(pair);
+  if (colours == TerminalColours::TwoFiftySix) {
+    // The pair number holds the PC colours (StyleForAttr).
+    const ColourPair nearest = NearestColourPair(index % 16, index / 16);
+    foreground = nearest.foreground;
+    background = nearest.background;
+    return;
+  }
   foreground = index % n;
   background = index / n;
 }
@@ -59,7 +74,9 @@ std::string SgrForStyle(const CellStyle& style, TerminalColours colours) {
   if (style.bold) sgr += ";1";
   if (style.blink) sgr += ";5";
   if (style.reverse) sgr += ";7";
-  if (colours != TerminalColours::Mono) {
+  if (colours == TerminalColours::TwoFiftySix) {
+    sgr += ";38;5;" + std::to_string(style.foreground) + ";48;5;" + std::to_string(style.background);
+  } else if (colours != TerminalColours::Mono) {
     if (style.foreground >= 8)
       sgr += ";9" + std::to_string(style.foreground - 8);
     else
@@ -68,6 +85,41 @@ std::string SgrForStyle(const CellStyle& style, TerminalColours colours) {
   }
   sgr += 'm';
   return sgr;
+}
+
+TerminalScheme::TerminalScheme(TerminalColours colours) : colours_(colours) {
+  if (colours_ != TerminalColours::TwoFiftySix) return;
+  for (int pair = 0; pair < static_cast<int>(pairs_.size()); ++pair) {
+    int fg = 0, bg = 0;
+    qw::PairColours(pair, colours_, fg, bg);
+    pairs_[static_cast<std::size_t>(pair)] = ColourPair{fg, bg};
+  }
+}
+
+void TerminalScheme::PairColours(int pair, int& foreground, int& background) const {
+  if (colours_ != TerminalColours::TwoFiftySix) {
+    qw::PairColours(pair, colours_, foreground, background);
+    return;
+  }
+  const ColourPair& p = pairs_[static_cast<std::size_t>(pair)];
+  foreground = p.foreground;
+  background = p.background;
+}
+
+CellStyle TerminalScheme::Style(std::uint8_t attr) const {
+  CellStyle s = StyleForAttr(attr, colours_);
+  if (colours_ == TerminalColours::TwoFiftySix) PairColours(s.pair, s.foreground, s.background);
+  return s;
+}
+
+bool TerminalScheme::MakeReadable(std::uint8_t attr) {
+  if (colours_ != TerminalColours::TwoFiftySix) return false;
+  const int pair = StyleForAttr(attr, colours_).pair;
+  const ColourPair readable = ReadableColourPair(attr & 0x0F, (attr >> 4) & 0x07, kMinimumContrast);
+  ColourPair& p = pairs_[static_cast<std::size_t>(pair)];
+  if (p == readable) return false;
+  p = readable;
+  return true;
 }
 
 }  // namespace qw

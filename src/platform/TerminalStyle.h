@@ -2,22 +2,29 @@
 // How a PC text attribute (bits 0-3 foreground, 4-6 background, 7 blink) looks on a
 // curses terminal. PC colours are numbered black, blue, green, cyan, red, magenta,
 // brown, light grey; curses (and ANSI) number them black, red, green, yellow, blue,
-// magenta, cyan, white. The bright foregrounds 8-15 are colours 8-15 where the terminal
-// has sixteen colours, else the base colour in bold. The blink bit is blink.
+// magenta, cyan, white. Where the terminal has 256 colours, each PC colour is the
+// palette index nearest its VGA colour (TerminalPalette.h), the user's 16 colours left
+// alone. The bright foregrounds 8-15 are colours 8-15 where the terminal has sixteen
+// colours, else the base colour in bold. The blink bit is blink.
 //
-// Colour pairs: pair = background * N + foreground (N = 16 or 8 foregrounds), except
-// that light grey on black, the PC's normal text, is pair 0 and black on black takes
-// pair 7 in its place (pair 0 is the terminal's default, set to light grey on black).
+// Colour pairs: pair = background * N + foreground (N = 16 foregrounds, 8 on a terminal
+// of eight colours), except that light grey on black, the PC's normal text, is pair 0
+// and black on black takes pair 7 in its place (pair 0 is the terminal's default, set
+// to light grey on black).
 
+#include <array>
 #include <cstdint>
 #include <string>
+
+#include "platform/TerminalPalette.h"
 
 namespace qw {
 
 enum class TerminalColours {
-  Mono,     // no colours: bright as bold, a coloured background as reverse video
-  Eight,    // 8 colours, 64 pairs
-  Sixteen,  // 16 colours, 128 pairs
+  Mono,         // no colours: bright as bold, a coloured background as reverse video
+  Eight,        // 8 colours, 64 pairs
+  Sixteen,      // 16 colours, 128 pairs
+  TwoFiftySix,  // 256 colours: the VGA colours' nearest indices, 128 pairs
 };
 
 // What a terminal with these properties can show.
@@ -46,5 +53,26 @@ void PairColours(int pair, TerminalColours colours, int& foreground, int& backgr
 // final screen printed after the program ends): reset, then bold, blink, reverse and
 // the colours as the style says.
 std::string SgrForStyle(const CellStyle& style, TerminalColours colours);
+
+// What a terminal shows: its colours as above, and on 256 colours the colours of each
+// pair, some of them made readable. Made from the colours alone, nothing is made
+// readable (the conversion is meant).
+class TerminalScheme {
+ public:
+  static constexpr double kMinimumContrast = 3.0;  // WCAG 2, for large text and UI parts
+
+  TerminalScheme(TerminalColours colours = TerminalColours::Mono);  // NOLINT: implicit by design
+  TerminalColours Colours() const { return colours_; }
+  int PairCount() const { return qw::PairCount(colours_); }
+  void PairColours(int pair, int& foreground, int& background) const;
+  CellStyle Style(std::uint8_t attr) const;
+  // On 256 colours, the pair of `attr` reads at least kMinimumContrast from now on;
+  // true when its colours changed.
+  bool MakeReadable(std::uint8_t attr);
+
+ private:
+  TerminalColours colours_;
+  std::array<ColourPair, 128> pairs_{};  // by pair number, 256 colours only
+};
 
 }  // namespace qw

@@ -50,4 +50,12 @@ extern const std::array<SettingRow, kSettingCount> SettingsTable = {{
     {"ShowBad", &Settings::ShowBad},
 }};
 
+std::vector<std::uint8_t> DefaultColours() {
+  const Settings defaults;
+  std::vector<std::uint8_t> colours;
+  for (const SettingRow& row : SettingsTable)
+    if (row.type == SettingType::Byte && row.key.starts_with("Farbe_")) colours.push_back(defaults.*row.byte);
+  return colours;
+}
+
 }  // namespace qw

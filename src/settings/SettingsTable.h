@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "settings/Settings.h"
 #include "support/ShortText.h"
@@ -36,5 +37,9 @@ struct SettingRow {
 inline constexpr std::size_t kSettingCount = 45;
 
 extern const std::array<SettingRow, kSettingCount> SettingsTable;
+
+// The defaults of the colour settings (the rows whose key begins with "Farbe_"), in
+// table order.
+std::vector<std::uint8_t> DefaultColours();
 
 }  // namespace qw

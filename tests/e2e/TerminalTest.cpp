@@ -7,9 +7,11 @@
 #include <pcap/pcap.h>
 
 #include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "platform/TerminalPalette.h"
 #include "testsupport/Process.h"
 #include "testsupport/RawAx25Frame.h"
 #include "testsupport/TempDir.h"
@@ -30,6 +32,13 @@ class Tmux {
     return Run({"set-option", "-t", "q", "remain-on-exit", "on"}).exitCode == 0;
   }
   std::string Screen() { return Run({"capture-pane", "-p", "-t", "q"}).output; }
+  // The screen with its SGR sequences, row by row.
+  std::vector<std::string> ColouredRows() {
+    std::vector<std::string> rows;
+    std::istringstream lines(Run({"capture-pane", "-p", "-e", "-t", "q"}).output);
+    for (std::string line; std::getline(lines, line);) rows.push_back(line);
+    return rows;
+  }
   void Keys(const std::string& keys) { Run({"send-keys", "-t", "q", keys}); }
   bool Dead() { return Run({"list-panes", "-t", "q", "-F", "#{pane_dead}"}).output == "1\n"; }
   void Resize(int columns, int rows) {
@@ -76,6 +85,22 @@ void WriteCapture(const std::string& path, const std::vector<Bytes>& frames) {
   }
   pcap_dump_close(dumper);
   pcap_close(dead);
+}
+
+// The 256-colour indices a row's text starts in (its last 38;5;N and 48;5;N before the
+// first character that is not part of an escape sequence); -1 for one not set so.
+std::pair<int, int> LeadingColours(const std::string& row) {
+  int foreground = -1, background = -1;
+  std::size_t i = 0;
+  while (i < row.size() && row[i] == '\x1b') {
+    const std::size_t end = row.find('m', i);
+    if (end == std::string::npos) break;
+    const std::string sgr = row.substr(i + 2, end - i - 2);
+    if (sgr.rfind("38;5;", 0) == 0) foreground = std::stoi(sgr.substr(5));
+    if (sgr.rfind("48;5;", 0) == 0) background = std::stoi(sgr.substr(5));
+    i = end + 1;
+  }
+  return {foreground, background};
 }
 
 // Waits until the pane has `rows` rows and its last one is the status legend.
@@ -207,6 +232,36 @@ TEST(Terminal, AWideTerminalGetsAWideMonitorWindowAndEverySizeIsFollowed) {
   tmux.Keys("Enter");
   EXPECT_TRUE(WaitFor([&] { return tmux.Show("#{cursor_flag}") == "0"; }));
 
+  tmux.Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return tmux.Dead(); })) << tmux.Screen();
+}
+
+TEST(Terminal, WithTheXtermPaletteTheStatusRowsAndMessagesRead) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  TempDir work;
+  Tmux tmux(work.Path());
+  ASSERT_TRUE(tmux.Start(BinDir() + "/quelwick --source demo --rate 50"));
+  ASSERT_TRUE(StatusAtTheBottom(tmux, 25)) << tmux.Screen();
+  // Every colour on the screen is one of the fixed 256 (never 30-37, 40-47, 90-97: the
+  // user's own palette), and each status row's text reads at least 3:1.
+  auto expectReadable = [&](int from, int to) {
+    const std::vector<std::string> rows = tmux.ColouredRows();
+    ASSERT_EQ(rows.size(), 25u);
+    for (int r = from; r <= to; ++r) {
+      const auto [fg, bg] = LeadingColours(rows[static_cast<std::size_t>(r - 1)]);
+      ASSERT_GE(fg, 16) << rows[static_cast<std::size_t>(r - 1)];
+      ASSERT_GE(bg, 16) << rows[static_cast<std::size_t>(r - 1)];
+      EXPECT_GE(ContrastRatio(XtermColour(fg), XtermColour(bg)), 3.0) << "row " << r << ": " << fg << " on " << bg;
+    }
+    for (const std::string& row : rows)
+      EXPECT_EQ(row.find("\x1b[3"), row.find("\x1b[38;5;")) << row;
+  };
+  expectReadable(22, 25);
+  // The pause message (yellow on cyan) and its blinking second row.
+  tmux.Keys("Space");
+  ASSERT_TRUE(tmux.ScreenShows("(Fortsetzen mit <Leertaste>)")) << tmux.Screen();
+  expectReadable(22, 22);
+  tmux.Keys("Space");
   tmux.Keys("Escape");
   ASSERT_TRUE(WaitFor([&] { return tmux.Dead(); })) << tmux.Screen();
 }

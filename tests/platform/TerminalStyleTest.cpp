@@ -24,6 +24,7 @@ TEST_P(AttrToCurses, MapsColoursPairsAndFlags) {
 constexpr auto k16 = TerminalColours::Sixteen;
 constexpr auto k8 = TerminalColours::Eight;
 constexpr auto kMono = TerminalColours::Mono;
+constexpr auto k256 = TerminalColours::TwoFiftySix;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AttrToCurses,
@@ -49,13 +50,17 @@ INSTANTIATE_TEST_SUITE_P(
         StyleCase{0x3E | 0x80, k8, {6 * 8 + 3, 3, 6, true, true, false}},
         // White on red.
         StyleCase{0x4F, k16, {1 * 16 + 15, 15, 1, false, false, false}},
+        // 256 colours: the VGA colours' nearest indices, the pair in the PC's order, no bold.
+        StyleCase{0x07, k256, {0, 248, 16, false, false, false}},
+        StyleCase{0x3E | 0x80, k256, {3 * 16 + 14, 227, 37, false, true, false}},
+        StyleCase{0x78, k256, {7 * 16 + 8, 240, 248, false, false, false}},
         // Without colours: bright is bold, a coloured background reverse video.
         StyleCase{0x0F, kMono, {0, 7, 0, true, false, false}},
         StyleCase{0x70, kMono, {0, 7, 0, false, false, true}},
         StyleCase{0x87, kMono, {0, 7, 0, false, true, false}}));
 
 TEST(TerminalStyle, EveryAttributeHasItsOwnPairWithTheRightColours) {
-  for (TerminalColours colours : {k8, k16}) {
+  for (TerminalColours colours : {k8, k16, k256}) {
     std::set<int> pairs;
     for (int attr = 0; attr < 0x80; ++attr) {
       const CellStyle s = StyleForAttr(static_cast<std::uint8_t>(attr), colours);
@@ -68,12 +73,13 @@ TEST(TerminalStyle, EveryAttributeHasItsOwnPairWithTheRightColours) {
       pairs.insert(s.pair);
     }
     // 16 colours: one pair per attribute; 8: bright and normal share a pair.
-    EXPECT_EQ(pairs.size(), colours == k16 ? 128u : 64u);
+    EXPECT_EQ(pairs.size(), colours == k8 ? 64u : 128u);
   }
 }
 
 TEST(TerminalStyle, ChoosesWhatTheTerminalCanShow) {
-  EXPECT_EQ(ChooseTerminalColours(true, 256, 65536), k16);
+  EXPECT_EQ(ChooseTerminalColours(true, 256, 65536), k256);
+  EXPECT_EQ(ChooseTerminalColours(true, 256, 128), k256);
   EXPECT_EQ(ChooseTerminalColours(true, 16, 256), k16);
   EXPECT_EQ(ChooseTerminalColours(true, 8, 64), k8);       // screen, linux
   EXPECT_EQ(ChooseTerminalColours(true, 256, 64), k8);     // too few pairs for 16
@@ -85,6 +91,7 @@ TEST(TerminalStyle, SgrSequences) {
   EXPECT_EQ(SgrForStyle(StyleForAttr(0x07, k16), k16), "\x1b[0;37;40m");
   EXPECT_EQ(SgrForStyle(StyleForAttr(0x1E, k16), k16), "\x1b[0;93;44m");
   EXPECT_EQ(SgrForStyle(StyleForAttr(0x1E, k8), k8), "\x1b[0;1;33;44m");
+  EXPECT_EQ(SgrForStyle(StyleForAttr(0x1E, k256), k256), "\x1b[0;38;5;227;48;5;19m");
   EXPECT_EQ(SgrForStyle(StyleForAttr(0xBE, k16), k16), "\x1b[0;5;93;46m");
   EXPECT_EQ(SgrForStyle(StyleForAttr(0x70, kMono), kMono), "\x1b[0;7m");
 }

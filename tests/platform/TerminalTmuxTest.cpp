@@ -147,14 +147,20 @@ TEST_P(TerminalTmux, DrawsGlyphsAndColoursReadsKeysAndLeavesTheFinalScreen) {
   const std::string coloured = Screen(true);
   const std::string greeting = StyleBefore(coloured, "Grüße");
   const std::string alarm = StyleBefore(coloured, "alarm");
-  EXPECT_NE(greeting.find("\x1b[44m"), std::string::npos) << greeting;  // blue background
-  EXPECT_NE(alarm.find("\x1b[41m"), std::string::npos) << alarm;        // red background
+  // The blue background, as the terminal can show it (on the final screen too).
+  std::string blue = "\x1b[44m";
   if (term == "tmux-256color") {
-    // Sixteen colours: yellow is colour 11, white colour 15.
-    EXPECT_NE(greeting.find("\x1b[93m"), std::string::npos) << greeting;
-    EXPECT_NE(alarm.find("\x1b[97m"), std::string::npos) << alarm;
+    // 256 colours: the indices nearest the VGA colours, the user's 16 left alone:
+    // yellow (255,255,85) is 227, blue (0,0,170) 19, white 231, red (170,0,0) 124.
+    blue = "\x1b[48;5;19m";
+    EXPECT_NE(greeting.find("\x1b[38;5;227m"), std::string::npos) << greeting;
+    EXPECT_NE(greeting.find(blue), std::string::npos) << greeting;
+    EXPECT_NE(alarm.find("\x1b[38;5;231m"), std::string::npos) << alarm;
+    EXPECT_NE(alarm.find("\x1b[48;5;124m"), std::string::npos) << alarm;
   } else {
     // Eight colours: bright foregrounds are bold.
+    EXPECT_NE(greeting.find(blue), std::string::npos) << greeting;
+    EXPECT_NE(alarm.find("\x1b[41m"), std::string::npos) << alarm;  // red background
     EXPECT_NE(greeting.find("\x1b[1m"), std::string::npos) << greeting;
     EXPECT_NE(greeting.find("\x1b[33m"), std::string::npos) << greeting;
     EXPECT_NE(alarm.find("\x1b[1m"), std::string::npos) << alarm;
@@ -176,7 +182,7 @@ TEST_P(TerminalTmux, DrawsGlyphsAndColoursReadsKeysAndLeavesTheFinalScreen) {
   const std::string after = Screen();
   EXPECT_NE(after.find("Grüße ░»«═■\nalarm\nready\nkeys: 00 4B 00 3B 00 4F 84 04 08 0D 1B\n"), std::string::npos) << after;
   const std::string afterColoured = Screen(true);
-  EXPECT_NE(afterColoured.find("\x1b[44m"), std::string::npos) << afterColoured;
+  EXPECT_NE(afterColoured.find(blue), std::string::npos) << afterColoured;
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalTmux, ::testing::Values("tmux-256color", "screen"),
