@@ -55,7 +55,7 @@ class FlexPacketPipe {
   explicit FlexPacketPipe(qw::PipeServer& pipe) : pipe_(pipe), server_(pipe) {}
   qw::OsCode Accept(int timeoutMs) { return pipe_.Accept(timeoutMs); }
   bool HasClient() const { return pipe_.HasClient(); }
-  qw::OsCode Serve(const qw::MonitorFrame& frame) { return server_.Serve(frame); }
+  qw::OsCode Serve(const qw::FrameRecord& frame) { return server_.Serve(frame); }
   void Disconnect() { pipe_.Disconnect(); }
   void Close() { pipe_.Close(); }
 
@@ -85,7 +85,7 @@ void ServeFrames(Server& server, qw::FrameSource& frames, qw::FrameTap* tap) {
     if (server.Accept(timeoutMs) != qw::kNoError) return;
     std::fprintf(stderr, "quelwick-feed: monitor attached\n");
   };
-  qw::MonitorFrame frame;
+  qw::FrameRecord frame;
   bool pending = false;  // a frame read from the source waits for a client
   while (!qw::TerminationRequested()) {
     if (!server.HasClient()) attach(live ? 0 : kAcceptLookMs);

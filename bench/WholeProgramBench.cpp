@@ -35,14 +35,14 @@ long WriteCapture(const std::string& path) {
   qw::DemoScript scene = qw::BuildDemoScene();
   std::vector<std::uint8_t> once;
   long frames = 0;
-  qw::MonitorFrame frame;
+  qw::FrameRecord frame;
   for (const auto& entry : scene.Entries()) {
     qw::ByteView raw(entry.raw.data(), entry.raw.size());
-    if (qw::RawToMonitorFrame(raw, entry.modulo128, qw::LocalTime{2026, 12, 22, 12, 0, 0}, frame) !=
+    if (qw::RawToFrameRecord(raw, entry.modulo128, qw::ReceptionTime{}, frame) !=
         qw::Ax25DecodeResult::Ok)
       continue;
     std::uint8_t record[qw::ReplayRecorder::kMaxRecord];
-    std::size_t n = qw::ReplayRecorder::EncodeRecord(frame.header, frame.Info(), record);
+    std::size_t n = qw::ReplayRecorder::EncodeRecord(frame.Header(), frame.Info(), record);
     once.insert(once.end(), record, record + n);
     ++frames;
   }

@@ -23,46 +23,30 @@ constexpr std::uint8_t kPollFinal128 = 0x01;  // second byte of a modulo-128 I o
 struct TypeEntry {
   Ax25FrameType type;
   std::uint8_t control;  // modulo-8 control bits that name the type, P/F and numbers clear
-  std::string_view name;
 };
 
 constexpr std::array<TypeEntry, 15> kTypes = {{
-    {Ax25FrameType::I, 0x00, "I"},
-    {Ax25FrameType::RR, 0x01, "RR"},
-    {Ax25FrameType::RNR, 0x05, "RNR"},
-    {Ax25FrameType::REJ, 0x09, "REJ"},
-    {Ax25FrameType::SREJ, 0x0D, "SREJ"},
-    {Ax25FrameType::SABM, 0x2F, "SABM"},
-    {Ax25FrameType::SABME, 0x6F, "SABME"},
-    {Ax25FrameType::DISC, 0x43, "DISC"},
-    {Ax25FrameType::DM, 0x0F, "DM"},
-    {Ax25FrameType::UA, 0x63, "UA"},
-    {Ax25FrameType::FRMR, 0x87, "FRMR"},
-    {Ax25FrameType::UI, 0x03, "UI"},
-    {Ax25FrameType::XID, 0xAF, "XID"},
-    {Ax25FrameType::TEST, 0xE3, "TEST"},
-    {Ax25FrameType::UnknownU, 0x03, "?"},
+    {Ax25FrameType::I, 0x00},
+    {Ax25FrameType::RR, 0x01},
+    {Ax25FrameType::RNR, 0x05},
+    {Ax25FrameType::REJ, 0x09},
+    {Ax25FrameType::SREJ, 0x0D},
+    {Ax25FrameType::SABM, 0x2F},
+    {Ax25FrameType::SABME, 0x6F},
+    {Ax25FrameType::DISC, 0x43},
+    {Ax25FrameType::DM, 0x0F},
+    {Ax25FrameType::UA, 0x63},
+    {Ax25FrameType::FRMR, 0x87},
+    {Ax25FrameType::UI, 0x03},
+    {Ax25FrameType::XID, 0xAF},
+    {Ax25FrameType::TEST, 0xE3},
+    {Ax25FrameType::UnknownU, 0x03},
 }};
 
 const TypeEntry& EntryOf(Ax25FrameType type) {
   for (const TypeEntry& entry : kTypes)
     if (entry.type == type) return entry;
   return kTypes.back();
-}
-
-bool IsSupervisory(Ax25FrameType type) {
-  return type == Ax25FrameType::RR || type == Ax25FrameType::RNR || type == Ax25FrameType::REJ ||
-         type == Ax25FrameType::SREJ;
-}
-
-bool IsCallChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-
-// Letters and digits, at least one, at most six.
-bool IsValidCall(std::string_view call) {
-  if (call.empty() || call.size() > kAx25CallLength) return false;
-  for (char c : call)
-    if (!IsCallChar(c)) return false;
-  return true;
 }
 
 // One 7-byte address field; false when its callsign is not letters and digits followed
@@ -74,7 +58,7 @@ bool DecodeAddress(ByteView field, Ax25Address& address) {
     const auto c = static_cast<char>(field[i] >> 1);
     if (c == ' ') {
       padding = true;
-    } else if (padding || !IsCallChar(c)) {
+    } else if (padding || !IsAx25CallChar(c)) {
       return false;
     } else {
       address.call[address.callLength++] = c;
@@ -90,7 +74,7 @@ bool DecodeAddress(ByteView field, Ax25Address& address) {
 
 // Writes one address field at `out`; false when the address cannot be sent.
 bool EncodeAddress(const Ax25Address& address, bool last, std::uint8_t* out) {
-  if (!IsValidCall(address.Call()) || address.ssid > 15 || address.reserved > 3) return false;
+  if (!IsValidAx25Call(address.Call()) || address.ssid > 15 || address.reserved > 3) return false;
   for (std::size_t i = 0; i < kAx25CallLength; ++i)
     out[i] = static_cast<std::uint8_t>((i < address.callLength ? address.call[i] : ' ') << 1);
   out[kAx25CallLength] = static_cast<std::uint8_t>((address.flag ? kFlagBit : 0) |
@@ -138,44 +122,12 @@ bool DecodeControl(ByteReader& reader, bool modulo128, Ax25Frame& frame) {
 
 }  // namespace
 
-bool ParseAx25Address(std::string_view text, Ax25Address& address) {
-  address = Ax25Address{};
-  std::string_view call = text;
-  const std::size_t dash = text.find('-');
-  if (dash != std::string_view::npos) {
-    call = text.substr(0, dash);
-    const std::string_view digits = text.substr(dash + 1);
-    if (digits.empty() || digits.size() > 2) return false;
-    unsigned ssid = 0;
-    for (char c : digits) {
-      if (c < '0' || c > '9') return false;
-      ssid = ssid * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (ssid > 15) return false;
-    address.ssid = static_cast<std::uint8_t>(ssid);
-  }
-  if (!IsValidCall(call)) return false;
-  for (char c : call) address.call[address.callLength++] = c;
-  return true;
-}
-
-ShortText Ax25AddressText(const Ax25Address& address) {
-  ShortText text(address.Call());
-  if (address.ssid != 0) {
-    text += '-';
-    text += WordToText(address.ssid);
-  }
-  return text;
-}
-
-std::string_view Ax25FrameTypeName(Ax25FrameType type) { return EntryOf(type).name; }
-
 Ax25Role Ax25Frame::Role() const {
   if (destination.flag == source.flag) return Ax25Role::Unknown;
   return destination.flag ? Ax25Role::Command : Ax25Role::Response;
 }
 
-bool Ax25Frame::Numbered() const { return type == Ax25FrameType::I || IsSupervisory(type); }
+bool Ax25Frame::Numbered() const { return IsNumberedType(type); }
 
 void Ax25Frame::SetRole(Ax25Role role) {
   destination.flag = role == Ax25Role::Command;
@@ -227,7 +179,7 @@ Ax25DecodeResult DecodeAx25Frame(ByteView raw, bool modulo128, Ax25Frame& frame)
 
 std::size_t EncodeAx25Frame(const Ax25Frame& frame, std::span<std::uint8_t> buffer) {
   if (frame.digipeaterCount > kAx25MaxDigipeaters) return 0;
-  const bool twoByteControl = frame.modulo128 && (frame.type == Ax25FrameType::I || IsSupervisory(frame.type));
+  const bool twoByteControl = frame.modulo128 && frame.Numbered();
   const std::size_t addresses = 2 + std::size_t{frame.digipeaterCount};
   const std::size_t length = addresses * kAx25AddressLength + (twoByteControl ? 2 : 1) +
                              (frame.HasPid() ? 1 : 0) + frame.info.size();
@@ -244,7 +196,7 @@ std::size_t EncodeAx25Frame(const Ax25Frame& frame, std::span<std::uint8_t> buff
   }
 
   const std::uint8_t typeBits = EntryOf(frame.type).control;
-  if (frame.type == Ax25FrameType::I || IsSupervisory(frame.type)) {
+  if (frame.Numbered()) {
     const std::uint8_t ns = frame.type == Ax25FrameType::I ? frame.ns : 0;
     if (twoByteControl) {
       *out++ = static_cast<std::uint8_t>(typeBits | ns << 1);

@@ -2,15 +2,12 @@
 
 #include <cstdint>
 
+#include "ax25/RawFrame.h"
+#include "decode/FrameRecord.h"
 #include "support/Numbers.h"
 
 namespace qw {
 namespace {
-
-void AppendTwoDigits(ShortText& text, std::uint8_t value) {
-  text += static_cast<char>('0' + value / 10 % 10);
-  text += static_cast<char>('0' + value % 10);
-}
 
 char RoleMark(const Ax25Frame& frame) {
   switch (frame.Role()) {
@@ -58,27 +55,9 @@ ShortText Ax25ViaText(const Ax25Frame& frame) {
 }
 
 ShortText FormatMonitorHeader(const Ax25Frame& frame, const LocalTime& received) {
-  ShortText header("fm ");
-  header += Ax25AddressText(frame.source);
-  header += " to ";
-  header += Ax25AddressText(frame.destination);
-  if (frame.digipeaterCount > 0) {
-    header += " via ";
-    header += Ax25ViaText(frame);
-  }
-  header += " ctl ";
-  header += Ax25ControlText(frame);
-  if (frame.HasPid() && frame.pid >= 0) {
-    header += " pid ";
-    header += HexByte(static_cast<std::uint8_t>(frame.pid));
-  }
-  header += " - ";
-  AppendTwoDigits(header, received.hour);
-  header += ':';
-  AppendTwoDigits(header, received.minute);
-  header += ':';
-  AppendTwoDigits(header, received.second);
-  return header;
+  FrameRecord record;
+  FillFrameRecord(frame, received, 0, record);
+  return record.Header();
 }
 
 }  // namespace qw

@@ -27,7 +27,8 @@ ShortText Ax25ControlText(const Ax25Frame& frame);
 ShortText Ax25ViaText(const Ax25Frame& frame);
 
 // The whole header: "fm " source " to " destination [" via " digipeaters] " ctl " control
-// [" pid " HH] " - " HH:MM:SS of `received`.
+// [" pid " HH] [" [DAMA]"] " - " HH:MM:SS of `received` (FrameRecord::Header() of the
+// frame's record, without a port prefix).
 ShortText FormatMonitorHeader(const Ax25Frame& frame, const LocalTime& received);
 
 }  // namespace qw

@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <span>
 
-#include "decode/MonitorFrame.h"
+#include "decode/FrameRecord.h"
 #include "support/ByteView.h"
 
 namespace qw {
@@ -36,7 +36,7 @@ inline constexpr std::uint8_t kKissDataFrame = 0x00;
 class KissDecoder {
  public:
   // The command byte and the largest frame the monitor can hold.
-  static constexpr std::size_t kMaxFrame = 1 + sizeof(MonitorFrame::raw);
+  static constexpr std::size_t kMaxFrame = 1 + FrameRecord::kMaxRaw;
 
   enum class State : std::uint8_t {
     Hunt,     // before the first FEND

@@ -1,52 +1,100 @@
 #include "ax25/RawFrame.h"
 
+#include <chrono>
+
 #include "ax25/Ax25Header.h"
+#include "decode/MonitorHeader.h"
 #include "support/ShortText.h"
 
 namespace qw {
+namespace {
+
+void AppendTwoDigits(ShortText& text, std::uint8_t value) {
+  text += static_cast<char>('0' + value / 10 % 10);
+  text += static_cast<char>('0' + value % 10);
+}
+
+LocalTime LocalTimeOf(ReceptionTime received) {
+  return LocalTimeAt(std::chrono::duration_cast<std::chrono::seconds>(received.time_since_epoch()).count());
+}
+
+void Fill(const Ax25Frame& frame, ByteView raw, ReceptionTime received, std::uint8_t kissPort, FrameRecord& out) {
+  FillFrameRecord(frame, LocalTimeOf(received), kissPort, out);
+  out.SetRaw(raw);
+  out.received = received;
+  // The control field follows the addresses: two bytes for I and S frames modulo 128.
+  const std::size_t at = kAx25AddressLength * (2 + std::size_t{frame.digipeaterCount});
+  out.controlLength = frame.modulo128 && frame.Numbered() ? 2 : 1;
+  for (std::size_t i = 0; i < out.controlLength; ++i) out.control[i] = at + i < raw.size() ? raw[at + i] : 0;
+}
+
+}  // namespace
 
 bool IsDamaFrame(const Ax25Frame& frame) { return (frame.source.reserved & 0x01) == 0; }
 
 ShortText KissPortPrefix(std::uint8_t kissPort) {
   ShortText prefix;
   if (kissPort == 0) return prefix;
-  const int port = kissPort < 9 ? kissPort + 1 : 9;
-  prefix += static_cast<char>('0' + port);
+  prefix += static_cast<char>('0' + KissPortNumber(kissPort));
   prefix += ':';
   return prefix;
 }
 
-namespace {
-
-void Format(const Ax25Frame& frame, ByteView raw, const LocalTime& received, MonitorFrame& out,
-            std::uint8_t kissPort) {
-  ShortText header = KissPortPrefix(kissPort);
-  header += FormatMonitorHeader(frame, received);
-  if (IsDamaFrame(frame)) {
-    // The mark stands before the trailer: "... pid F0 [DAMA] - 12:34:56".
-    std::size_t dash = header.View().rfind(" - ");
-    ShortText marked = header.Sub(0, dash);
-    marked += " [DAMA]";
-    marked += header.Sub(dash);
-    header = marked;
-  }
-  out.header = header;
-  out.SetInfo(frame.info);
-  out.SetRaw(raw);
+std::uint8_t KissPortNumber(std::uint8_t kissPort) {
+  return static_cast<std::uint8_t>(kissPort < 9 ? kissPort + 1 : 9);
 }
 
-}  // namespace
+void FillFrameRecord(const Ax25Frame& frame, const LocalTime& receivedLocal, std::uint8_t kissPort,
+                     FrameRecord& record) {
+  // The texts, as ParseMonitorHeader reads them from the header the terminal programs
+  // write for this frame.
+  record.port = KissPortNumber(kissPort);
+  record.fromCall = Ax25AddressText(frame.source);
+  record.toCall = Ax25AddressText(frame.destination);
+  record.viaList = Ax25ViaText(frame);
+  record.controlText = Ax25ControlText(frame);
+  record.trailer.Clear();
+  AppendTwoDigits(record.trailer, receivedLocal.hour);
+  record.trailer += ':';
+  AppendTwoDigits(record.trailer, receivedLocal.minute);
+  record.trailer += ':';
+  AppendTwoDigits(record.trailer, receivedLocal.second);
+  record.dama = IsDamaFrame(frame);
+  record.pid = frame.HasPid() && frame.pid >= 0 ? frame.pid : NoPid;
+  // The mark stands before the trailer; without a PID the blank before it is left in the
+  // control text when the parser takes the mark out.
+  if (record.dama && record.pid == NoPid) record.controlText += ' ';
+  MarkDamaAndConvertPid(record);
 
-Ax25DecodeResult RawToMonitorFrame(ByteView raw, bool modulo128, const LocalTime& received, MonitorFrame& out,
-                                   std::uint8_t kissPort) {
+  record.addressesKnown = true;
+  record.destination = frame.destination;
+  record.source = frame.source;
+  record.digipeaters = frame.digipeaters;
+  record.digipeaterCount = frame.digipeaterCount;
+  record.controlKnown = true;
+  record.type = frame.type;
+  record.modulo128 = frame.modulo128;
+  record.nr = frame.nr;
+  record.ns = frame.ns;
+  record.pollFinal = frame.pollFinal;
+  record.role = frame.Role();
+  record.controlLength = 0;
+
+  record.SetInfo(frame.info);
+  record.fromHeaderText = false;
+  record.HeaderChanged();
+}
+
+Ax25DecodeResult RawToFrameRecord(ByteView raw, bool modulo128, ReceptionTime received, FrameRecord& out,
+                                  std::uint8_t kissPort) {
   Ax25Frame frame;
   const Ax25DecodeResult result = DecodeAx25Frame(raw, modulo128, frame);
-  if (result == Ax25DecodeResult::Ok) Format(frame, raw, received, out, kissPort);
+  if (result == Ax25DecodeResult::Ok) Fill(frame, raw, received, kissPort, out);
   return result;
 }
 
-Ax25DecodeResult RawToMonitorFrame(ByteView raw, LinkModulusTable& links, const LocalTime& received,
-                                   MonitorFrame& out, std::uint8_t kissPort) {
+Ax25DecodeResult RawToFrameRecord(ByteView raw, LinkModulusTable& links, ReceptionTime received,
+                                  FrameRecord& out, std::uint8_t kissPort) {
   // Modulo 8 first: it gives the station pair and the frame type in either modulus.
   Ax25Frame frame;
   Ax25DecodeResult result = DecodeAx25Frame(raw, false, frame);
@@ -55,7 +103,7 @@ Ax25DecodeResult RawToMonitorFrame(ByteView raw, LinkModulusTable& links, const 
     result = DecodeAx25Frame(raw, true, frame);
     if (result != Ax25DecodeResult::Ok) return result;
   }
-  Format(frame, raw, received, out, kissPort);
+  Fill(frame, raw, received, kissPort, out);
   return result;
 }
 

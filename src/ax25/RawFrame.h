@@ -1,13 +1,16 @@
 #pragma once
-// Turns a raw AX.25 frame into the monitor frame that the terminal programs hand on:
-// the header text (with the reception time as trailer) and the information bytes.
-// The one formatter in front of the pipeline for every source that carries raw frames.
+// Turns a raw AX.25 frame into the frame record: every header field, as text and as
+// numbers, straight from the decoded frame, the information bytes, the raw frame and
+// the reception time. The one path into the pipeline for every source that carries
+// raw frames; the texts are those ParseMonitorHeader would make of the header text the
+// terminal programs write for the frame, and FrameRecord::Header() builds that text
+// when something needs it.
 
 #include <cstdint>
 
 #include "ax25/Ax25Frame.h"
 #include "ax25/LinkModulusTable.h"
-#include "decode/MonitorFrame.h"
+#include "decode/FrameRecord.h"
 #include "platform/Clock.h"
 #include "support/ByteView.h"
 #include "support/ShortText.h"
@@ -26,17 +29,25 @@ bool IsDamaFrame(const Ax25Frame& frame);
 // Ports 9 to 15 do not fit one digit; they are shown as port 9, so that they are at
 // least never taken for the first port.
 ShortText KissPortPrefix(std::uint8_t kissPort);
+// The record's port for KISS port `kissPort`: the digit of its prefix, 1 without one.
+std::uint8_t KissPortNumber(std::uint8_t kissPort);
 
-// Decodes `raw` and fills `out` (header, information bytes, raw copy). On failure
-// `out` is unchanged and the reason is returned. `kissPort` is the KISS port the frame
-// came from (0 for sources without ports).
-Ax25DecodeResult RawToMonitorFrame(ByteView raw, bool modulo128, const LocalTime& received, MonitorFrame& out,
-                                   std::uint8_t kissPort = 0);
+// The header fields and the information bytes of `record` from `frame` (the raw frame,
+// the time and the control bytes are left alone); the trailer is the time of day of
+// `receivedLocal`.
+void FillFrameRecord(const Ax25Frame& frame, const LocalTime& receivedLocal, std::uint8_t kissPort,
+                     FrameRecord& record);
+
+// Decodes `raw` and fills `out` (header fields, information bytes, raw copy, control
+// bytes, reception time). On failure `out` is unchanged and the reason is returned.
+// `kissPort` is the KISS port the frame came from (0 for sources without ports).
+Ax25DecodeResult RawToFrameRecord(ByteView raw, bool modulo128, ReceptionTime received, FrameRecord& out,
+                                  std::uint8_t kissPort = 0);
 
 // The same for a source that hears whole links: the frame's set-up or end is noted in
 // `links`, and an I or S frame is decoded modulo 128 when `links` knows its station
 // pair's link as one. One table per source.
-Ax25DecodeResult RawToMonitorFrame(ByteView raw, LinkModulusTable& links, const LocalTime& received,
-                                   MonitorFrame& out, std::uint8_t kissPort = 0);
+Ax25DecodeResult RawToFrameRecord(ByteView raw, LinkModulusTable& links, ReceptionTime received,
+                                  FrameRecord& out, std::uint8_t kissPort = 0);
 
 }  // namespace qw

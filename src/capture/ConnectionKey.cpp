@@ -16,11 +16,9 @@ std::int32_t ConnectionKey(const ShortText& toCall, const ShortText& fromCall) {
   return key;
 }
 
-int SendSequenceNumber(const ShortText& controlText) {
-  if (controlText.ByteAt(0) != 'I') return kNoSequenceNumber;
-  const std::uint8_t digit = controlText.ByteAt(2);
-  if (digit < '0' || digit > '7') return kNoSequenceNumber;
-  return digit - '0';
+int SendSequenceNumber(const FrameRecord& record) {
+  if (!record.controlKnown || record.type != Ax25FrameType::I) return kNoSequenceNumber;
+  return record.ns % 8;
 }
 
 }  // namespace qw

@@ -1,9 +1,10 @@
 #pragma once
-// The two numbers a spy reads from a frame's header: the key of its station pair and
+// The two numbers a spy reads from a frame's record: the key of its station pair and
 // the send sequence number of an information frame.
 
 #include <cstdint>
 
+#include "decode/FrameRecord.h"
 #include "support/ShortText.h"
 
 namespace qw {
@@ -16,9 +17,10 @@ inline constexpr int kNoSequenceNumber = -1;
 // 2^31 for calls of up to 255 bytes. Only two empty calls give 0.
 std::int32_t ConnectionKey(const ShortText& toCall, const ShortText& fromCall);
 
-// N(S) of an information frame: the third character of a control text that begins
-// with "I" (the form I, N(R), N(S)). Any other frame, and a third character that is
-// not a digit 0 to 7, gives kNoSequenceNumber, so a slot outside 0..7 is never named.
-int SendSequenceNumber(const ShortText& controlText);
+// The reordering slot (0..7) of an information frame: its N(S), taken modulo 8 on a
+// modulo-128 link. Any other frame, and an I frame whose N(S) is not known (a text
+// source's control text whose third character is not a digit 0 to 7), gives
+// kNoSequenceNumber, so a slot outside 0..7 is never named.
+int SendSequenceNumber(const FrameRecord& record);
 
 }  // namespace qw

@@ -20,6 +20,7 @@ inline constexpr int kSeqSlotCount = 8;
 struct SeqSlot {
   std::uint16_t crc = 0;
   std::uint16_t length = 0;        // bytes held; 0 = empty
+  std::uint32_t heard = 0;         // when the frame held was stored: its direction's heardCount then
   std::vector<std::uint8_t> data;  // the slot's own copy; its capacity is kept for the next frame
 
   bool Empty() const { return length == 0; }
@@ -42,7 +43,13 @@ struct DirectionState {
   std::int32_t netBytes = 0;
   std::int32_t netPackets = 0;
   bool written = false;
+  // Frames stored so far (wrapping): the order in which the slots were filled.
+  std::uint32_t heardCount = 0;
   std::array<SeqSlot, kSeqSlotCount> slots;
+
+  // The slot that holds the frame stored first of those still held, or -1 when every
+  // slot is empty.
+  int OldestHeldSlot() const;
 };
 
 struct SpyEntry {

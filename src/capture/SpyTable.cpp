@@ -64,7 +64,7 @@ bool SpyTable::SpyInUse(int slot) const {
 void SpyTable::CaptureFrame(const FrameRecord& record, ByteView info) {
   const ByteView data = info.First(0xFFFF);
   const std::uint32_t length = static_cast<std::uint32_t>(data.size());
-  int ns = SendSequenceNumber(record.controlText);
+  int ns = SendSequenceNumber(record);
   const std::int32_t key = ConnectionKey(record.toCall, record.fromCall);
   // Only a frame without both calls has key 0, the mark of a free entry: it belongs to
   // no station pair and is not captured.
@@ -110,6 +110,7 @@ void SpyTable::CaptureFrame(const FrameRecord& record, ByteView info) {
   }
   // Without memory for the copy only this frame is lost (a repeat of it may still come).
   if (!target.Store(crc, data)) return;
+  target.heard = s.heardCount++;
   AddCount(s.netBytes, length);
   AddCount(s.netPackets, 1);
 }
@@ -233,12 +234,17 @@ void SpyTable::FlushSlots(SpyEntry& entry, int slot, int d, int from, int to) {
   } while (i != end);
 }
 
-// All eight slots of a direction, starting after lastNs, the slot written last (an unset
-// one counts as 7). Starting at lastNs itself would write a held frame of that slot
-// before the seven that precede it and report the slot just written as a gap.
+// All eight slots of a direction, once round, starting at the oldest frame still held:
+// the held frames go out in the order they were heard (I frames by N(S)), and the
+// empty slots after them as gaps. Starting at lastNs instead would write the frames of
+// the slots before it (a UI frame stored after the one flushed at lastNs, I frames
+// 0..7 never flushed) after those of the slots behind it. With nothing held, the round
+// starts after lastNs (an unset one counts as 7); then it is all gaps.
 void SpyTable::FlushAllSlots(SpyEntry& entry, int slot, int d) {
-  const int lastNs = entry.direction[static_cast<std::size_t>(d)].lastNs;
-  FlushSlots(entry, slot, d, (lastNs + 1) % 8, lastNs % 8);
+  const DirectionState& s = entry.direction[static_cast<std::size_t>(d)];
+  const int oldest = s.OldestHeldSlot();
+  const int from = oldest >= 0 ? oldest : (s.lastNs + 1) % 8;
+  FlushSlots(entry, slot, d, from, (from + 7) % 8);
 }
 
 int SpyTable::CloseOldestSpy() {

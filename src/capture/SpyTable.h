@@ -5,7 +5,9 @@
 // repeat by its CRC, and keeps it in one of eight reordering slots per direction. A
 // frame reaches the spy file (and the connection observer) only when its slot is needed
 // again, in the order of the send sequence numbers, with a gap line where a frame was
-// never heard.
+// never heard. The slot of an I frame is its N(S) from the record, modulo 8 on a
+// modulo-128 link (so the reordering spans up to 8 frames there too); other frames take
+// the slot after the one flushed last.
 //
 // Spy decides only whether spy files, the spy index and the open/close messages are
 // written: the table, its counters and the observer work either way.

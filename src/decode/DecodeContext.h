@@ -1,6 +1,13 @@
 #pragma once
-// What every decoder writes to and reads: the console and the settings (colours,
-// ShowTCPIPHeader, ShowBCBody). Decoders keep no state between frames.
+// What every decoder writes to and reads: the console, the settings (colours,
+// ShowTCPIPHeader, ShowBCBody) and the record of the frame being decoded. Decoders keep
+// no state between frames.
+//
+// A decoder reads the frame's fields from `record` (the addresses, the frame type, the
+// time), never from text it parses again. A decoder's result is a small struct of
+// plain fields filled by a Decode function and printed by a separate display
+// function, so that other consumers (machine-readable output, the heard list) read the
+// fields instead of the text.
 
 #include "decode/FrameRecord.h"
 #include "settings/Settings.h"

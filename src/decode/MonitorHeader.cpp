@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "decode/HeaderNumbers.h"
 #include "decode/Pids.h"
 #include "support/Text.h"
 
@@ -69,6 +70,7 @@ bool ParseMonitorHeader(ShortText header, FrameRecord& record) {
   record.trailer.Clear();
   record.dama = false;
   record.pid = NoPid;
+  record.pidConverted = false;
 
   if (header.Length() >= 2 && header[1] == ':') {
     char first = header[0];
@@ -111,15 +113,23 @@ bool ParseMonitorHeader(ShortText header, FrameRecord& record) {
 
   if (pDashFound > 0) record.trailer.Assign(Copy(header, pDash, 255));
 
-  if (record.dama) record.controlText += 'D';
+  // The numbers, from the texts as the header wrote them.
+  ReadHeaderNumbers(record);
 
+  MarkDamaAndConvertPid(record);
+  return true;
+}
+
+void MarkDamaAndConvertPid(FrameRecord& record) {
+  if (record.dama) record.controlText += 'D';
   // Broadcast frames relayed with PID F0 are decoded and counted as broadcast frames;
   // the control text shows the conversion.
-  if (record.pid == kPidText && record.toCall == "QST-1" && record.controlText.View().substr(0, 2) == "UI") {
+  record.pidConverted =
+      record.pid == kPidText && record.toCall == "QST-1" && record.controlText.View().substr(0, 2) == "UI";
+  if (record.pidConverted) {
     record.pid = kPidBroadcast;
-    record.controlText.Append("-pidConv");
+    record.controlText.Append(kPidConversionMark);
   }
-  return true;
 }
 
 }  // namespace qw

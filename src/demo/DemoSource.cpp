@@ -1,5 +1,7 @@
 #include "demo/DemoSource.h"
 
+#include <chrono>
+
 #include "ax25/RawFrame.h"
 #include "demo/DemoScene.h"
 
@@ -8,7 +10,7 @@ namespace qw {
 DemoSource::DemoSource(double framesPerSecond, bool loop)
     : scene_(BuildDemoScene()), pacer_(framesPerSecond), loop_(loop) {}
 
-FrameSource::Result DemoSource::Next(MonitorFrame& frame) {
+FrameSource::Result DemoSource::Next(FrameRecord& frame) {
   const auto& entries = scene_.Entries();
   while (!entries.empty()) {
     if (next_ == entries.size()) {
@@ -18,7 +20,7 @@ FrameSource::Result DemoSource::Next(MonitorFrame& frame) {
     const DemoScript::Entry& entry = entries[next_++];
     if (!pacer_.WaitNext(stopped_)) return Result::End;
     ByteView raw(entry.raw.data(), entry.raw.size());
-    if (RawToMonitorFrame(raw, entry.modulo128, NowLocal(), frame) == Ax25DecodeResult::Ok) return Result::Frame;
+    if (RawToFrameRecord(raw, entry.modulo128, std::chrono::system_clock::now(), frame) == Ax25DecodeResult::Ok) return Result::Frame;
   }
   return Result::End;
 }

@@ -12,7 +12,7 @@ namespace qw {
 class DemoSource : public FrameSource {
  public:
   DemoSource(double framesPerSecond, bool loop);
-  Result Next(MonitorFrame& frame) override;
+  Result Next(FrameRecord& frame) override;
 
  private:
   DemoScript scene_;

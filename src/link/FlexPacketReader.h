@@ -17,7 +17,7 @@
 //
 // Threads: OpenFlexPacketPipe runs on the main thread; Run is the reader thread's body
 // (Start makes that thread). Before each frame it waits while the display is paused
-// (Screen::EnterFrame, looking again every 300 ms), and it processes the frame holding the
+// (Screen::FrameTurn, looking again every 300 ms), and it processes the frame holding the
 // monitor lock. Stop, from the main thread, unblocks the reader's pipe read and its pause
 // wait; a reader stopped so reports no pipe error. The main thread must not
 // hold the monitor lock while it joins the reader (the pipeline takes it per frame).

@@ -1,6 +1,5 @@
 #include "link/FramePipeline.h"
 
-#include <array>
 #include <string_view>
 
 #include "decode/AprsFrame.h"
@@ -26,30 +25,28 @@ bool DroppedBySearch(std::uint8_t mode, bool found) {
 
 }  // namespace
 
-void FramePipeline::ProcessFrame(const ShortText& header, ByteView info, FrameRecord& record) {
+void FramePipeline::ProcessFrame(FrameRecord& record) {
   MonitorLock::Guard hold(lock_);
   if (exit_.Requested()) return;
   const Settings& settings = ctx_.settings;
   ConsoleOutput& out = ctx_.out;
 
-  // Own copies of the header text and the information bytes.
-  const ShortText text = header;
-  std::array<std::uint8_t, kMaxInfo> buffer;
-  const ByteView received = info.First(kMaxInfo);
-  for (std::size_t i = 0; i < received.size(); ++i) buffer[i] = received[i];
-  const ByteView data(buffer.data(), received.size());
+  // The record is the reader's own copy of the frame; nothing else changes it while
+  // the frame is processed.
+  const ByteView data = record.Info();
   const int length = static_cast<int>(data.size());
 
   // Header lines start in the colour of AX.25 information frames.
   out.SetTextAttr(settings.Farbe_Header_AX25_Info);
   // Frames without information bytes, when only data frames are wanted.
   if (length == 0 && settings.OnlyDataFrames) return;
-  // The header text as numbers; a header that does not parse is dropped.
-  if (!ParseMonitorHeader(text, record)) return;
+  // A text source's header is parsed into the record (a header that does not parse is
+  // dropped); a raw source filled the record itself.
+  if (record.fromHeaderText && !ParseMonitorHeader(record.Header(), record)) return;
   const std::int16_t pid = record.pid;
 
   // Replay record; a failed write ends the program, so nothing more happens.
-  if (replay_.Selects(pid) && replay_.AppendRecord(text, data) != 0) return;
+  if (replay_.Selects(pid) && replay_.AppendRecord(record.Header(), data) != 0) return;
 
   // Broadcast and IP frames the display switches hide.
   if (pid == kPidBroadcast && !settings.ShowBC) return;
@@ -60,7 +57,8 @@ void FramePipeline::ProcessFrame(const ShortText& header, ByteView info, FrameRe
   // Header search over the text as received; an empty expression is never found.
   if (settings.SuchHeader != kSearchOff) {
     const ShortText& expression = settings.SuchHeaderString;
-    const bool found = !expression.Empty() && text.View().find(expression.View()) != std::string_view::npos;
+    const bool found =
+        !expression.Empty() && record.Header().View().find(expression.View()) != std::string_view::npos;
     if (DroppedBySearch(settings.SuchHeader, found)) return;
     if (settings.Beep) TonePair(1140, 150, 50);  // the header search's tones
   }

@@ -6,10 +6,10 @@
 // these steps decides what every later stage sees, so it is kept exactly.
 //
 // ProcessFrame runs on the reader thread and takes the monitor lock for the frame (a
-// reader that holds it already, from Screen::EnterFrame, just adds a level); it gives
+// reader that holds it already, from Screen::FrameTurn, just adds a level); it gives
 // every level up while a tone sounds and for the yield after the header line, so that
 // key commands get in between (the colour in force is restored afterwards). No heap
-// allocation: the copies of the frame live on the stack.
+// allocation: the frame lives in the reader's record.
 
 #include <atomic>
 #include <cstdint>
@@ -44,10 +44,11 @@ class FramePipeline : public FrameSink {
   // Where frames go after the display; null (the default) hands them nowhere.
   void SetConsumer(FrameConsumer* consumer) { consumer_ = consumer; }
 
-  // One received frame: the header text as the reader got it and the information bytes
-  // (at most kMaxInfo are used). `record` is the reader's own, filled here. Does nothing
-  // once the program has been asked to end.
-  void ProcessFrame(const ShortText& header, ByteView info, FrameRecord& record) override;
+  // One received frame, the reader's own record: filled by a raw source, or holding a
+  // text source's header text, which is parsed into it here. The header search and the
+  // replay file read the header text (Header()). Does nothing once the program has been
+  // asked to end.
+  void ProcessFrame(FrameRecord& record) override;
   // Counts the frame; with ShowBad on shows a line with the reason and the length, then
   // a dump of the first kMaxInfo bytes, both in Farbe_Fehler.
   void ProcessMalformedFrame(std::string_view reason, ByteView bytes) override;

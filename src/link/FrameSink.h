@@ -1,8 +1,9 @@
 #pragma once
-// FrameSink: what a reader hands each complete frame to: the monitor header text as
-// received, the information bytes, and the reader's own record (filled by the sink).
-// A reader of raw frames also hands on the frames it received but could not decode.
-// The frame pipeline is the sink of the program; tests put a recorder in its place.
+// FrameSink: what a reader hands each complete frame to: the reader's own record of it
+// (FrameRecord.h), either filled from the raw frame or holding the header text as
+// received for the sink to parse. A reader of raw frames also hands on the frames it
+// received but could not decode. The frame pipeline is the sink of the program; tests
+// put a recorder in its place.
 
 #include <string_view>
 
@@ -15,7 +16,7 @@ namespace qw {
 class FrameSink {
  public:
   virtual ~FrameSink() = default;
-  virtual void ProcessFrame(const ShortText& header, ByteView info, FrameRecord& record) = 0;
+  virtual void ProcessFrame(FrameRecord& record) = 0;
   // A malformed frame: why it is no frame (CP850 text) and the bytes received.
   virtual void ProcessMalformedFrame(std::string_view reason, ByteView bytes) = 0;
 };

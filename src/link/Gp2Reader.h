@@ -26,7 +26,7 @@
 // A reader stopped by Stop reports no pipe error.
 //
 // Threads: Run is the reader thread's body (Start makes that thread). Before each frame
-// it waits while the display is paused (Screen::EnterFrame, looking again every 300 ms),
+// it waits while the display is paused (Screen::FrameTurn, looking again every 300 ms),
 // and it processes the frame holding the monitor lock. Stop, from the main thread,
 // unblocks the reader's pipe read and its pause wait. The main thread must not hold the
 // monitor lock while it joins the reader.

@@ -23,8 +23,9 @@ class PendingFrame {
   static constexpr std::size_t kDataCapacity = kMaxInfoLength;
 
   // Waits while the display is paused; then, unless the reader is stopping, hands the
-  // waiting header with the first `count` bytes of `data` to `sink`, holding the monitor
-  // lock. Afterwards no header waits. False when the reader is to stop.
+  // waiting header with the first `count` bytes of `data` to `sink` as the record of a
+  // text source (FrameRecord::TakeHeaderText), holding the monitor lock. Afterwards no
+  // header waits. False when the reader is to stop.
   bool HandOn(ReaderThread& thread, Screen& screen, FrameSink& sink, std::size_t count);
   // Frames handed on so far. Any thread.
   std::uint64_t FramesHandedOn() const { return handedOn_.load(); }

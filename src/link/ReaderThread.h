@@ -37,9 +37,8 @@ class ReaderThread {
 
   // Stop was called or the program is asked to end.
   bool Stopping() const { return stopping_.load() || exit_.Requested(); }
-  // Waits while the display is paused; true holding the monitor lock, false (without
-  // it) when Stop ends the wait.
-  bool EnterFrame(Screen& screen) { return screen.EnterFrame(stopping_); }
+  // Set by Stop: what ends the reader's pause wait (Screen::FrameTurn).
+  const std::atomic<bool>& StopSignal() const { return stopping_; }
 
   // Notes a failed read and shows the pipe error message, unless Stop ended the read.
   void Fail(StatusDisplay& status, OsCode code);

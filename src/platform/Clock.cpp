@@ -8,11 +8,13 @@
 
 namespace qw {
 
-LocalTime NowLocal() {
-  std::time_t now = std::time(nullptr);
+LocalTime NowLocal() { return LocalTimeAt(static_cast<std::int64_t>(std::time(nullptr))); }
+
+LocalTime LocalTimeAt(std::int64_t unixSeconds) {
+  const auto at = static_cast<std::time_t>(unixSeconds);
   std::tm parts{};
   LocalTime out;
-  if (localtime_r(&now, &parts) == nullptr) return out;
+  if (localtime_r(&at, &parts) == nullptr) return out;
   out.year = static_cast<std::uint16_t>(parts.tm_year + 1900);
   out.month = static_cast<std::uint8_t>(parts.tm_mon + 1);
   out.day = static_cast<std::uint8_t>(parts.tm_mday);

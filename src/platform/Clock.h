@@ -16,6 +16,8 @@ struct LocalTime {
 
 // The current local date and time.
 LocalTime NowLocal();
+// The local date and time of `unixSeconds` (seconds since 1970-01-01 00:00 UTC).
+LocalTime LocalTimeAt(std::int64_t unixSeconds);
 // Sleeps `ms` milliseconds; 0 gives up the rest of the time slice.
 void SleepMs(std::uint32_t ms);
 // Raises the limit of open file handles to at least `count`; false when it cannot.

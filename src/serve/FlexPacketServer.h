@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "decode/MonitorFrame.h"
+#include "decode/FrameRecord.h"
 #include "platform/OsCodes.h"
 #include "platform/PipeServer.h"
 
@@ -24,12 +24,12 @@ class FlexPacketServer {
 
   // Writes the frame's two records: 0, or the pipe's code (109 when the client has gone).
   // A frame the format cannot carry writes nothing and gives 0.
-  OsCode Serve(const MonitorFrame& frame);
-  static bool Carries(const MonitorFrame& frame) { return frame.length > 0; }
+  OsCode Serve(const FrameRecord& frame);
+  static bool Carries(const FrameRecord& frame) { return frame.infoLength > 0; }
 
   // The records of a frame, as they go on the pipe (tests use them as reference).
   // Returns the length of the header record; the data record follows it in `out`.
-  static std::size_t EncodeRecords(const MonitorFrame& frame, std::uint8_t* out, std::size_t& dataRecordLength);
+  static std::size_t EncodeRecords(const FrameRecord& frame, std::uint8_t* out, std::size_t& dataRecordLength);
 
  private:
   PipeServer& pipe_;

@@ -61,9 +61,9 @@ std::size_t Gp2Server::EncodeDataRecord(Gp2Variant variant, ByteView info, std::
   return n + bytes.size();
 }
 
-OsCode Gp2Server::Serve(const MonitorFrame& frame) {
+OsCode Gp2Server::Serve(const FrameRecord& frame) {
   if (!Carries(frame)) return kNoError;
-  const std::size_t headerLength = EncodeHeaderRecord(variant_, frame.header, buffer_);
+  const std::size_t headerLength = EncodeHeaderRecord(variant_, frame.Header(), buffer_);
   const std::size_t dataLength = EncodeDataRecord(variant_, frame.Info(), buffer_ + headerLength);
   if (variant_ == Gp2Variant::kMessages) {
     if (OsCode code = data_.Write(buffer_, headerLength); code != kNoError) return code;

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "decode/MonitorFrame.h"
+#include "decode/FrameRecord.h"
 #include "link/Gp2Variant.h"
 #include "platform/OsCodes.h"
 #include "platform/PipeMode.h"
@@ -30,7 +30,7 @@ class Gp2Server {
  public:
   static constexpr std::uint8_t kHeaderType = 1;
   static constexpr std::uint8_t kDataType = 2;
-  static constexpr std::size_t kMaxData = MonitorFrame::kMaxInfo;
+  static constexpr std::size_t kMaxData = FrameRecord::kMaxInfo;
   // The greetings (each ended by 0x1A); the monitor writes them on one line, data first.
   static constexpr std::string_view kDataGreeting = " GP/2-Monitor (quelwick-feed):\x1A";
   static constexpr std::string_view kCommandGreeting = " Monitor-Pipes bereit\x1A";
@@ -57,10 +57,10 @@ class Gp2Server {
 
   // Writes the frame's two records on the data pipe: 0, or the pipe's code (109 when the
   // monitor has gone). A frame the variant cannot carry writes nothing and gives 0.
-  OsCode Serve(const MonitorFrame& frame);
-  bool Carries(const MonitorFrame& frame) const { return Carries(variant_, frame); }
-  static bool Carries(Gp2Variant variant, const MonitorFrame& frame) {
-    return frame.length > 0 || variant == Gp2Variant::kMessages;
+  OsCode Serve(const FrameRecord& frame);
+  bool Carries(const FrameRecord& frame) const { return Carries(variant_, frame); }
+  static bool Carries(Gp2Variant variant, const FrameRecord& frame) {
+    return frame.infoLength > 0 || variant == Gp2Variant::kMessages;
   }
 
   // Ends the monitor's connection on both pipes; they take the next monitor.

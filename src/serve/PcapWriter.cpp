@@ -46,7 +46,7 @@ void PcapWriter::Fail(const std::string& why) {
   failed_ = true;
 }
 
-void PcapWriter::OnFrame(const MonitorFrame& frame) {
+void PcapWriter::OnFrame(const FrameRecord& frame) {
   if (!dumper_ || failed_ || frame.rawLength == 0) return;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);

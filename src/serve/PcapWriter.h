@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "decode/MonitorFrame.h"
+#include "decode/FrameRecord.h"
 #include "sources/SourceReader.h"
 
 struct pcap;
@@ -34,7 +34,7 @@ class PcapWriter : public FrameTap {
 
   // Creates (or empties) the file; false with a message for the user in `error`.
   bool Open(const std::string& path, std::string& error);
-  void OnFrame(const MonitorFrame& frame) override;
+  void OnFrame(const FrameRecord& frame) override;
   // Flushes and closes; false when anything failed on the way (see Error()).
   bool Close();
 

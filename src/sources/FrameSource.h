@@ -19,7 +19,7 @@
 #include <memory>
 #include <string_view>
 
-#include "decode/MonitorFrame.h"
+#include "decode/FrameRecord.h"
 #include "support/ByteView.h"
 #include "support/ShortText.h"
 
@@ -42,7 +42,7 @@ class FrameSource {
   enum class Result { Frame, End };
 
   virtual ~FrameSource() = default;
-  virtual Result Next(MonitorFrame& frame) = 0;
+  virtual Result Next(FrameRecord& frame) = 0;
   virtual void Stop() { stopped_ = true; }
   bool Stopped() const { return stopped_; }
   // A live source (a TNC) delivers frames as they are received, whether anyone takes

@@ -1,7 +1,8 @@
 #include "sources/KissSource.h"
 
+#include <chrono>
+
 #include "ax25/RawFrame.h"
-#include "platform/Clock.h"
 #include "sources/MalformedReason.h"
 
 namespace qw {
@@ -63,13 +64,14 @@ bool KissSource::Reconnect() {
   }
 }
 
-bool KissSource::Decode(MonitorFrame& frame) {
+bool KissSource::Decode(FrameRecord& frame) {
   while (position_ < filled_) {
     const KissDecoder::Event event = decoder_.Push(buffer_[position_++]);
     if (event == KissDecoder::Event::Malformed) {
       ReportMalformed(MalformedReason(decoder_.LastDrop()), decoder_.Dropped());
     } else if (event == KissDecoder::Event::Frame && decoder_.Command() == kKissDataFrame) {
-      const Ax25DecodeResult result = RawToMonitorFrame(decoder_.Payload(), links_, NowLocal(), frame, decoder_.Port());
+      const Ax25DecodeResult result =
+          RawToFrameRecord(decoder_.Payload(), links_, std::chrono::system_clock::now(), frame, decoder_.Port());
       if (result == Ax25DecodeResult::Ok) {
         frameSinceConnect_ = true;
         return true;
@@ -80,7 +82,7 @@ bool KissSource::Decode(MonitorFrame& frame) {
   return false;
 }
 
-FrameSource::Result KissSource::Next(MonitorFrame& frame) {
+FrameSource::Result KissSource::Next(FrameRecord& frame) {
   if (connectedNotice_) {
     connectedNotice_ = false;
     Notice(" " + name_ + ": verbunden");

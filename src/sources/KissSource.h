@@ -43,7 +43,7 @@ class KissSource : public FrameSource {
 
   // The first connection; false with a message for the user in `error`.
   bool Open(std::string& error);
-  Result Next(MonitorFrame& frame) override;
+  Result Next(FrameRecord& frame) override;
   void Stop() override;
   bool Live() const override { return true; }
 
@@ -53,7 +53,7 @@ class KissSource : public FrameSource {
   void Connected();
   void ConnectionLost(const std::string& reason);
   std::string PauseText() const;
-  bool Decode(MonitorFrame& frame);
+  bool Decode(FrameRecord& frame);
 
   std::unique_ptr<KissLink> link_;
   std::string name_;  // "KISS 127.0.0.1:8001", the start of every notice

@@ -2,29 +2,20 @@
 
 #include <pcap/pcap.h>
 
-#include <ctime>
+#include <chrono>
 
 #include "ax25/KissFraming.h"
 #include "ax25/RawFrame.h"
-#include "platform/Clock.h"
 #include "sources/MalformedReason.h"
 #include "support/ByteView.h"
 
 namespace qw {
 namespace {
 
-LocalTime LocalTimeOf(long seconds) {
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm parts{};
-  LocalTime local;
-  if (!localtime_r(&t, &parts)) return local;
-  local.year = static_cast<std::uint16_t>(parts.tm_year + 1900);
-  local.month = static_cast<std::uint8_t>(parts.tm_mon + 1);
-  local.day = static_cast<std::uint8_t>(parts.tm_mday);
-  local.hour = static_cast<std::uint8_t>(parts.tm_hour);
-  local.minute = static_cast<std::uint8_t>(parts.tm_min);
-  local.second = static_cast<std::uint8_t>(parts.tm_sec);
-  return local;
+// The time stamp of a capture record.
+ReceptionTime TimeOf(const timeval& stamp) {
+  return ReceptionTime(std::chrono::duration_cast<ReceptionTime::duration>(std::chrono::seconds(stamp.tv_sec) +
+                                                                           std::chrono::microseconds(stamp.tv_usec)));
 }
 
 }  // namespace
@@ -58,8 +49,8 @@ bool PcapSource::Open(std::string& error) {
   return true;
 }
 
-bool PcapSource::Take(const std::uint8_t* data, std::uint32_t captured, std::uint32_t length, long seconds,
-                      MonitorFrame& frame) {
+bool PcapSource::Take(const std::uint8_t* data, std::uint32_t captured, std::uint32_t length, const timeval& stamp,
+                      FrameRecord& frame) {
   ByteView record(data, captured);
   std::uint8_t port = 0;
   if (linkType_ == kLinkTypeAx25Kiss) {
@@ -76,11 +67,11 @@ bool PcapSource::Take(const std::uint8_t* data, std::uint32_t captured, std::uin
     ReportMalformed(kRecordCutShort, record);
     return false;
   }
-  if (record.size() > sizeof(frame.raw)) {
+  if (record.size() > FrameRecord::kMaxRaw) {
     ReportMalformed(kFrameTooLong, record);
     return false;
   }
-  const Ax25DecodeResult result = RawToMonitorFrame(record, links_, LocalTimeOf(seconds), frame, port);
+  const Ax25DecodeResult result = RawToFrameRecord(record, links_, TimeOf(stamp), frame, port);
   if (result != Ax25DecodeResult::Ok) {
     ReportMalformed(MalformedReason(result), record);
     return false;
@@ -88,13 +79,13 @@ bool PcapSource::Take(const std::uint8_t* data, std::uint32_t captured, std::uin
   return true;
 }
 
-FrameSource::Result PcapSource::Next(MonitorFrame& frame) {
+FrameSource::Result PcapSource::Next(FrameRecord& frame) {
   while (pcap_ && !stopped_) {
     pcap_pkthdr* header = nullptr;
     const u_char* data = nullptr;
     const int result = pcap_next_ex(pcap_, &header, &data);
     if (result == 1) {
-      if (!Take(data, header->caplen, header->len, static_cast<long>(header->ts.tv_sec), frame)) continue;
+      if (!Take(data, header->caplen, header->len, header->ts, frame)) continue;
       anyFrame_ = true;
       if (!pacer_.WaitNext(stopped_)) return Result::End;
       return Result::Frame;

@@ -3,13 +3,14 @@
 // reads both), of link type 3 (LINKTYPE_AX25: the frame from the first address to the
 // end of the information field) or 202 (LINKTYPE_AX25_KISS: the same after a KISS
 // command byte, whose port becomes the header's port prefix and whose non-data
-// commands are passed over). Each frame's header carries the local time of its record
-// as trailer time. I and S frames of a link set up with SABME earlier in the file are
-// decoded modulo 128 (LinkModulusTable.h).
+// commands are passed over). Each frame's reception time is the time stamp of its
+// record, and its header carries that local time as trailer time. I and S frames of a
+// link set up with SABME earlier in the file are decoded modulo 128
+// (LinkModulusTable.h).
 //
 // Records that are no frame the monitor can show are reported as malformed
 // (FrameSource.h) and left out: those the decoder refuses, those the capture cut short (captured length below
-// the frame's length), and those longer than a monitor frame holds. A read error in
+// the frame's length), and those longer than a frame record holds. A read error in
 // the middle of the file (a cut-off last record) ends the source with a notice.
 
 #include <cstdint>
@@ -20,6 +21,7 @@
 #include "sources/Pacer.h"
 
 struct pcap;
+struct timeval;
 
 namespace qw {
 
@@ -36,13 +38,14 @@ class PcapSource : public FrameSource {
   // Opens the file; false with a message for the user in `error` (not readable, not a
   // capture, or of another link type).
   bool Open(std::string& error);
-  Result Next(MonitorFrame& frame) override;
+  Result Next(FrameRecord& frame) override;
   int LinkType() const { return linkType_; }
 
  private:
   void Close();
   // The frame of one record, or false when it is none to show.
-  bool Take(const std::uint8_t* data, std::uint32_t captured, std::uint32_t length, long seconds, MonitorFrame& frame);
+  bool Take(const std::uint8_t* data, std::uint32_t captured, std::uint32_t length, const timeval& stamp,
+            FrameRecord& frame);
 
   std::string path_;
   Pacer pacer_;

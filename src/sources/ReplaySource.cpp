@@ -1,5 +1,7 @@
 #include "sources/ReplaySource.h"
 
+#include <chrono>
+
 namespace qw {
 
 ReplaySource::ReplaySource(std::string path, double framesPerSecond, bool loop)
@@ -7,15 +9,13 @@ ReplaySource::ReplaySource(std::string path, double framesPerSecond, bool loop)
 
 OsCode ReplaySource::Open() { return reader_.Open(path_); }
 
-FrameSource::Result ReplaySource::Next(MonitorFrame& frame) {
+FrameSource::Result ReplaySource::Next(FrameRecord& frame) {
   for (;;) {
     ReplayReader::Result result = reader_.Next(record_);
     if (result == ReplayReader::Result::Record) {
       anyRecord_ = true;
       if (!pacer_.WaitNext(stopped_)) return Result::End;
-      frame.header = record_.header;
-      frame.SetInfo(record_.Info());
-      frame.rawLength = 0;
+      frame.TakeHeaderText(record_.header, record_.Info(), std::chrono::system_clock::now());
       return Result::Frame;
     }
     // At the end start again when looping, but never spin on a file without records.

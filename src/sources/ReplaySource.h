@@ -14,7 +14,7 @@ class ReplaySource : public FrameSource {
   ReplaySource(std::string path, double framesPerSecond, bool loop);
   // 0 or the OS code of opening the file.
   OsCode Open();
-  Result Next(MonitorFrame& frame) override;
+  Result Next(FrameRecord& frame) override;
 
  private:
   std::string path_;

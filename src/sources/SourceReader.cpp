@@ -71,10 +71,10 @@ void SourceReader::Run() {
     }
     ++frames;
     if (tap_) tap_->OnFrame(frame_);
-    // Held back while the display is paused; EnterFrame returns holding the lock.
-    if (!context_.screen.EnterFrame(stopping_)) break;
-    context_.sink.ProcessFrame(frame_.header, frame_.Info(), record_);
-    context_.screen.Lock().Unlock();
+    // Held back while the display is paused; the monitor lock is held for the frame.
+    const Screen::FrameTurn turn(context_.screen, stopping_);
+    if (!turn.Entered()) break;
+    context_.sink.ProcessFrame(frame_);
   }
   if (const std::uint32_t malformed = source_->Malformed(); malformed > 0) {
     MonitorLock::Guard hold(context_.screen.Lock());
@@ -88,16 +88,15 @@ void SourceReader::Run() {
 }
 
 void SourceReader::OnSourceNotice(std::string_view line) {
-  if (!context_.screen.EnterFrame(stopping_)) return;
-  WriteNotice(line);
-  context_.screen.Lock().Unlock();
+  const Screen::FrameTurn turn(context_.screen, stopping_);
+  if (turn.Entered()) WriteNotice(line);
 }
 
 void SourceReader::OnMalformedFrame(std::string_view reason, ByteView bytes) {
-  if (!context_.screen.EnterFrame(stopping_)) return;
+  const Screen::FrameTurn turn(context_.screen, stopping_);
+  if (!turn.Entered()) return;
   context_.sink.ProcessMalformedFrame(reason, bytes);
   if (context_.screen.StatusPage() == Screen::kStatisticsPage) context_.screen.DrawStatus();
-  context_.screen.Lock().Unlock();
 }
 
 void SourceReader::WriteNotice(std::string_view line) {

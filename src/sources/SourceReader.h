@@ -50,15 +50,14 @@ class SourceReader : public LinkReader, private SourceNotices {
   std::uint8_t noticeAttr_;
   std::atomic<bool> stopping_{false};
   std::thread thread_;
-  MonitorFrame frame_;
-  FrameRecord record_;
+  FrameRecord frame_;
 };
 
 // Sees every frame a source delivers (for recording).
 class FrameTap {
  public:
   virtual ~FrameTap() = default;
-  virtual void OnFrame(const MonitorFrame& frame) = 0;
+  virtual void OnFrame(const FrameRecord& frame) = 0;
 };
 
 }  // namespace qw

@@ -83,16 +83,16 @@ std::uint16_t Screen::PauseCount() const {
   return pauseCount_;
 }
 
-bool Screen::EnterFrame(const std::atomic<bool>& stop) {
+Screen::FrameTurn::FrameTurn(Screen& screen, const std::atomic<bool>& stop) {
   for (;;) {
-    while (paused_.load()) {
-      if (stop.load()) return false;
+    while (screen.paused_.load()) {
+      if (stop.load()) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(kPauseLookMs));
     }
-    if (stop.load()) return false;
-    lock_.Lock();
-    if (!paused_.load()) return true;
-    lock_.Unlock();
+    if (stop.load()) return;
+    hold_.emplace(screen.lock_);
+    if (!screen.paused_.load()) return;
+    hold_.reset();
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/Speaker.h"
@@ -62,13 +63,22 @@ class Screen : public StatusDisplay {
   bool Paused() const { return paused_.load(); }
   std::uint16_t PauseCount() const;
 
-  // For the reader thread, before it hands a frame to the pipeline: waits while Paused
-  // (looking again every 300 ms, without the lock), then takes the monitor lock. A
-  // pause that began in the meantime is seen under the lock, which is given back, and
-  // the wait goes on; so no frame is processed while a message holds the pause.
-  // Returns true holding one level of the lock (release it with Lock().Unlock()), or
-  // false, not holding it, once `stop` is set.
-  bool EnterFrame(const std::atomic<bool>& stop);
+  // For the reader thread, around each frame it hands to the pipeline: waits while
+  // Paused (looking again every 300 ms, without the lock), then holds one level of the
+  // monitor lock for its lifetime. A pause that began in the meantime is seen under the
+  // lock, which is given back, and the wait goes on; so no frame is processed while a
+  // message holds the pause. Once `stop` is set the wait ends without the lock:
+  // Entered() is false.
+  class FrameTurn {
+   public:
+    FrameTurn(Screen& screen, const std::atomic<bool>& stop);
+    FrameTurn(const FrameTurn&) = delete;
+    FrameTurn& operator=(const FrameTurn&) = delete;
+    bool Entered() const { return hold_.has_value(); }
+
+   private:
+    std::optional<MonitorLock::Guard> hold_;
+  };
 
   void DrawStatus() override;
   // The terminal took a new size: the console follows it and the status area is drawn

@@ -10,47 +10,15 @@
 #include "ax25/Ax25Header.h"
 #include "decode/FrameRecord.h"
 #include "decode/MonitorHeader.h"
+#include "testsupport/Ax25FrameSpec.h"
 
 namespace qw {
 namespace {
 
+using test::Build;
+using test::FrameSpec;
+
 constexpr LocalTime kNoon{2024, 5, 1, 12, 34, 56};
-
-// A frame from text: "DL1ABC" to "DB0XYZ-2" with the given digipeaters ("DB0AAA*" for
-// one that has repeated), type, numbers and PID.
-struct FrameSpec {
-  std::string_view source = "DL1ABC";
-  std::string_view destination = "DB0XYZ-2";
-  std::vector<std::string_view> via;
-  Ax25FrameType type = Ax25FrameType::UI;
-  Ax25Role role = Ax25Role::Command;
-  bool pollFinal = false;
-  bool modulo128 = false;
-  std::uint8_t nr = 0, ns = 0;
-  std::int16_t pid = -1;
-  std::string_view info;
-};
-
-Ax25Frame Build(const FrameSpec& spec) {
-  Ax25Frame frame;
-  EXPECT_TRUE(ParseAx25Address(spec.source, frame.source));
-  EXPECT_TRUE(ParseAx25Address(spec.destination, frame.destination));
-  for (std::string_view digi : spec.via) {
-    Ax25Address& address = frame.digipeaters[frame.digipeaterCount++];
-    const bool repeated = digi.ends_with('*');
-    EXPECT_TRUE(ParseAx25Address(repeated ? digi.substr(0, digi.size() - 1) : digi, address));
-    address.flag = repeated;
-  }
-  frame.SetRole(spec.role);
-  frame.type = spec.type;
-  frame.pollFinal = spec.pollFinal;
-  frame.modulo128 = spec.modulo128;
-  frame.nr = spec.nr;
-  frame.ns = spec.ns;
-  frame.pid = spec.pid;
-  frame.info = ByteView(spec.info);
-  return frame;
-}
 
 TEST(Ax25HeaderTest, FormatsTheTerminalHeader) {
   struct Case {

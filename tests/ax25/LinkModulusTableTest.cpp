@@ -14,7 +14,8 @@
 #include "ax25/Ax25Frame.h"
 #include "ax25/LinkModulusTable.h"
 #include "ax25/RawFrame.h"
-#include "decode/MonitorFrame.h"
+#include "decode/FrameRecord.h"
+#include "testsupport/LocalReception.h"
 #include "monitor/SourceSpec.h"
 #include "serve/PcapWriter.h"
 #include "sources/KissSource.h"
@@ -95,11 +96,11 @@ TEST_P(LinkSessions, ShowEachFrameWithTheModulusOfItsLink) {
   for (std::size_t i = 0; i < GetParam().steps.size(); ++i) {
     const Step& step = GetParam().steps[i];
     const Bytes raw = Encode(step.sent);
-    MonitorFrame frame;
-    const Ax25DecodeResult result = RawToMonitorFrame(View(raw), links, kReceived, frame);
+    FrameRecord frame;
+    const Ax25DecodeResult result = RawToFrameRecord(View(raw), links, LocalReception(kReceived), frame);
     ASSERT_EQ(result, step.result) << "step " << i << ": " << Ax25DecodeResultName(result);
     if (result != Ax25DecodeResult::Ok) continue;
-    EXPECT_EQ(frame.header.View(), step.shown + " - 12:34:56") << "step " << i;
+    EXPECT_EQ(frame.Header().View(), step.shown + " - 12:34:56") << "step " << i;
     if (step.sent.type == Ax25FrameType::I) {
       EXPECT_EQ(frame.Info().Chars(), "data") << "step " << i;
     }
@@ -249,7 +250,7 @@ void WriteCapture(const std::string& path, const std::vector<Bytes>& frames) {
   std::string error;
   ASSERT_TRUE(writer.Open(path, error)) << error;
   for (const Bytes& raw : frames) {
-    MonitorFrame frame;
+    FrameRecord frame;
     frame.SetRaw(View(raw));
     writer.OnFrame(frame);
   }
@@ -262,9 +263,9 @@ std::vector<std::string> PlayCapture(const std::string& path, bool loop, std::si
   std::unique_ptr<FrameSource> source = OpenFrameSource("pcap:" + path, {0, loop}, error);
   EXPECT_TRUE(source) << error;
   if (!source) return shown;
-  MonitorFrame frame;
+  FrameRecord frame;
   while (shown.size() < limit && source->Next(frame) == FrameSource::Result::Frame)
-    shown.push_back(WithoutTime(std::string(frame.header.View())));
+    shown.push_back(WithoutTime(std::string(frame.Header().View())));
   EXPECT_EQ(source->Malformed(), 0u);
   return shown;
 }

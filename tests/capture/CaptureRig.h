@@ -17,6 +17,7 @@
 #include "capture/ConnectionObserver.h"
 #include "capture/SpyTable.h"
 #include "decode/FrameRecord.h"
+#include "decode/HeaderNumbers.h"
 #include "settings/Settings.h"
 #include "support/ByteView.h"
 #include "testsupport/MemoryConsole.h"
@@ -97,6 +98,8 @@ inline FrameRecord Frame(const std::string& from, const std::string& to, const s
   record.viaList = ShortText(via);
   record.trailer = ShortText(trailer);
   record.pid = 0xF0;
+  // The numbers, as ParseMonitorHeader reads them from a text source's header.
+  ReadHeaderNumbers(record);
   return record;
 }
 

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "decode/MonitorHeader.h"
+
 namespace qw {
 namespace {
 
@@ -43,8 +45,30 @@ struct NsCase {
 
 class SendSequenceTest : public ::testing::TestWithParam<NsCase> {};
 
+// The record of a text source's frame with this control text.
+FrameRecord RecordWithControl(const std::string& control) {
+  FrameRecord record;
+  EXPECT_TRUE(ParseMonitorHeader(ShortText("fm A to B ctl " + control), record));
+  return record;
+}
+
 TEST_P(SendSequenceTest, ThirdCharacterOfAnInformationFrame) {
-  EXPECT_EQ(SendSequenceNumber(ShortText(GetParam().control)), GetParam().ns);
+  EXPECT_EQ(SendSequenceNumber(RecordWithControl(GetParam().control)), GetParam().ns);
+}
+
+// On a modulo-128 link the slot is N(S) modulo 8, from the text and from the numbers.
+TEST(SendSequence, Modulo128SlotIsNsModulo8) {
+  EXPECT_EQ(SendSequenceNumber(RecordWithControl("I12,40^")), 0);
+  EXPECT_EQ(SendSequenceNumber(RecordWithControl("I13,43v")), 3);
+  EXPECT_EQ(SendSequenceNumber(RecordWithControl("I0,127+")), 7);
+  FrameRecord record;
+  record.controlKnown = true;
+  record.type = Ax25FrameType::I;
+  record.modulo128 = true;
+  record.ns = 41;
+  EXPECT_EQ(SendSequenceNumber(record), 1);
+  record.type = Ax25FrameType::RR;
+  EXPECT_EQ(SendSequenceNumber(record), kNoSequenceNumber);
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, SendSequenceTest,

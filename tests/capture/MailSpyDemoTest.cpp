@@ -11,9 +11,8 @@
 #include "ax25/RawFrame.h"
 #include "capture/SpyTable.h"
 #include "decode/FrameRecord.h"
-#include "decode/MonitorFrame.h"
-#include "decode/MonitorHeader.h"
 #include "demo/DemoScene.h"
+#include "testsupport/LocalReception.h"
 
 namespace qw {
 namespace {
@@ -26,13 +25,12 @@ class MailSpyDemo : public MailSpyRig {
   void PlayScene() {
     const DemoScript scene = BuildDemoScene();
     for (const DemoScript::Entry& entry : scene.Entries()) {
-      MonitorFrame frame;
-      ASSERT_EQ(RawToMonitorFrame(ByteView(entry.raw.data(), entry.raw.size()), entry.modulo128,
-                                  LocalTime{2026, 12, 24, 19, 30, 0}, frame),
-                Ax25DecodeResult::Ok);
       FrameRecord record;
-      if (!ParseMonitorHeader(frame.header, record) || record.pid == NoPid || record.pid == 0xBB) continue;
-      table.CaptureFrame(record, frame.Info());
+      ASSERT_EQ(RawToFrameRecord(ByteView(entry.raw.data(), entry.raw.size()), entry.modulo128,
+                                 LocalReception(LocalTime{2026, 12, 24, 19, 30, 0}), record),
+                Ax25DecodeResult::Ok);
+      if (record.pid == NoPid || record.pid == 0xBB) continue;
+      table.CaptureFrame(record, record.Info());
     }
   }
   std::size_t Records() const { return Read("BBS/BID.MON").size() / 26; }

@@ -95,7 +95,7 @@ TEST_F(SpyTableTest, ClosingReportsEveryEmptySlotAsAGap) {
   Capture(IFrame("ALPHA", "BRAVO", 0), "last");
   observer.events.clear();
   table->CloseAllSpies();
-  // After lastNs 7: slot 0 holds "last", slots 1..7 are gaps.
+  // From the oldest frame held: slot 0 holds "last", slots 1..7 are gaps.
   std::string expected = HeaderBlock() + OpeningBlock() + "01234567" + "last";
   for (int i = 1; i <= 7; ++i) expected += Gap("ALPHA", true);
   EXPECT_EQ(AlphaBravoFile(), expected);
@@ -113,10 +113,56 @@ TEST_F(SpyTableTest, ClosingReportsEveryEmptySlotAsAGap) {
 TEST_F(SpyTableTest, GapsBeforeTheFirstWrittenFrameCountNothing) {
   Capture(IFrame("ALPHA", "BRAVO", 3), "x");
   table->CloseAllSpies();
-  // After lastNs 2: 3 written, then 4..7, 0, 1, 2 gaps.
+  // From the oldest frame held: 3 written, then 4..7, 0, 1, 2 gaps.
   EXPECT_EQ(table->Entry(1)->direction[A].lost, 7);
   // A direction that never sent anything: nothing at all.
   EXPECT_EQ(table->Entry(1)->direction[B].lost, 0);
+}
+
+// Closing goes once round the eight slots from the oldest frame still held: the frames
+// in the order they were heard (I frames by N(S)), then the gaps.
+TEST_F(SpyTableTest, ClosingWritesTheHeldFramesInTheOrderHeard) {
+  struct Case {
+    const char* name;
+    std::vector<FrameRecord> frames;
+    std::vector<std::string> infos;
+    std::string written;  // after the opening block
+    int gaps;
+  };
+  std::vector<FrameRecord> eight;
+  std::vector<std::string> eightInfos;
+  std::string eightWritten;
+  for (int ns = 0; ns < 8; ++ns) {
+    eight.push_back(IFrame("ALPHA", "BRAVO", ns));
+    eightInfos.push_back("I" + std::to_string(ns));
+    eightWritten += "I" + std::to_string(ns);
+  }
+  const FrameRecord ui = Frame("ALPHA", "BRAVO", "UI^");
+  const Case cases[] = {
+      // The second UI frame flushes the first; the second and third are still held.
+      {"ThreeUiFrames", {ui, ui, ui}, {"U1", "U2", "U3"}, "U1U2U3", 6},
+      // I frames 0..7, none flushed yet: 0 first, no gap.
+      {"EightIFramesNeverFlushed", eight, eightInfos, eightWritten, 0},
+      // N(S) 6, 7, 1: round from 6, the gap of 0 in N(S) order.
+      {"AcrossTheWrap",
+       {IFrame("ALPHA", "BRAVO", 6), IFrame("ALPHA", "BRAVO", 7), IFrame("ALPHA", "BRAVO", 1)},
+       {"six", "seven", "one"},
+       "sixseven" + Gap("ALPHA", true) + "one",
+       4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CaptureDir local;
+    RecordingObserver events;
+    SpyTable spies(settings, console.Out(), status, identity, local.Path());
+    spies.SetObserver(&events);
+    for (std::size_t i = 0; i < c.frames.size(); ++i)
+      spies.CaptureFrame(c.frames[i], ByteView(c.infos[i].data(), c.infos[i].size()));
+    spies.CloseAllSpies();
+    std::string expected = HeaderBlock() + OpeningBlock() + c.written;
+    for (int i = 0; i < c.gaps; ++i) expected += Gap("ALPHA", true);
+    EXPECT_EQ(local.Read("SPY/272809.TXT"), expected);
+  }
 }
 
 TEST_F(SpyTableTest, FramesWithoutSequenceNumberTakeTheSlotAfterLastNs) {
@@ -186,11 +232,10 @@ TEST_F(SpyTableTest, ExactSpyFileOfAConnectionClosedAsTheOldest) {
 
   std::string expected = HeaderBlock("ALPHA", "BRAVO", "12:00:01") +
                          OpeningBlock("ALPHA", "BRAVO", "DIGI1* DIGI2", "12:00:01") + "Hello\rHow\r";
-  // Closing: ALPHA's slots after lastNs 1 (2..7 gaps, 0, then 1 a gap), BRAVO's after 7
-  // (0, then 1..7 gaps), the closing line.
-  for (int i = 2; i <= 7; ++i) expected += Gap("ALPHA", true);
+  // Closing: each direction once round from its oldest frame still held (ALPHA's slot 0,
+  // then 1..7 gaps; BRAVO's slot 0, then 1..7 gaps), the closing line.
   expected += "Again\r";
-  expected += Gap("ALPHA", true);
+  for (int i = 1; i <= 7; ++i) expected += Gap("ALPHA", true);
   expected += "Hi\r";
   for (int i = 1; i <= 7; ++i) expected += Gap("BRAVO", false);
   expected += kClosing;

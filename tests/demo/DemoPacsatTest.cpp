@@ -13,6 +13,7 @@
 #include "archive/MessageStore.h"
 #include "ax25/RawFrame.h"
 #include "decode/FrameRecord.h"
+#include "testsupport/LocalReception.h"
 #include "demo/DemoScene.h"
 #include "link/FrameConsumer.h"
 #include "link/FramePipeline.h"
@@ -50,11 +51,10 @@ class DemoPacsatTest : public ::testing::Test, protected test::PipelineRig {
     pipeline.SetConsumer(&consumer);
     const DemoScript scene = BuildDemoScene();
     for (const DemoScript::Entry& entry : scene.Entries()) {
-      MonitorFrame frame;
-      if (RawToMonitorFrame(ByteView(entry.raw.data(), entry.raw.size()), entry.modulo128, LocalTime{}, frame) !=
-          Ax25DecodeResult::Ok)
+      if (RawToFrameRecord(ByteView(entry.raw.data(), entry.raw.size()), entry.modulo128,
+                           LocalReception(LocalTime{}), record) != Ax25DecodeResult::Ok)
         continue;
-      pipeline.ProcessFrame(frame.header, frame.Info(), record);
+      pipeline.ProcessFrame(record);
     }
     lines = console.MonitorLines();
   }

@@ -13,6 +13,7 @@
 
 #include "ax25/RawFrame.h"
 #include "decode/FrameRecord.h"
+#include "testsupport/LocalReception.h"
 #include "demo/DemoPackets.h"
 #include "demo/DemoScene.h"
 #include "link/FramePipeline.h"
@@ -41,11 +42,11 @@ DemoScript NetworkTraffic() {
   return script;
 }
 
-std::vector<MonitorFrame> MonitorFrames(const DemoScript& script) {
-  std::vector<MonitorFrame> frames;
+std::vector<FrameRecord> RecordsOf(const DemoScript& script) {
+  std::vector<FrameRecord> frames;
   for (const DemoScript::Entry& entry : script.Entries()) {
-    MonitorFrame frame;
-    EXPECT_EQ(RawToMonitorFrame(ByteView(entry.raw.data(), entry.raw.size()), entry.modulo128, kReceived, frame),
+    FrameRecord frame;
+    EXPECT_EQ(RawToFrameRecord(ByteView(entry.raw.data(), entry.raw.size()), entry.modulo128, LocalReception(kReceived), frame),
               Ax25DecodeResult::Ok);
     frames.push_back(frame);
   }
@@ -69,7 +70,7 @@ TEST(DemoSceneFrames, FitTheMonitorBuffers) {
   const DemoScript scene = NetworkTraffic();
   ASSERT_FALSE(scene.Entries().empty());
   for (const DemoScript::Entry& entry : scene.Entries()) {
-    EXPECT_LE(entry.raw.size(), MonitorFrame{}.raw.size());
+    EXPECT_LE(entry.raw.size(), FrameRecord{}.raw.size());
     // No frame is longer than the 256 information bytes a TNC sends.
     Ax25Frame frame;
     ASSERT_EQ(DecodeAx25Frame(ByteView(entry.raw.data(), entry.raw.size()), entry.modulo128, frame),
@@ -122,7 +123,7 @@ class DemoScenePlayTest : public ::testing::Test, protected test::PipelineRig {
  protected:
   // The monitor's lines, as line mode prints them.
   std::vector<std::string> Play(const DemoScript& script) {
-    for (const MonitorFrame& frame : MonitorFrames(script)) pipeline.ProcessFrame(frame.header, frame.Info(), record);
+    for (FrameRecord& frame : RecordsOf(script)) pipeline.ProcessFrame(frame);
     return console.MonitorLines();
   }
 };

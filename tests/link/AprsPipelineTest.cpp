@@ -19,7 +19,8 @@ class AprsPipelineTest : public ::testing::Test {
  protected:
   std::string Feed(const std::string& header, const std::string& info) {
     console.ClearCapture();
-    pipeline.ProcessFrame(ShortText(header), ByteView(info.data(), info.size()), record);
+    record.TakeHeaderText(ShortText(header), ByteView(info.data(), info.size()), ReceptionTime{});
+    pipeline.ProcessFrame(record);
     return console.MonitorText();
   }
 

@@ -79,7 +79,8 @@ class PipelineTest : public ::testing::Test {
   }
 
   void Feed(const std::string& header, const std::string& info) {
-    pipeline.ProcessFrame(ShortText(header), Bytes(info), record);
+    record.TakeHeaderText(ShortText(header), Bytes(info), std::chrono::system_clock::now());
+    pipeline.ProcessFrame(record);
   }
   // The header line the decoder makes for this header text and length.
   static std::string HeaderLine(const std::string& header, std::size_t length) {

@@ -43,7 +43,7 @@ class FakeTerminal : public ConsoleBackend {
 // The demo scene as fast as it goes, looping, counting what it hands on.
 class FloodSource : public FrameSource {
  public:
-  Result Next(MonitorFrame& frame) override {
+  Result Next(FrameRecord& frame) override {
     Result result = demo_.Next(frame);
     if (result == Result::Frame) ++delivered;
     return result;

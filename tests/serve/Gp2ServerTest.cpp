@@ -14,10 +14,9 @@
 namespace qw {
 namespace {
 
-MonitorFrame Frame(const std::string& header, const std::string& info) {
-  MonitorFrame frame;
-  frame.header = ShortText(header);
-  frame.SetInfo(ByteView(info));
+FrameRecord Frame(const std::string& header, const std::string& info) {
+  FrameRecord frame;
+  frame.TakeHeaderText(ShortText(header), ByteView(info), ReceptionTime{});
   return frame;
 }
 
@@ -49,7 +48,7 @@ TEST(Gp2ServerRecords, DataRecords) {
 }
 
 TEST(Gp2ServerRecords, FramesWithoutInformationBytesGoOnlyInTheMessageFormat) {
-  const MonitorFrame empty = Frame("fm A to B ctl RR1v", "");
+  const FrameRecord empty = Frame("fm A to B ctl RR1v", "");
   EXPECT_FALSE(Gp2Server::Carries(kV1, empty));
   EXPECT_TRUE(Gp2Server::Carries(kV2, empty));
   EXPECT_TRUE(Gp2Server::Carries(kV1, Frame("fm A to B ctl UI pid F0", "x")));
@@ -81,7 +80,7 @@ TEST_P(Gp2ServeTest, TheMonitorReadsGreetingsAndFramesAsServed) {
   EXPECT_EQ(greetings.command.View(), Gp2Server::kCommandGreeting.substr(0, Gp2Server::kCommandGreeting.size() - 1));
 
   const std::string full(500, 'f');
-  for (const MonitorFrame& frame : {Frame("fm DB0AA to CQ ctl UI^ pid F0", "hello"),
+  for (const FrameRecord& frame : {Frame("fm DB0AA to CQ ctl UI^ pid F0", "hello"),
                                     Frame("fm DK5ZB to DB0QWK ctl RR2v", ""),
                                     Frame("fm DB0QWK to DK5ZB ctl I21^ pid F0", full)}) {
     ASSERT_EQ(server.Serve(frame), kNoError);

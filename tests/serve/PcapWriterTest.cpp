@@ -41,14 +41,14 @@ TEST(PcapWriter, RecordsTheRawFramesAsLinkTypeAx25) {
   PcapWriter writer;
   std::string error;
   ASSERT_TRUE(writer.Open(dir / "out.pcap", error)) << error;
-  MonitorFrame frame;
-  ASSERT_EQ(RawToMonitorFrame(View(first), false, LocalTime{}, frame), Ax25DecodeResult::Ok);
+  FrameRecord frame;
+  ASSERT_EQ(RawToFrameRecord(View(first), false, ReceptionTime{}, frame), Ax25DecodeResult::Ok);
   writer.OnFrame(frame);
-  ASSERT_EQ(RawToMonitorFrame(View(second), false, LocalTime{}, frame), Ax25DecodeResult::Ok);
+  ASSERT_EQ(RawToFrameRecord(View(second), false, ReceptionTime{}, frame), Ax25DecodeResult::Ok);
   writer.OnFrame(frame);
   // A frame from a replay file has no raw bytes and is passed over.
-  MonitorFrame replayed;
-  replayed.header = "fm A to B ctl UI pid F0";
+  FrameRecord replayed;
+  replayed.TakeHeaderText("fm A to B ctl UI pid F0", ByteView(), ReceptionTime{});
   writer.OnFrame(replayed);
   EXPECT_TRUE(writer.Close());
   EXPECT_EQ(writer.Written(), 2u);
@@ -72,9 +72,9 @@ TEST(PcapWriter, AFullDiskIsReportedAtClose) {
   PcapWriter writer;
   std::string error;
   ASSERT_TRUE(writer.Open("/dev/full", error)) << error;
-  MonitorFrame frame;
+  FrameRecord frame;
   const Bytes raw = RawFrame("DL1ABC", "QST", {}, "hello");
-  ASSERT_EQ(RawToMonitorFrame(View(raw), false, LocalTime{}, frame), Ax25DecodeResult::Ok);
+  ASSERT_EQ(RawToFrameRecord(View(raw), false, ReceptionTime{}, frame), Ax25DecodeResult::Ok);
   writer.OnFrame(frame);
   EXPECT_FALSE(writer.Close());
   EXPECT_TRUE(writer.Failed());

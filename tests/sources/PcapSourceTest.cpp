@@ -115,9 +115,9 @@ Played Play(const std::string& path, bool loop = false, std::size_t limit = 100)
   if (!source) return out;
   MalformedRecorder recorder(out);
   source->SetNotices(&recorder);
-  MonitorFrame frame;
+  FrameRecord frame;
   while (out.headers.size() < limit && source->Next(frame) == FrameSource::Result::Frame) {
-    out.headers.emplace_back(frame.header.View());
+    out.headers.emplace_back(frame.Header().View());
     out.infos.emplace_back(frame.Info().Chars());
   }
   out.malformed = source->Malformed();

@@ -110,10 +110,10 @@ class SourceRunner : private SourceNotices {
   explicit SourceRunner(FrameSource& source) : source_(source) {
     source_.SetNotices(this);
     thread_ = std::thread([this] {
-      MonitorFrame frame;
+      FrameRecord frame;
       while (source_.Next(frame) == FrameSource::Result::Frame) {
         std::lock_guard<std::mutex> hold(mutex_);
-        headers_.emplace_back(frame.header.View());
+        headers_.emplace_back(frame.Header().View());
         infos_.emplace_back(frame.Info().Chars());
       }
       ended_ = true;

@@ -20,8 +20,8 @@ class RecordingSink : public FrameSink {
   friend void PrintTo(const Frame& f, std::ostream* os) {
     *os << "{\"" << f.header << "\", " << f.info.size() << " bytes}";
   }
-  void ProcessFrame(const ShortText& header, ByteView info, FrameRecord&) override {
-    frames.push_back({std::string(header.View()), std::string(info.Chars())});
+  void ProcessFrame(FrameRecord& record) override {
+    frames.push_back({std::string(record.Header().View()), std::string(record.Info().Chars())});
   }
   void ProcessMalformedFrame(std::string_view reason, ByteView bytes) override {
     malformed.push_back({std::string(reason), std::string(bytes.Chars())});

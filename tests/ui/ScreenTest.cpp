@@ -454,19 +454,22 @@ TEST(Screen, EndHookPlaysTheEndTuneWhenBeepIsOn) {
   }
 }
 
-TEST(Screen, EnterFrameWaitsWhilePausedAndStops) {
+TEST(Screen, FrameTurnWaitsWhilePausedAndStops) {
   UiRig rig;
   std::atomic<bool> stop{false};
-  ASSERT_TRUE(rig.screen.EnterFrame(stop));
-  EXPECT_EQ(rig.lock.LevelsHeldByThisThread(), 1);
-  rig.lock.Unlock();
+  {
+    const Screen::FrameTurn turn(rig.screen, stop);
+    ASSERT_TRUE(turn.Entered());
+    EXPECT_EQ(rig.lock.LevelsHeldByThisThread(), 1);
+  }
+  // The turn's end gives the lock back.
+  EXPECT_EQ(rig.lock.LevelsHeldByThisThread(), 0);
 
   rig.screen.PauseOn();
   std::promise<bool> entered;
   std::thread reader([&] {
-    bool ok = rig.screen.EnterFrame(stop);
-    if (ok) rig.lock.Unlock();
-    entered.set_value(ok);
+    const Screen::FrameTurn turn(rig.screen, stop);
+    entered.set_value(turn.Entered());
   });
   auto result = entered.get_future();
   rig.screen.PauseOff();
@@ -476,7 +479,8 @@ TEST(Screen, EnterFrameWaitsWhilePausedAndStops) {
 
   rig.screen.PauseOn();
   stop = true;
-  EXPECT_FALSE(rig.screen.EnterFrame(stop));
+  const Screen::FrameTurn stopped(rig.screen, stop);
+  EXPECT_FALSE(stopped.Entered());
   EXPECT_EQ(rig.lock.LevelsHeldByThisThread(), 0);
 }
 
