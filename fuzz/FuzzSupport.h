@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -61,6 +62,9 @@ inline std::string_view Chars(ByteView bytes) { return bytes.Chars(); }
 
 // A directory of this process's own under the temporary folder, the file root of the
 // code under test. Clear() empties it between inputs; the process's end removes it.
+// With FUZZ_SCRATCH_KEEP set in the environment both are left out and the directory's
+// name is printed, so that one can look at what an input made (run one input, with
+// -detect_leaks=0: the leak check runs an input a second time).
 class ScratchDir {
  public:
   static ScratchDir& Get() {
@@ -70,11 +74,13 @@ class ScratchDir {
   const std::string& Path() const { return path_; }
   std::string operator/(std::string_view name) const { return path_ + "/" + std::string(name); }
   void Clear() const {
+    if (keep_) return;
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(path_, ignored))
       std::filesystem::remove_all(entry.path(), ignored);
   }
   ~ScratchDir() {
+    if (keep_) return;
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
@@ -87,8 +93,10 @@ class ScratchDir {
       std::abort();
     }
     path_ = pattern;
+    if (keep_) std::fprintf(stderr, "scratch directory kept: %s\n", path_.c_str());
   }
   std::string path_;
+  bool keep_ = std::getenv("FUZZ_SCRATCH_KEEP") != nullptr;
 };
 
 // Writes a file below the scratch directory.

@@ -225,6 +225,10 @@ class InteractiveReaderTest : public ReaderTest {
 TEST_F(InteractiveReaderTest, ThePipeErrorWaitsForTheSpaceBarThenTheLinkIsClosed) {
   Attach();
   ASSERT_EQ(server.Disconnect(), 0);
+  // As the monitor does before it starts the reader: this thread is the key thread, so
+  // the message waits for the keys the loop below hands it instead of reading the
+  // keyboard beside it (where the loop could take the space bar first).
+  router.ClaimKeyThread();
   ASSERT_TRUE(reader.Start());
   ASSERT_TRUE(Eventually([&] { return screen.Paused(); }));
   {
