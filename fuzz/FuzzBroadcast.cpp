@@ -13,17 +13,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "FuzzArchive.h"
 #include "FuzzSupport.h"
-#include "archive/BidStore.h"
 #include "archive/BroadcastFileStore.h"
 #include "archive/BroadcastRandom.h"
 #include "archive/BroadcastReception.h"
-#include "archive/MessageStore.h"
-#include "checksum/Crc16.h"
 #include "decode/FrameRecord.h"
-#include "platform/Clock.h"
-#include "settings/Settings.h"
-#include "ui/ProgramIdentity.h"
 
 namespace {
 
@@ -37,28 +32,20 @@ class InputRandom : public qw::BroadcastRandom {
   qw::fuzz::Input& input_;
 };
 
-qw::LocalTime FixedDay() { return qw::LocalTime{2026, 3, 14, 10, 20, 30}; }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const qw::fuzz::ScratchDir& dir = qw::fuzz::ScratchDir::Get();
   qw::fuzz::Input input(data, size);
   {
-    qw::fuzz::Console console;
-    qw::fuzz::QuietStatus status;
-    qw::Settings settings;
-    const qw::ProgramIdentity identity = qw::ProgramIdentity::Make("Quelwick", "25.7.96");
-    qw::BidStore bids(console.out, dir.Path());
-    qw::MessageStore store(settings, status, identity, bids, dir.Path(), qw::SystemCalls(), FixedDay);
+    qw::fuzz::ArchiveRig archive(dir);
+    qw::MessageStoreFiling filing(archive.store);
     InputRandom random(input);
-    qw::MessageStoreFiling filing(store);
-    qw::BroadcastReception reception(settings, filing, status, random, dir.Path());
+    qw::BroadcastReception reception(archive.settings, filing, archive.status, random, dir.Path());
     reception.ClearBcSlots();
     qw::FrameRecord sender;
     sender.fromCall = "DB0QWK-12";
 
-    std::vector<std::uint8_t> frame;
     while (!input.Empty()) {
       const std::uint8_t step = input.Byte();
       if (step < 0x20) {
@@ -66,14 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         continue;
       }
       const qw::ByteView piece = input.Piece();
-      frame.assign(piece.data(), piece.data() + piece.size());
-      const std::uint16_t crc = qw::Crc16(0, qw::ByteView(frame.data(), frame.size()));
-      frame.push_back(static_cast<std::uint8_t>(crc >> 8));
-      frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+      const std::vector<std::uint8_t> frame = qw::fuzz::WithCheckBytes({piece.data(), piece.data() + piece.size()});
       reception.ReceiveBroadcastFrame(sender, qw::ByteView(frame.data(), frame.size()));
     }
     reception.SaveBcSlots();
-    bids.CloseBidStore();
   }
   dir.Clear();
   return 0;

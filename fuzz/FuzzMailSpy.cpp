@@ -10,22 +10,17 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "FuzzArchive.h"
 #include "FuzzSupport.h"
-#include "archive/BidStore.h"
-#include "archive/MessageStore.h"
 #include "capture/MailSpy.h"
-#include "platform/Clock.h"
-#include "settings/Settings.h"
 #include "support/DateTime.h"
 #include "support/ShortText.h"
 #include "ui/ExitRequest.h"
-#include "ui/ProgramIdentity.h"
 
 namespace {
 
 constexpr int kSlots = 4;
 
-qw::LocalTime FixedDay() { return qw::LocalTime{2026, 3, 14, 10, 20, 30}; }
 std::int32_t FixedNow() { return qw::DateToSeconds(14, 3, 26, 10, 20, 30); }
 
 qw::ShortText Text(qw::ByteView bytes) { return qw::ShortText(bytes.Chars()); }
@@ -36,16 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const qw::fuzz::ScratchDir& dir = qw::fuzz::ScratchDir::Get();
   qw::fuzz::Input input(data, size);
   {
-    qw::fuzz::Console console;
-    qw::fuzz::QuietStatus status;
-    qw::Settings settings;
-    settings.MailSpy = true;
-    settings.IdxHTML = (size & 1) == 0;  // both index forms
+    qw::fuzz::ArchiveRig archive(dir);
+    archive.settings.MailSpy = true;
+    archive.settings.IdxHTML = (size & 1) == 0;  // both index forms
     qw::ExitRequest exit;
-    const qw::ProgramIdentity identity = qw::ProgramIdentity::Make("Quelwick", "25.7.96");
-    qw::BidStore bids(console.out, dir.Path());
-    qw::MessageStore store(settings, status, identity, bids, dir.Path(), qw::SystemCalls(), FixedDay);
-    qw::MailSpy spy(settings, store, status, exit, dir.Path(), kSlots, qw::SystemCalls(), FixedNow);
+    qw::MailSpy spy(archive.settings, archive.store, archive.status, exit, dir.Path(), kSlots, qw::SystemCalls(),
+                    FixedNow);
 
     // A fatal exit (a temporary file that cannot be made) ends the program: the steps too.
     while (!input.Empty() && !exit.Requested()) {
@@ -63,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     for (int slot = 1; slot <= kSlots && !exit.Requested(); ++slot) spy.FinishCapture(slot);
-    bids.CloseBidStore();
   }
   dir.Clear();
   return 0;

@@ -11,20 +11,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "FuzzArchive.h"
 #include "FuzzSupport.h"
-#include "archive/BidStore.h"
 #include "archive/BroadcastFileStore.h"
 #include "archive/BroadcastRandom.h"
 #include "archive/BroadcastReception.h"
-#include "archive/MessageStore.h"
-#include "checksum/Crc16.h"
 #include "decode/FrameRecord.h"
-#include "platform/Clock.h"
-#include "settings/Settings.h"
 #include "support/Numbers.h"
-#include "ui/ProgramIdentity.h"
 
 namespace {
 
@@ -32,8 +30,6 @@ class FirstSlot : public qw::BroadcastRandom {
  public:
   int Draw(int) override { return 1; }
 };
-
-qw::LocalTime FixedDay() { return qw::LocalTime{2026, 3, 14, 10, 20, 30}; }
 
 constexpr std::size_t kFileLimit = 1 << 16;
 
@@ -50,35 +46,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qw::fuzz::WriteFile(dir / (base + ".$WR"), input.LongPiece(kFileLimit));
   qw::fuzz::WriteFile(dir / (base + ".$DT"), input.LongPiece(kFileLimit));
   {
-    qw::fuzz::Console console;
-    qw::fuzz::QuietStatus status;
-    qw::Settings settings;
-    const qw::ProgramIdentity identity = qw::ProgramIdentity::Make("Quelwick", "25.7.96");
-    qw::BidStore bids(console.out, dir.Path());
+    qw::fuzz::ArchiveRig archive(dir);
     for (qw::ByteView key = input.Piece(); !key.empty(); key = input.Piece()) {
       const qw::ShortText id(key.Chars());
-      if (!bids.FindBid(id)) bids.AddBid(id);
-      if (!id.Empty() && !bids.FindBid(id.Sub(0, qw::kMaxBidLength))) __builtin_trap();  // added: found
+      if (!archive.bids.FindBid(id)) archive.bids.AddBid(id);
+      if (!id.Empty() && !archive.bids.FindBid(id.Sub(0, qw::kMaxBidLength))) __builtin_trap();  // added: found
     }
 
-    qw::MessageStore store(settings, status, identity, bids, dir.Path(), qw::SystemCalls(), FixedDay);
+    qw::MessageStoreFiling filing(archive.store);
     FirstSlot random;
-    qw::MessageStoreFiling filing(store);
-    qw::BroadcastReception reception(settings, filing, status, random, dir.Path());
+    qw::BroadcastReception reception(archive.settings, filing, archive.status, random, dir.Path());
     reception.ClearBcSlots();
     // A frame of the saved file: flags, its number, then whatever is left.
     std::vector<std::uint8_t> frame = {0, static_cast<std::uint8_t>(fileId), static_cast<std::uint8_t>(fileId >> 8),
                                        static_cast<std::uint8_t>(fileId >> 16), static_cast<std::uint8_t>(fileId >> 24)};
     const qw::ByteView rest = input.Rest().First(400);
     frame.insert(frame.end(), rest.data(), rest.data() + rest.size());
-    const std::uint16_t crc = qw::Crc16(0, qw::ByteView(frame.data(), frame.size()));
-    frame.push_back(static_cast<std::uint8_t>(crc >> 8));
-    frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+    frame = qw::fuzz::WithCheckBytes(std::move(frame));
     qw::FrameRecord sender;
     sender.fromCall = "DB0QWK-12";
     reception.ReceiveBroadcastFrame(sender, qw::ByteView(frame.data(), frame.size()));
     reception.SaveBcSlots();
-    bids.CloseBidStore();
   }
   dir.Clear();
   return 0;

@@ -52,6 +52,13 @@ build_targets=""
 for spec in $chosen; do build_targets="$build_targets fuzz_${spec%%:*}"; done
 cmake --build "$build" --target $build_targets -j 4
 
+# The targets that write files do it in a scratch directory under $TMPDIR; in memory
+# (/dev/shm) they run several times faster than on a disk.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  TMPDIR=/dev/shm
+  export TMPDIR
+fi
+
 findings="$build/fuzz-findings"
 mkdir -p "$findings"
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/quelwick-fuzz.XXXXXX")"
