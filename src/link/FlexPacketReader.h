@@ -69,6 +69,8 @@ class FlexPacketReader {
 
   // A read failed (and its message was shown), or the reader was stopped in a read.
   bool Failed() const { return thread_.Failed(); }
+  // The pipe error goes to `display` instead of a message that waits (ReaderThread).
+  void ReportErrorsTo(StatusDisplay& display) { thread_.ReportErrorsTo(display); }
   // Frames handed to the pipeline so far.
   std::uint64_t FramesHandedOn() const { return frame_.FramesHandedOn(); }
 

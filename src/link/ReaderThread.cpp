@@ -39,7 +39,7 @@ void ReaderThread::Fail(StatusDisplay& status, OsCode code) {
   failed_.store(true);
   // A read ended by Stop is no pipe error.
   if (code == kPipeStopped || stopping_.load()) return;
-  ReportPipeError(status, code);
+  ReportPipeError(errors_ != nullptr ? *errors_ : status, code);
 }
 
 }  // namespace qw

@@ -40,14 +40,19 @@ class ReaderThread {
   // Set by Stop: what ends the reader's pause wait (Screen::FrameTurn).
   const std::atomic<bool>& StopSignal() const { return stopping_; }
 
-  // Notes a failed read and shows the pipe error message, unless Stop ended the read.
+  // Notes a failed read and shows the pipe error message, unless Stop ended the read:
+  // as a message that waits (`status`), or where ReportErrorsTo said.
   void Fail(StatusDisplay& status, OsCode code);
+  // The pipe error goes to `display` instead (a link that attaches again tells it as a
+  // line and does not wait). Before Start.
+  void ReportErrorsTo(StatusDisplay& display) { errors_ = &display; }
   // A read failed (and its message was shown), or the reader was stopped in a read.
   bool Failed() const { return failed_.load(); }
 
  private:
   const ExitRequest& exit_;
   std::function<void()> unblock_;
+  StatusDisplay* errors_ = nullptr;
   std::atomic<bool> stopping_{false};
   std::atomic<bool> failed_{false};
   std::thread thread_;

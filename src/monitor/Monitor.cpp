@@ -6,7 +6,8 @@
 #include <thread>
 
 #include "link/FlexPacketReader.h"
-#include "link/Gp2Reader.h"
+#include "link/PipeAttachers.h"
+#include "link/ReattachingLink.h"
 #include "link/PipeError.h"
 #include "platform/Clock.h"
 #include "platform/Cp850.h"
@@ -23,18 +24,6 @@ constexpr int kAfterKeyMs = 100;    // the key loop's pause after each key
 constexpr int kNothingAttachedExitCode = 1;
 constexpr std::uint32_t kSpyHandles = kSpySlotCount + 20;
 
-// The FlexPacket/2 reader as the link's reader.
-class FlexPacketLink : public LinkReader {
- public:
-  FlexPacketLink(PipeClient& pipe, const LinkReaderContext& context)
-      : reader_(pipe, context.sink, context.screen, context.linkClosed, context.exit) {}
-  bool Start() override { return reader_.Start(); }
-  void Stop() override { reader_.Stop(); }
-  void Join() override { reader_.Join(); }
-
- private:
-  FlexPacketReader reader_;
-};
 
 }  // namespace
 
@@ -198,7 +187,12 @@ std::unique_ptr<LinkReader> Monitor::Attach(const MonitorOptions& options) {
   }
   out_.WriteLine(" Teste auf FlexPacket/2 ... ");
   linkIsFlexPacket_ = OpenFlexPacketPipe(flexPacketPipe_, out_, options.pipeDir);
-  if (linkIsFlexPacket_) return std::make_unique<FlexPacketLink>(flexPacketPipe_, context);
+  // At a terminal the link attaches again when the terminal program's pipe server goes
+  // away; in line mode it ends with the first attachment.
+  const bool reattach = backend_.Interactive();
+  if (linkIsFlexPacket_)
+    return std::make_unique<ReattachingLink>(
+        std::make_unique<FlexPacketAttacher>(flexPacketPipe_, options.pipeDir, context), context, reattach);
   out_.WriteLine(" FlexPacket/2 nicht gefunden; nun Test auf GP/2 ... ");
   if (OpenGp2Pipes(gp2Pipes_, options.pipeDir)) {
     // A server that keeps silent is given up at the deadline, or when a signal asks for
@@ -206,12 +200,11 @@ std::unique_ptr<LinkReader> Monitor::Attach(const MonitorOptions& options) {
     const Gp2Greetings greetings =
         ReadGp2Greetings(gp2Pipes_, kGp2GreetingDeadline, [] { return TerminationRequested(); });
     if (greetings.code == kNoError) {
-      out_.Write(greetings.data.View());
-      out_.Write(greetings.command.View());
-      out_.LineEnd();
+      WriteGp2Greetings(out_, greetings);
       linkIsFlexPacket_ = false;
       gp2Variant_ = greetings.variant;
-      return std::make_unique<Gp2Reader>(gp2Pipes_, gp2Variant_, context);
+      return std::make_unique<ReattachingLink>(
+          std::make_unique<Gp2Attacher>(gp2Pipes_, gp2Variant_, options.pipeDir, context), context, reattach);
     }
     gp2Pipes_.Close();
     if (greetings.code == kPipeStopped) return nullptr;  // the end was asked for

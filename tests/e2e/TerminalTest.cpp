@@ -6,6 +6,7 @@
 
 #include <pcap/pcap.h>
 
+#include <memory>
 #include <sstream>
 #include <utility>
 #include <string>
@@ -265,6 +266,67 @@ TEST(Terminal, WithTheXtermPaletteTheStatusRowsAndMessagesRead) {
   tmux.Keys("Escape");
   ASSERT_TRUE(WaitFor([&] { return tmux.Dead(); })) << tmux.Screen();
 }
+
+// The feed serving FlexPacket/2 (no arguments) or GP/2 in one of its formats.
+struct FeedCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* lastPipe;  // the pipe the feed makes last
+  const char* attached;  // what the monitor writes once attached
+};
+
+class TerminalReattach : public ::testing::TestWithParam<FeedCase> {};
+
+TEST_P(TerminalReattach, AStoppedFeedIsToldAndAttachedAgainWhenItIsBack) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  const FeedCase& c = GetParam();
+  TempDir work;
+  const std::string pipes = work / "pipes";
+  std::vector<std::string> argv = {BinDir() + "/quelwick-feed", "--rate", "2", "--loop"};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  auto startFeed = [&] {
+    auto feed = std::make_unique<BackgroundProcess>(ProcessSpec{argv, work.Path(), {{"QUELWICK_PIPE_DIR", pipes}}});
+    EXPECT_TRUE(WaitFor([&] { return FileExists(pipes + c.lastPipe); }));
+    return feed;
+  };
+  auto feed = startFeed();
+  Tmux tmux(work.Path());
+  ASSERT_TRUE(tmux.Start("env QUELWICK_PIPE_DIR=" + pipes + " " + BinDir() + "/quelwick"));
+  ASSERT_TRUE(tmux.ScreenShows(c.attached)) << tmux.Screen();
+  ASSERT_TRUE(tmux.ScreenShows("░░AX25░")) << tmux.Screen();
+
+  // The feed stops: the error and the next try are told, the monitor goes on.
+  EXPECT_EQ(feed->Stop(), 0);
+  feed.reset();
+  ASSERT_TRUE(tmux.ScreenShows("Fehler: Pipe wurde vom Server (GP/2 bzw. FlexPacket/2) abgehängt")) << tmux.Screen();
+  const std::string retry = std::string(" ") + c.name + ": neuer Versuch in 1 s";
+  ASSERT_TRUE(tmux.ScreenShows(retry)) << tmux.Screen();
+  ASSERT_TRUE(tmux.ScreenShows(std::string(" ") + c.name + ": nicht gefunden, neuer Versuch in 2 s")) << tmux.Screen();
+  EXPECT_FALSE(tmux.Dead());
+  tmux.Keys("Tab");
+  EXPECT_TRUE(tmux.ScreenShows("Strg+D=Daten suchen(aus)")) << tmux.Screen();
+
+  // Back: attached again, frames come.
+  feed = startFeed();
+  ASSERT_TRUE(WaitFor([&] {
+    const std::string shown = tmux.Screen();
+    const std::size_t told = shown.rfind(std::string(" ") + c.name + ": nicht gefunden");
+    const std::size_t again = told == std::string::npos ? told : shown.find(c.attached, told);
+    return again != std::string::npos && shown.find("░░AX25░", again) != std::string::npos;
+  })) << tmux.Screen();
+
+  tmux.Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return tmux.Dead(); })) << tmux.Screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Feeds, TerminalReattach,
+    ::testing::Values(FeedCase{"FlexPacket/2", {}, "/MON", " An FlexPacket/2-Pipe angeschlossen"},
+                      FeedCase{"GP/2", {"--gp2", "1"}, "/GP/MONITOR/DATA", " GP/2-Monitor (quelwick-feed): Monitor-Pipes bereit"},
+                      FeedCase{"GP/2", {"--gp2", "2"}, "/GP/MONITOR/DATA", " GP/2-Monitor (quelwick-feed): Monitor-Pipes bereit"}),
+    [](const ::testing::TestParamInfo<FeedCase>& p) {
+      return p.index == 0 ? std::string("FlexPacket") : "Gp2Format" + p.param.args[1];
+    });
 
 }  // namespace
 }  // namespace qw::test
