@@ -1,6 +1,7 @@
 #include "monitor/SourceSpec.h"
 
 #include "demo/DemoSource.h"
+#include "sources/AgwSource.h"
 #include "sources/KissSource.h"
 #include "sources/KissTcpLink.h"
 #include "sources/PcapSource.h"
@@ -10,8 +11,7 @@
 namespace qw {
 namespace {
 
-std::unique_ptr<FrameSource> OpenKiss(std::unique_ptr<KissLink> link, std::string& error) {
-  auto source = std::make_unique<KissSource>(std::move(link));
+std::unique_ptr<FrameSource> OpenLinkSource(std::unique_ptr<LinkSource> source, std::string& error) {
   if (!source->Open(error)) return nullptr;
   return source;
 }
@@ -37,12 +37,17 @@ std::unique_ptr<FrameSource> OpenFrameSource(std::string_view spec, const Source
   if (spec.starts_with("kiss-tcp:")) {
     KissTcpAddress address;
     if (!ParseKissTcpAddress(spec.substr(9), address, error)) return nullptr;
-    return OpenKiss(std::make_unique<KissTcpLink>(address), error);
+    return OpenLinkSource(std::make_unique<KissSource>(std::make_unique<KissTcpLink>(address)), error);
   }
   if (spec.starts_with("kiss-serial:")) {
     SerialLineSpec line;
     if (!ParseSerialLineSpec(spec.substr(12), line, error)) return nullptr;
-    return OpenKiss(std::make_unique<SerialLine>(line), error);
+    return OpenLinkSource(std::make_unique<KissSource>(std::make_unique<SerialLine>(line)), error);
+  }
+  if (spec.starts_with("agw:")) {
+    KissTcpAddress address;
+    if (!ParseKissTcpAddress(spec.substr(4), address, error)) return nullptr;
+    return OpenLinkSource(std::make_unique<AgwSource>(std::make_unique<KissTcpLink>(address)), error);
   }
   error = "unknown source '" + std::string(spec) + "'";
   return nullptr;
@@ -53,7 +58,8 @@ std::string_view SourceFormsHelp() {
          "  replay:FILE               a replay file as the monitor writes it\n"
          "  pcap:FILE                 AX.25 frames of a capture (pcap or pcapng, link type 3 or 202)\n"
          "  kiss-tcp:HOST:PORT        a KISS TNC or soundmodem on TCP (Direwolf: 127.0.0.1:8001)\n"
-         "  kiss-serial:DEVICE[:BAUD] a KISS TNC on a serial line (default 9600 baud)\n";
+         "  kiss-serial:DEVICE[:BAUD] a KISS TNC on a serial line (default 9600 baud)\n"
+         "  agw:HOST:PORT             an AGWPE server's raw frames (Direwolf: 127.0.0.1:8000)\n";
 }
 
 }  // namespace qw

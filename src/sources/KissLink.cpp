@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -74,6 +75,39 @@ KissLink::ReadResult KissReadDescriptor(int fd, std::span<std::uint8_t> into, co
   if (n < 0 && (errno == EAGAIN || errno == EINTR)) return KissLink::ReadResult::Woken;
   error = n == 0 ? "closed by the TNC" : KissErrnoText(errno);
   return KissLink::ReadResult::Lost;
+}
+
+bool KissWriteDescriptor(int fd, std::span<const std::uint8_t> bytes, const KissWakeup& wakeup, std::string& error) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    if (wakeup.Signalled()) {
+      error = "stopped";
+      return false;
+    }
+    // A socket whose peer has gone must not raise SIGPIPE; a serial line is no socket.
+    ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == ENOTSOCK) n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) {
+      error = KissErrnoText(errno);
+      return false;
+    }
+    // Full: wait until the peer takes more, or a stop.
+    pollfd watch[2] = {{fd, POLLOUT, 0}, {wakeup.Fd(), POLLIN, 0}};
+    if (poll(watch, 2, wakeup.Fd() < 0 ? kFallbackLookMs : -1) < 0 && errno != EINTR) {
+      error = KissErrnoText(errno);
+      return false;
+    }
+    if (watch[0].revents & (POLLERR | POLLHUP)) {
+      error = "closed by the peer";
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace qw

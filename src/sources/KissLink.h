@@ -1,6 +1,7 @@
 #pragma once
-// KissLink: the byte connection to a KISS TNC (a TCP connection, a serial line), as the
-// KISS source uses it: open, read what has arrived, close, open again.
+// KissLink: the byte connection to a receiver (a KISS TNC on TCP or a serial line, an
+// AGWPE server on TCP), as the link sources use it: open, write what the peer must hear
+// first, read what has arrived, close, open again.
 //
 // Every wait of a link (connecting, reading) also watches a KissWakeup, so that Stop()
 // on another thread ends it at once instead of after the next byte from the TNC.
@@ -49,6 +50,9 @@ class KissLink {
   // short): look at the stop flag and read again.
   virtual ReadResult Read(std::span<std::uint8_t> into, const KissWakeup& wakeup, std::size_t& got,
                           std::string& error) = 0;
+  // Writes all of `bytes` (waiting while the peer is slow to take them); false with the
+  // reason in `error` when the connection failed or `wakeup` was signalled.
+  virtual bool Write(std::span<const std::uint8_t> bytes, const KissWakeup& wakeup, std::string& error) = 0;
   virtual void Close() = 0;
   // What the link connects to, for notices and messages: "127.0.0.1:8001", "/dev/ttyUSB0".
   virtual std::string Name() const = 0;
@@ -62,5 +66,7 @@ std::string KissErrnoText(int error);
 // than EAGAIN and EINTR are Lost.
 KissLink::ReadResult KissReadDescriptor(int fd, std::span<std::uint8_t> into, const KissWakeup& wakeup,
                                         std::size_t& got, std::string& error);
+// The write of both links to the open, non-blocking descriptor `fd`.
+bool KissWriteDescriptor(int fd, std::span<const std::uint8_t> bytes, const KissWakeup& wakeup, std::string& error);
 
 }  // namespace qw

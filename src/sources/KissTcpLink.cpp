@@ -181,6 +181,14 @@ KissLink::ReadResult KissTcpLink::Read(std::span<std::uint8_t> into, const KissW
   return KissReadDescriptor(fd_, into, wakeup, got, error);
 }
 
+bool KissTcpLink::Write(std::span<const std::uint8_t> bytes, const KissWakeup& wakeup, std::string& error) {
+  if (fd_ < 0) {
+    error = "not connected";
+    return false;
+  }
+  return KissWriteDescriptor(fd_, bytes, wakeup, error);
+}
+
 void KissTcpLink::Close() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;

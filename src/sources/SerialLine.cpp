@@ -133,6 +133,14 @@ KissLink::ReadResult SerialLine::Read(std::span<std::uint8_t> into, const KissWa
   return KissReadDescriptor(fd_, into, wakeup, got, error);
 }
 
+bool SerialLine::Write(std::span<const std::uint8_t> bytes, const KissWakeup& wakeup, std::string& error) {
+  if (fd_ < 0) {
+    error = "not open";
+    return false;
+  }
+  return KissWriteDescriptor(fd_, bytes, wakeup, error);
+}
+
 void SerialLine::Close() {
   if (fd_ < 0) return;
   ioctl(fd_, TIOCNXCL);

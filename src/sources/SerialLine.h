@@ -36,6 +36,7 @@ class SerialLine : public KissLink {
   bool Open(const KissWakeup& wakeup, std::string& error) override;
   ReadResult Read(std::span<std::uint8_t> into, const KissWakeup& wakeup, std::size_t& got,
                   std::string& error) override;
+  bool Write(std::span<const std::uint8_t> bytes, const KissWakeup& wakeup, std::string& error) override;
   void Close() override;
   std::string Name() const override { return spec_.device; }
 

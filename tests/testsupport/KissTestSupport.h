@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -36,7 +37,8 @@ inline Bytes Kiss(const Bytes& raw, std::uint8_t port = 0, std::uint8_t command 
   return Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(length));
 }
 
-// A KISS TNC on 127.0.0.1: listens, takes one client, sends it bytes.
+// A KISS TNC (or an AGWPE server) on 127.0.0.1: listens, takes one client, sends it
+// bytes and reads what it sends.
 class KissTestServer {
  public:
   // Port 0 takes a free one.
@@ -85,6 +87,20 @@ class KissTestServer {
       const ssize_t n = send(client_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
       if (n <= 0) return false;
       sent += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  // Reads exactly `count` bytes the client sent (a generous deadline); false when they
+  // do not come.
+  bool Receive(std::size_t count, Bytes& into, int timeoutMs = 30000) {
+    into.clear();
+    while (into.size() < count) {
+      pollfd watch{client_, POLLIN, 0};
+      if (poll(&watch, 1, timeoutMs) <= 0) return false;
+      std::uint8_t buffer[256];
+      const ssize_t n = recv(client_, buffer, std::min(sizeof buffer, count - into.size()), 0);
+      if (n <= 0) return false;
+      into.insert(into.end(), buffer, buffer + n);
     }
     return true;
   }
