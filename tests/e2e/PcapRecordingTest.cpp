@@ -3,7 +3,6 @@
 // record opens in tshark with the same addresses.
 
 #include <gtest/gtest.h>
-#include <pcap/pcap.h>
 
 #include <cstdio>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "PcapTshark.h"
 #include "ax25/Ax25Frame.h"
+#include "testsupport/CaptureFile.h"
 #include "testsupport/Process.h"
 #include "testsupport/RawAx25Frame.h"
 #include "testsupport/TempDir.h"
@@ -35,18 +35,7 @@ void WriteInput(const std::string& path) {
   add(0x00, RawFrame("DK5ZB", "DB0QWK-1", {}, "", Ax25FrameType::SABM));
   add(0x01, Bytes{0x20});
   add(0x00, Bytes{0x88, 0x98, 0x62});  // three bytes of an address
-  pcap_t* dead = pcap_open_dead(202, 65535);
-  pcap_dumper_t* dumper = pcap_dump_open(dead, path.c_str());
-  ASSERT_NE(dumper, nullptr);
-  long seconds = 1700000000;
-  for (const Bytes& record : records) {
-    pcap_pkthdr header{};
-    header.ts.tv_sec = seconds++;
-    header.caplen = header.len = static_cast<bpf_u_int32>(record.size());
-    pcap_dump(reinterpret_cast<u_char*>(dumper), &header, record.data());
-  }
-  pcap_dump_close(dumper);
-  pcap_close(dead);
+  WriteAx25Capture(path, records, 202);
 }
 
 const std::vector<std::string> kAddresses = {"DL1ABC>QST,DB0XYZ,WIDE2-1", "DB0QWK-1>DK5ZB,DB0HAM", "DK5ZB>DB0QWK-1"};

@@ -3,7 +3,6 @@
 // with the lines it must show.
 
 #include <gtest/gtest.h>
-#include <pcap/pcap.h>
 
 #include <cstdint>
 #include <initializer_list>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "checksum/Crc16.h"
+#include "testsupport/CaptureFile.h"
 #include "testsupport/Process.h"
 #include "testsupport/RawAx25Frame.h"
 #include "testsupport/TempDir.h"
@@ -67,26 +67,12 @@ Bytes NetRom(std::uint8_t index, std::uint8_t id, std::uint8_t tx, std::uint8_t 
 
 std::string Info(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-void WriteCapture(const std::string& path, const std::vector<Bytes>& frames) {
-  pcap_t* dead = pcap_open_dead(3, 65535);  // LINKTYPE_AX25
-  pcap_dumper_t* dumper = pcap_dump_open(dead, path.c_str());
-  ASSERT_NE(dumper, nullptr);
-  long seconds = 1700000000;
-  for (const Bytes& frame : frames) {
-    pcap_pkthdr header{};
-    header.ts.tv_sec = seconds++;
-    header.caplen = header.len = static_cast<bpf_u_int32>(frame.size());
-    pcap_dump(reinterpret_cast<u_char*>(dumper), &header, frame.data());
-  }
-  pcap_dump_close(dumper);
-  pcap_close(dead);
-}
 
 // The monitor's line-mode output for a capture of `frames`; `settings` is the start of
 // Moni.Ini when not empty.
 std::string MonitorCapture(const std::vector<Bytes>& frames, const std::string& settings = "") {
   TempDir work;
-  WriteCapture(work / "in.pcap", frames);
+  WriteAx25Capture(work / "in.pcap", frames);
   if (!settings.empty()) {
     EXPECT_TRUE(WriteFileBytes(work / "Moni.Ini", settings));
   }

@@ -4,7 +4,6 @@
 // still held in the order they were heard, then the gap lines.
 
 #include <gtest/gtest.h>
-#include <pcap/pcap.h>
 
 #include <array>
 #include <filesystem>
@@ -16,6 +15,7 @@
 
 #include "ax25/Ax25Frame.h"
 #include "testsupport/Ax25FrameSpec.h"
+#include "testsupport/CaptureFile.h"
 #include "testsupport/Process.h"
 #include "testsupport/RawAx25Frame.h"
 #include "testsupport/TempDir.h"
@@ -37,21 +37,6 @@ FrameSpec IFrame(std::string_view from, std::string_view to, bool modulo128, std
           .ns = ns, .pid = 0xF0, .info = info};
 }
 
-// A capture of link type 3 with one record a second.
-void WriteCapture(const std::string& path, const std::vector<Bytes>& frames) {
-  pcap_t* dead = pcap_open_dead(3, 65535);
-  pcap_dumper_t* dumper = pcap_dump_open(dead, path.c_str());
-  ASSERT_NE(dumper, nullptr);
-  long seconds = 1700000000;
-  for (const Bytes& frame : frames) {
-    pcap_pkthdr header{};
-    header.ts.tv_sec = seconds++;
-    header.caplen = header.len = static_cast<bpf_u_int32>(frame.size());
-    pcap_dump(reinterpret_cast<u_char*>(dumper), &header, frame.data());
-  }
-  pcap_dump_close(dumper);
-  pcap_close(dead);
-}
 
 std::string Gap(const std::string& call) { return "\r\n-->??" "? " + call + " ??" "?>--\r\n"; }
 
@@ -91,7 +76,7 @@ TEST(SpyCapture, ModuloEightAndModulo128LinksAndTheClosingOrder) {
   for (std::uint8_t ns = 0; ns < 8; ++ns) frames.push_back(Encode(IFrame("DL3IF", "DST", false, 0, ns, texts[ns])));
 
   TempDir work;
-  WriteCapture(work / "in.pcap", frames);
+  WriteAx25Capture(work / "in.pcap", frames);
   std::ofstream(work / "Moni.Ini", std::ios::binary) << "Spy=true\r\n";
   ProcessResult run = RunProcess({{BinDir() + "/quelwick", "--source", "pcap:" + work / "in.pcap"}, work.Path(), {}, ""});
   ASSERT_FALSE(run.timedOut);
