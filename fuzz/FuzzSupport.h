@@ -61,7 +61,8 @@ class Input {
 inline std::string_view Chars(ByteView bytes) { return bytes.Chars(); }
 
 // A directory of this process's own under the temporary folder, the file root of the
-// code under test. Clear() empties it between inputs; the process's end removes it.
+// code under test. Clear() empties it between inputs; the process's end removes it (a
+// crash leaves it, with what the crashing input made).
 // With FUZZ_SCRATCH_KEEP set in the environment both are left out and the directory's
 // name is printed, so that one can look at what an input made (run one input, with
 // -detect_leaks=0: the leak check runs an input a second time).
