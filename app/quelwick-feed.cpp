@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "link/FlexPacketReader.h"
+#include "monitor/OutputSpec.h"
 #include "monitor/SourceArguments.h"
 #include "monitor/SourceSpec.h"
 #include "monitor/VersionText.h"
@@ -30,6 +31,7 @@ void PrintUsage(std::FILE* to) {
   std::fprintf(to,
                "usage: quelwick-feed [--source SOURCE] [--rate N] [--loop] [--pcap-out FILE]\n"
                "                    [--mode byte|message | --gp2 1|2]\n"
+               "                    [--json-out FILE|-] [--mqtt-out URL] [--mqtt-login FILE] [--name NAME]\n"
                "\n"
                "Serves the FlexPacket/2 monitor pipe %s (a Unix socket in the pipe folder:\n"
                "$QUELWICK_PIPE_DIR, else $XDG_RUNTIME_DIR/quelwick, else /tmp/quelwick-<uid>) with the\n"
@@ -47,6 +49,7 @@ void PrintUsage(std::FILE* to) {
              "              without information bytes only go here)\n"
              "  --version   print the version\n",
              to);
+  std::fputs(std::string(qw::OutputOptionsHelp()).c_str(), to);
 }
 
 // The FlexPacket/2 pipe with the interface the serving loop uses.
@@ -65,12 +68,23 @@ class FlexPacketPipe {
 };
 
 // Shows the source's notices on stderr.
+void PrintNotice(std::string_view line) {
+  std::fprintf(stderr, "quelwick-feed:%s%.*s\n", line.starts_with(' ') ? "" : " ", static_cast<int>(line.size()),
+               line.data());
+}
+
+// The source's notices go to stderr; the frames it left out go to the machine-readable
+// output, when there is one.
 class StderrNotices : public qw::SourceNotices {
  public:
-  void OnSourceNotice(std::string_view line) override {
-    std::fprintf(stderr, "quelwick-feed:%s%.*s\n", line.starts_with(' ') ? "" : " ", static_cast<int>(line.size()),
-                 line.data());
+  explicit StderrNotices(qw::MachineOutput* output) : output_(output) {}
+  void OnSourceNotice(std::string_view line) override { PrintNotice(line); }
+  void OnMalformedFrame(std::string_view reason, qw::ByteView bytes) override {
+    if (output_ != nullptr) output_->LogMalformedFrame(reason, bytes);
   }
+
+ private:
+  qw::MachineOutput* output_;
 };
 
 // Serves the source's frames to one monitor after another until the source ends, then
@@ -194,9 +208,12 @@ int main(int argc, char** argv) {
 
   qw::InstallTerminationSignals();
   std::string error;
+  std::unique_ptr<qw::MachineOutput> output = qw::OpenMachineOutput(arguments, error);
+  if (!output && !error.empty()) return Refuse(error);
+  if (output) output->SetNotices(PrintNotice);
   std::unique_ptr<qw::FrameSource> frames = qw::OpenFrameSource(source, arguments.options, error);
   if (!frames) return Refuse(error);
-  StderrNotices notices;
+  StderrNotices notices(output.get());
   frames->SetNotices(&notices);
   qw::PcapWriter recorder;
   if (!pcapOut.empty()) {
@@ -206,6 +223,10 @@ int main(int argc, char** argv) {
     if (!recorder.Open(pcapOut, error)) return Refuse(error);
   }
   qw::FrameTap* tap = pcapOut.empty() ? nullptr : &recorder;
+  // Every frame the source delivers goes to the output, whether a monitor is attached
+  // or not (the log is complete).
+  std::optional<qw::OutputTap> outputTap;
+  if (output) tap = &outputTap.emplace(*output, tap);
   StopOnTermination stopper(*frames);
   if (gp2) {
     qw::Gp2Server server(*gp2);
@@ -238,6 +259,7 @@ int main(int argc, char** argv) {
       result = 1;
     }
   }
+  if (output) output->Finish();
   std::fprintf(stderr, "quelwick-feed: done\n");
   return result;
 }

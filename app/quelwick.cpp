@@ -9,7 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "monitor/Monitor.h"
+#include "monitor/OutputSpec.h"
+#include "platform/LineModeBackend.h"
 #include "monitor/SourceArguments.h"
 #include "monitor/SourceSpec.h"
 #include "monitor/VersionText.h"
@@ -21,6 +26,7 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: quelwick [--source SOURCE [--rate N] [--loop|--once] [--pcap-out FILE]]\n"
+    "                [--json-out FILE|-] [--mqtt-out URL] [--mqtt-login FILE] [--name NAME]\n"
     "\n"
     "Without options Quelwick attaches to the monitor pipe of FlexPacket/2 or GP/2\n"
     "(served on Linux by quelwick-feed). With --source it reads frames itself:\n";
@@ -38,6 +44,7 @@ void PrintUsage(std::FILE* to) {
              "              AX.25), which Wireshark and tshark open\n"
              "  --version   print the version\n",
              to);
+  std::fputs(std::string(qw::OutputOptionsHelp()).c_str(), to);
 }
 
 }  // namespace
@@ -75,7 +82,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quelwick: --pcap-out needs --source (the terminal programs' pipes carry no raw frames)\n");
     return 2;
   }
+  std::string error;
+  std::unique_ptr<qw::MachineOutput> output = qw::OpenMachineOutput(arguments, error);
+  if (!output && !error.empty()) {
+    std::fprintf(stderr, "quelwick: %s\n", error.c_str());
+    return 2;
+  }
+  // JSON on stdout takes the place of the screen: the monitor writes its text nowhere,
+  // and what the output has to tell goes to stderr.
+  const bool jsonOnStdout = arguments.jsonOut == "-";
+  auto toStderr = [](std::string_view line) {
+    std::fprintf(stderr, "quelwick:%s%.*s\n", line.starts_with(' ') ? "" : " ", static_cast<int>(line.size()),
+                 line.data());
+  };
   qw::MonitorOptions options;
+  options.output = output.get();
+  if (output && jsonOnStdout) {
+    options.outputNoticesElsewhere = true;
+    output->SetNotices(toStderr);
+  }
   // Outlives the monitor's run, and so the reader that records into it.
   qw::PcapWriter recorder;
   if (!source.empty()) {
@@ -83,7 +108,6 @@ int main(int argc, char** argv) {
       if (!arguments.rateGiven) sourceOptions.framesPerSecond = 4;
       if (!arguments.loopGiven) sourceOptions.loop = true;
     }
-    std::string error;
     // The source is opened here, so that a bad one is reported before the screen starts.
     auto opened = std::make_shared<std::unique_ptr<qw::FrameSource>>(qw::OpenFrameSource(source, sourceOptions, error));
     if (!*opened) {
@@ -110,9 +134,21 @@ int main(int argc, char** argv) {
 
   int code = 0;
   {
-    std::unique_ptr<qw::ConsoleBackend> backend = qw::OpenConsoleBackend();
+    std::unique_ptr<qw::ConsoleBackend> backend;
+    if (jsonOnStdout) {
+      const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+      backend = std::make_unique<qw::LineModeBackend>(nowhere, STDIN_FILENO, STDERR_FILENO);
+    } else {
+      backend = qw::OpenConsoleBackend();
+    }
     qw::Monitor monitor(*backend);
     code = monitor.Main(options);
+  }
+  // The outputs write and send what waits; what they still have to tell goes to stderr,
+  // after the screen has ended.
+  if (output) {
+    output->SetNotices(toStderr);
+    output->Finish();
   }
   // After the screen has ended, so that the message stays visible.
   if (!pcapOut.empty() && !recorder.Close()) {

@@ -31,6 +31,18 @@ struct FrameLayers {
   std::optional<PacsatBroadcast> pacsat;
   // An APRS packet in a UI frame with PID 0xF0 (also one that breaks its format).
   std::optional<AprsResult> aprs;
+
+  // Empty again, for the next frame.
+  void Clear() {
+    segment.reset();
+    segmentInnerDecoded = false;
+    ip.reset();
+    arp.reset();
+    netrom.reset();
+    nodes.reset();
+    pacsat.reset();
+    aprs.reset();
+  }
 };
 
 struct AprsFrameInput;  // decode/AprsFrame.h

@@ -93,6 +93,9 @@ struct FrameRecord {
   // The frame came as header text (text sources); its header fields are not filled
   // until ParseMonitorHeader has read the text.
   bool fromHeaderText = false;
+  // The receiver that heard the frame, for frames that came from another Quelwick over
+  // MQTT (CP850); empty for frames received here.
+  ShortText receiver;
 
   ByteView Info() const { return ByteView(info.data(), infoLength); }
   ByteView Raw() const { return ByteView(raw.data(), rawLength); }

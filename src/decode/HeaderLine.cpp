@@ -7,7 +7,13 @@
 namespace qw {
 
 ShortText FormatHeaderLine(const FrameRecord& record, int infoLength) {
-  ShortText line("░░AX25░"_cp);
+  // A frame another receiver heard starts with that receiver's name, as a port would.
+  ShortText line;
+  if (!record.receiver.Empty()) {
+    line += record.receiver;
+    line += ':';
+  }
+  line += "░░AX25░"_cp;
   if (record.port > 1) {
     line += LongToText(record.port);
     line += "░"_cp;

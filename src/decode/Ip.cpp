@@ -29,10 +29,10 @@ struct ProtocolLabel {
 };
 
 constexpr std::array<ProtocolLabel, 5> kProtocolLabels = {{
-    {kIpProtocolIcmp, "░░ICMP░"_cp},
-    {kIpProtocolTcp, "░░TCP░░"_cp},
-    {kIpProtocolUdp, "░░UDP░░"_cp},
-    {kIpProtocolRspf, "░░RSPF░"_cp},
+    {IpDatagram::kProtocolIcmp, "░░ICMP░"_cp},
+    {IpDatagram::kProtocolTcp, "░░TCP░░"_cp},
+    {IpDatagram::kProtocolUdp, "░░UDP░░"_cp},
+    {IpDatagram::kProtocolRspf, "░░RSPF░"_cp},
     {kProtocolLan, "░░LAN░"_cp},
 }};
 
@@ -148,17 +148,17 @@ IpLayers DecodeIpLayers(ByteView data) {
   if (ip.form != IpDatagram::Form::Header || ip.HeaderCut() || ip.MiddleFragment()) return layers;
   const ByteView payload = ip.Payload();
   switch (ip.protocol) {
-    case kIpProtocolTcp:
+    case IpDatagram::kProtocolTcp:
       layers.tcp = DecodeTcp(payload);
       break;
-    case kIpProtocolUdp:
+    case IpDatagram::kProtocolUdp:
       layers.udp = DecodeUdp(payload);
       if (layers.udp->complete && layers.udp->Carries() == UdpDatagram::Content::Dns) layers.dns = DecodeDns(layers.udp->Data());
       break;
-    case kIpProtocolIcmp:
+    case IpDatagram::kProtocolIcmp:
       layers.icmp = DecodeIcmp(payload);
       break;
-    case kIpProtocolRspf:
+    case IpDatagram::kProtocolRspf:
       layers.rspf = DecodeRspf(payload);
       break;
     default:

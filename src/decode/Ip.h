@@ -14,11 +14,6 @@ namespace qw {
 
 struct IpLayers;
 
-inline constexpr std::uint8_t kIpProtocolIcmp = 1;
-inline constexpr std::uint8_t kIpProtocolTcp = 6;
-inline constexpr std::uint8_t kIpProtocolUdp = 17;
-inline constexpr std::uint8_t kIpProtocolRspf = 73;
-
 using IpAddressBytes = std::array<std::uint8_t, 4>;
 
 struct IpDatagram {
@@ -57,6 +52,10 @@ struct IpDatagram {
   }
 
   static constexpr std::size_t kFixedLength = 20;
+  static constexpr std::uint8_t kProtocolIcmp = 1;
+  static constexpr std::uint8_t kProtocolTcp = 6;
+  static constexpr std::uint8_t kProtocolUdp = 17;
+  static constexpr std::uint8_t kProtocolRspf = 73;
 };
 
 // Reads only inside `data`.

@@ -23,10 +23,10 @@ struct FlagText {
 };
 
 constexpr std::array<FlagText, 4> kFlagTexts = {{
-    {kTcpFin, " FIN"},
-    {kTcpSyn, " SYN"},
-    {kTcpRst, " RST"},
-    {kTcpPsh, " PSH"},
+    {TcpSegment::kFin, " FIN"},
+    {TcpSegment::kSyn, " SYN"},
+    {TcpSegment::kRst, " RST"},
+    {TcpSegment::kPsh, " PSH"},
 }};
 
 // A convers host-to-host message: "/", 0xFF, 0x80, "CMSG", then two words and the text.
@@ -62,7 +62,7 @@ bool WriteHeaderLine(DecodeContext& ctx, const TcpSegment& segment) {
   }
   line += " seq:";
   line += HexLong(segment.sequence);
-  if (flags & kTcpAck) {
+  if (flags & TcpSegment::kAck) {
     line += " ack:";
     line += HexLong(segment.acknowledgement);
   }
@@ -70,7 +70,7 @@ bool WriteHeaderLine(DecodeContext& ctx, const TcpSegment& segment) {
     if (flags & flag.bit) line += flag.text;
   line += " Wind.:";
   line += HexWord(segment.window);
-  if (flags & kTcpUrg) {
+  if (flags & TcpSegment::kUrg) {
     line += " Urg.P.:";
     line += HexWord(segment.urgentPointer);
   }

@@ -11,12 +11,6 @@
 
 namespace qw {
 
-inline constexpr std::uint8_t kTcpFin = 0x01;
-inline constexpr std::uint8_t kTcpSyn = 0x02;
-inline constexpr std::uint8_t kTcpRst = 0x04;
-inline constexpr std::uint8_t kTcpPsh = 0x08;
-inline constexpr std::uint8_t kTcpAck = 0x10;
-inline constexpr std::uint8_t kTcpUrg = 0x20;
 
 struct TcpSegment {
   ByteView bytes;                // the segment as received
@@ -36,6 +30,12 @@ struct TcpSegment {
   ByteView Payload() const { return bytes.Sub(headerLength); }
 
   static constexpr std::size_t kFixedLength = 20;
+  static constexpr std::uint8_t kFin = 0x01;
+  static constexpr std::uint8_t kSyn = 0x02;
+  static constexpr std::uint8_t kRst = 0x04;
+  static constexpr std::uint8_t kPsh = 0x08;
+  static constexpr std::uint8_t kAck = 0x10;
+  static constexpr std::uint8_t kUrg = 0x20;
 };
 
 // Reads only inside `segment`.

@@ -17,6 +17,9 @@
 namespace qw {
 namespace {
 
+// Why the log gets a text source's frame as malformed.
+constexpr std::string_view kHeaderUnreadable = "Kopfzeile unlesbar";
+
 
 // True when the frame is dropped by a search in `mode` whose result was `found`.
 bool DroppedBySearch(std::uint8_t mode, bool found) {
@@ -35,6 +38,9 @@ void FramePipeline::ProcessFrame(FrameRecord& record) {
   // the frame is processed.
   const ByteView data = record.Info();
   const int length = static_cast<int>(data.size());
+  // Every frame goes to the log before any switch or search can hide it; the display
+  // then shows the layers decoded for it.
+  const FrameLayers* decoded = log_ != nullptr ? LogFrame(record) : nullptr;
 
   // Header lines start in the colour of AX.25 information frames.
   out.SetTextAttr(settings.Farbe_Header_AX25_Info);
@@ -92,7 +98,10 @@ void FramePipeline::ProcessFrame(FrameRecord& record) {
     } else if (pid != kPidText || settings.Binaer || LooksLikeText(data) || IsAprsFrame(record, data)) {
       out.LineEnd();
       ctx_.record = &record;
-      DispatchInfo(ctx_, static_cast<std::uint8_t>(pid & 0xFF), data);
+      if (decoded != nullptr)
+        ShowDecoded(ctx_, static_cast<std::uint8_t>(pid & 0xFF), data, *decoded);
+      else
+        DispatchInfo(ctx_, static_cast<std::uint8_t>(pid & 0xFF), data);
       ctx_.record = nullptr;
       out.LineEnd();
     } else {
@@ -110,9 +119,26 @@ void FramePipeline::ProcessFrame(FrameRecord& record) {
     consumer_->CaptureFrame(record, data);
 }
 
+const FrameLayers* FramePipeline::LogFrame(FrameRecord& record) {
+  // The header fields of a text source's frame, as the display will read them.
+  if (record.fromHeaderText && !ParseMonitorHeader(record.Header(), record)) {
+    log_->LogMalformedFrame(kHeaderUnreadable, ByteView(record.Header().View()));
+    return nullptr;
+  }
+  layers_.Clear();
+  if (record.pid >= 0) {
+    ctx_.record = &record;
+    DecodeFrame(ctx_, static_cast<std::uint8_t>(record.pid & 0xFF), record.Info(), layers_);
+    ctx_.record = nullptr;
+  }
+  log_->LogFrame(record, layers_);
+  return &layers_;
+}
+
 void FramePipeline::ProcessMalformedFrame(std::string_view reason, ByteView bytes) {
   MonitorLock::Guard hold(lock_);
   if (exit_.Requested()) return;
+  if (log_ != nullptr) log_->LogMalformedFrame(reason, bytes);
   malformed_.fetch_add(1, std::memory_order_relaxed);
   const Settings& settings = ctx_.settings;
   if (!settings.ShowBad) return;

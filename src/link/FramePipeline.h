@@ -18,7 +18,9 @@
 #include "decode/DecodeContext.h"
 #include "decode/FrameLimits.h"
 #include "decode/FrameRecord.h"
+#include "decode/FrameLayers.h"
 #include "link/FrameConsumer.h"
+#include "link/FrameLog.h"
 #include "link/FrameSink.h"
 #include "link/PidCounters.h"
 #include "link/ReplayRecorder.h"
@@ -43,6 +45,9 @@ class FramePipeline : public FrameSink {
 
   // Where frames go after the display; null (the default) hands them nowhere.
   void SetConsumer(FrameConsumer* consumer) { consumer_ = consumer; }
+  // Where every frame goes first (the machine-readable output); null (the default): no
+  // log, and nothing is decoded that the display does not show.
+  void SetLog(FrameLog* log) { log_ = log; }
 
   // One received frame, the reader's own record: filled by a raw source, or holding a
   // text source's header text, which is parsed into it here. The header search and the
@@ -59,6 +64,9 @@ class FramePipeline : public FrameSink {
   // A tone of `firstMs`, a pause, a tone of `secondMs`, a pause, all at `hz`.
   void TonePair(std::uint16_t hz, std::uint16_t firstMs, std::uint16_t secondMs);
   void YieldUnlocked();
+  // Hands the frame to the log with its layers, decoded here; the layers, or null when
+  // a text source's header does not parse.
+  const FrameLayers* LogFrame(FrameRecord& record);
   // Runs `wait` without the monitor lock and puts back the colour in force before it.
   template <typename Wait>
   void WhileUnlocked(Wait wait);
@@ -70,6 +78,8 @@ class FramePipeline : public FrameSink {
   MonitorLock& lock_;
   const ExitRequest& exit_;
   FrameConsumer* consumer_ = nullptr;
+  FrameLog* log_ = nullptr;
+  FrameLayers layers_;
   std::atomic<std::uint32_t> malformed_{0};
 };
 

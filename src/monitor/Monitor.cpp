@@ -225,6 +225,16 @@ void Monitor::RunMonitor(const MonitorOptions& options) {
   std::unique_ptr<LinkReader> reader;
   {
     MonitorLock::Guard hold(lock_);
+    if (options.output != nullptr) {
+      pipeline_.SetLog(options.output);
+      // Told on the reader thread, with a frame, under the monitor lock.
+      if (!options.outputNoticesElsewhere) {
+        options.output->SetNotices([this](std::string_view line) {
+          if (out_.CursorColumn() != 1) out_.LineEnd();
+          out_.WriteLine(line);
+        });
+      }
+    }
     reader = Attach(options);
   }
   if (!reader) return;
@@ -242,6 +252,8 @@ void Monitor::RunMonitor(const MonitorOptions& options) {
   reader->Stop();
   keys_.Shutdown();
   reader->Join();
+  pipeline_.SetLog(nullptr);
+  if (options.output != nullptr && !options.outputNoticesElsewhere) options.output->SetNotices(nullptr);
 }
 
 void Monitor::Render() {

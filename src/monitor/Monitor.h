@@ -23,6 +23,7 @@
 #include "link/LinkReader.h"
 #include "link/PidCounters.h"
 #include "link/ReplayRecorder.h"
+#include "output/MachineOutput.h"
 #include "platform/ConsoleBackend.h"
 #include "platform/PipeClient.h"
 #include "platform/Vio.h"
@@ -45,6 +46,11 @@ struct MonitorOptions {
   std::string sourceName;
   // Where the pipes are looked for; empty: the default pipe folder.
   std::string pipeDir;
+  // The machine-readable output (null: none): every frame goes to it before the
+  // display. What it has to tell while the monitor runs is written in the monitor
+  // window, unless `outputNoticesElsewhere` (the output has its own notice function).
+  MachineOutput* output = nullptr;
+  bool outputNoticesElsewhere = false;
 };
 
 class Monitor : private ScreenRefresh {

@@ -26,13 +26,27 @@ SourceOption TakeSourceOption(ArgumentList& args, SourceArguments& into, std::st
     into.loopGiven = true;
     return SourceOption::kTaken;
   }
-  if (arg != "--source" && arg != "--rate" && arg != "--pcap-out") return SourceOption::kNotSourceOption;
+  if (arg != "--source" && arg != "--rate" && arg != "--pcap-out" && arg != "--json-out" && arg != "--mqtt-out" &&
+      arg != "--mqtt-login" && arg != "--name")
+    return SourceOption::kNotSourceOption;
   std::string_view value;
   if (!args.Value(value, error)) return SourceOption::kBad;
   if (arg == "--source") {
     into.source = value;
   } else if (arg == "--pcap-out") {
     into.pcapOut = value;
+  } else if (arg == "--json-out") {
+    into.jsonOut = value;
+  } else if (arg == "--mqtt-out") {
+    into.mqttOut = value;
+  } else if (arg == "--mqtt-login") {
+    into.options.mqttLogin = value;
+  } else if (arg == "--name") {
+    if (value.empty()) {
+      error = "--name needs a name";
+      return SourceOption::kBad;
+    }
+    into.name = value;
   } else {
     const std::string text(value);
     char* end = nullptr;

@@ -1,7 +1,9 @@
 #pragma once
 // The command-line options for the frame source that quelwick and quelwick-feed share:
-// --source SPEC, --rate N (frames per second, a number of 0 or more), --loop and
-// --pcap-out FILE; and the walk over the arguments that both mains' option loops use.
+// --source SPEC, --rate N (frames per second, a number of 0 or more), --loop,
+// --pcap-out FILE, and the machine-readable output: --json-out FILE|-, --mqtt-out URL,
+// --mqtt-login FILE, --name NAME; and the walk over the arguments that both mains'
+// option loops use.
 // Messages are for the user, without the program's name (the main puts it in front).
 
 #include <string>
@@ -14,6 +16,9 @@ namespace qw {
 struct SourceArguments {
   std::string source;   // the --source form; empty when none was given
   std::string pcapOut;  // the --pcap-out file; empty when none was given
+  std::string jsonOut;  // the --json-out file, "-" for stdout; empty when none was given
+  std::string mqttOut;  // the --mqtt-out URL; empty when none was given
+  std::string name;     // --name: the receiver's name in the objects; empty: the host name
   SourceOptions options;
   bool rateGiven = false;
   bool loopGiven = false;

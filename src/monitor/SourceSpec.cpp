@@ -4,6 +4,7 @@
 #include "sources/AgwSource.h"
 #include "sources/KissSource.h"
 #include "sources/KissTcpLink.h"
+#include "sources/MqttSource.h"
 #include "sources/PcapSource.h"
 #include "sources/ReplaySource.h"
 #include "sources/SerialLine.h"
@@ -49,9 +50,13 @@ std::unique_ptr<FrameSource> OpenFrameSource(std::string_view spec, const Source
     if (!ParseKissTcpAddress(spec.substr(4), address, error)) return nullptr;
     return OpenLinkSource(std::make_unique<AgwSource>(std::make_unique<KissTcpLink>(address)), error);
   }
+  if (spec.starts_with("mqtt:")) return OpenMqttSource(spec.substr(5), false, options.mqttLogin, error);
+  if (spec.starts_with("mqtts:")) return OpenMqttSource(spec.substr(6), true, options.mqttLogin, error);
   error = "unknown source '" + std::string(spec) + "'";
   return nullptr;
 }
+
+bool IsMqttSource(std::string_view spec) { return spec.starts_with("mqtt:") || spec.starts_with("mqtts:"); }
 
 std::string_view SourceFormsHelp() {
   return "  demo                      the built-in demo scene\n"
@@ -59,7 +64,9 @@ std::string_view SourceFormsHelp() {
          "  pcap:FILE                 AX.25 frames of a capture (pcap or pcapng, link type 3 or 202)\n"
          "  kiss-tcp:HOST:PORT        a KISS TNC or soundmodem on TCP (Direwolf: 127.0.0.1:8001)\n"
          "  kiss-serial:DEVICE[:BAUD] a KISS TNC on a serial line (default 9600 baud)\n"
-         "  agw:HOST:PORT             an AGWPE server's raw frames (Direwolf: 127.0.0.1:8000)\n";
+         "  agw:HOST:PORT             an AGWPE server's raw frames (Direwolf: 127.0.0.1:8000)\n"
+         "  mqtt:HOST[:PORT]/TOPIC    the frames other receivers publish to an MQTT broker (topic\n"
+         "                            wildcards + and # allowed; mqtts: with TLS)\n";
 }
 
 }  // namespace qw

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "output/JsonAprs.h"
+
 namespace qw {
 namespace {
 
@@ -411,6 +413,7 @@ void WriteLayers(JsonWriter& w, const FrameLayers& layers) {
   if (layers.netrom) WriteNetRom(w, *layers.netrom);
   if (layers.nodes) WriteNodes(w, *layers.nodes);
   if (layers.pacsat) WritePacsat(w, *layers.pacsat);
+  if (layers.aprs) WriteAprs(w, *layers.aprs);
   if (!layers.ip) return;
   const IpLayers& ip = *layers.ip;
   WriteIp(w, ip.ip);

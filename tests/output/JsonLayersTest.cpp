@@ -144,7 +144,7 @@ TEST(JsonLayers, TcpSegmentsOfTheTelnetSession) {
     EXPECT_EQ(tcp["sport"].GetUint(), 1026u);
     EXPECT_EQ(tcp["dport"].GetUint(), 23u);
     EXPECT_EQ(tcp["seq"].GetUint(), 0x0003E800u);
-    EXPECT_EQ(tcp["flags"].GetUint(), static_cast<unsigned>(demo::kTcpSyn));
+    EXPECT_EQ(tcp["flags"].GetUint(), static_cast<unsigned>(TcpSegment::kSyn));
     EXPECT_EQ(tcp["window"].GetUint(), 2048u);
     EXPECT_EQ(tcp["len"].GetUint(), 0u);
     EXPECT_EQ(object["ip"]["tos"].GetUint(), 0x10u);

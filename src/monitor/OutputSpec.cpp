@@ -1,0 +1,79 @@
+#include "monitor/OutputSpec.h"
+
+#include <unistd.h>
+
+#include <array>
+
+#include "decode/AprsFrame.h"
+#include "decode/MonitorHeader.h"
+#include "monitor/SourceSpec.h"
+
+namespace qw {
+namespace {
+
+std::string HostName() {
+  std::array<char, 256> name{};
+  if (::gethostname(name.data(), name.size() - 1) != 0 || name[0] == '\0') return "quelwick";
+  return name.data();
+}
+
+}  // namespace
+
+std::unique_ptr<MachineOutput> OpenMachineOutput(const SourceArguments& arguments, std::string& error) {
+  if (arguments.jsonOut.empty() && arguments.mqttOut.empty()) return nullptr;
+  auto output = std::make_unique<MachineOutput>(arguments.name.empty() ? HostName() : arguments.name);
+  if (!arguments.jsonOut.empty() && !output->OpenJson(arguments.jsonOut, error)) return nullptr;
+  if (!arguments.mqttOut.empty()) {
+    if (IsMqttSource(arguments.source)) {
+      error = "frames received over MQTT are never published again: --mqtt-out cannot go with an MQTT source";
+      return nullptr;
+    }
+    const std::string_view url = arguments.mqttOut;
+    const bool tls = url.starts_with("mqtts://");
+    if (!tls && !url.starts_with("mqtt://")) {
+      error = "--mqtt-out takes mqtt://HOST[:PORT]/TOPIC or mqtts://HOST[:PORT]/TOPIC";
+      return nullptr;
+    }
+    MqttEndpoint endpoint;
+    if (!ParseMqttEndpoint(url.substr(tls ? 8 : 7), tls, false, endpoint, error)) return nullptr;
+    MqttLogin login;
+    if (!LoadMqttLogin(arguments.options.mqttLogin, login, error)) return nullptr;
+    if (!output->OpenMqtt(endpoint, login, error)) return nullptr;
+  }
+  return output;
+}
+
+std::string_view OutputOptionsHelp() {
+  return "  --json-out FILE|-\n"
+         "              append one JSON object a received frame to FILE (JSON Lines; - for stdout,\n"
+         "              which then takes the place of the screen), whatever the display hides\n"
+         "  --mqtt-out mqtt://HOST[:PORT]/TOPIC\n"
+         "              publish the same objects to an MQTT broker (mqtts:// with TLS)\n"
+         "  --mqtt-login FILE\n"
+         "              the MQTT user name (first line) and password (second line); without it\n"
+         "              QUELWICK_MQTT_USER and QUELWICK_MQTT_PASSWORD, if set\n"
+         "  --name NAME the receiver's name in the objects (default: the host name)\n";
+}
+
+void OutputTap::OnFrame(const FrameRecord& frame) {
+  if (next_ != nullptr) next_->OnFrame(frame);
+  const FrameRecord* record = &frame;
+  // A text source's header fields, as the pipeline would parse them.
+  if (frame.fromHeaderText) {
+    parsed_ = frame;
+    if (!ParseMonitorHeader(parsed_.Header(), parsed_)) {
+      output_.LogMalformedFrame("Kopfzeile unlesbar", ByteView(frame.Header().View()));
+      return;
+    }
+    record = &parsed_;
+  }
+  layers_.Clear();
+  if (record->pid >= 0) {
+    std::optional<AprsFrameInput> aprs;
+    if (IsUiFrame(*record)) aprs = AprsFrameInput{{record->fromCall.View(), record->toCall.View()}, nullptr};
+    DecodeLayers(static_cast<std::uint8_t>(record->pid & 0xFF), record->Info(), layers_, aprs ? &*aprs : nullptr);
+  }
+  output_.LogFrame(*record, layers_);
+}
+
+}  // namespace qw

@@ -1,0 +1,12 @@
+#pragma once
+// The "aprs" member of a frame object: the APRS decoder's result (decode/AprsResult.h).
+
+#include "decode/AprsResult.h"
+#include "output/JsonWriter.h"
+
+namespace qw {
+
+// Writes "aprs": {...} into the open object.
+void WriteAprs(JsonWriter& w, const AprsResult& aprs);
+
+}  // namespace qw

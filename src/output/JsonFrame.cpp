@@ -1,0 +1,147 @@
+#include "output/JsonFrame.h"
+
+#include <array>
+
+#include "output/JsonLayers.h"
+#include "support/IsoTime.h"
+
+namespace qw {
+namespace {
+
+
+void AddressString(JsonWriter& w, const Ax25Address& address) {
+  const ShortText text = Ax25AddressText(address);
+  TextString(w, text.View());
+}
+
+void NumberOrNull(JsonWriter& w, bool known, unsigned value) {
+  if (known)
+    w.Uint(value);
+  else
+    w.Null();
+}
+
+// The control field as a number: one byte, or two (the first received in the low byte)
+// on a modulo-128 link.
+void ControlNumber(JsonWriter& w, const FrameRecord& record) {
+  if (record.controlLength == 0) {
+    w.Null();
+    return;
+  }
+  unsigned value = record.control[0];
+  if (record.controlLength == 2) value |= unsigned{record.control[1]} << 8;
+  w.Uint(value);
+}
+
+void WriteAddresses(JsonWriter& w, const FrameRecord& record) {
+  Key(w, "src");
+  if (record.addressesKnown)
+    AddressString(w, record.source);
+  else
+    TextString(w, record.fromCall.View());
+  Key(w, "dst");
+  if (record.addressesKnown)
+    AddressString(w, record.destination);
+  else
+    TextString(w, record.toCall.View());
+  Key(w, "via");
+  if (!record.addressesKnown) {
+    w.Null();
+    return;
+  }
+  w.StartArray();
+  for (std::size_t i = 0; i < record.digipeaterCount; ++i) {
+    w.StartObject();
+    Key(w, "call");
+    AddressString(w, record.digipeaters[i]);
+    Key(w, "repeated");
+    w.Bool(record.digipeaters[i].flag);
+    w.EndObject();
+  }
+  w.EndArray();
+}
+
+void WriteControl(JsonWriter& w, const FrameRecord& record) {
+  const bool known = record.controlKnown;
+  const bool numbered = known && IsNumberedType(record.type);
+  Key(w, "frame");
+  if (known)
+    Utf8String(w, JsonFrameTypeName(record.type));
+  else
+    w.Null();
+  Key(w, "ctl");
+  ControlNumber(w, record);
+  Key(w, "ns");
+  NumberOrNull(w, known && record.type == Ax25FrameType::I, record.ns);
+  Key(w, "nr");
+  NumberOrNull(w, numbered, record.nr);
+  Key(w, "pf");
+  w.Bool(known && record.pollFinal);
+  Key(w, "cr");
+  if (known && record.role == Ax25Role::Command)
+    Utf8String(w, "command");
+  else if (known && record.role == Ax25Role::Response)
+    Utf8String(w, "response");
+  else
+    w.Null();
+  Key(w, "modulo");
+  w.Uint(record.modulo128 ? 128 : 8);
+}
+
+}  // namespace
+
+std::string_view JsonFrameTypeName(Ax25FrameType type) {
+  return type == Ax25FrameType::UnknownU ? std::string_view("U") : Ax25FrameTypeName(type);
+}
+
+void JsonFrameWriter::Begin(ReceptionTime received, std::string_view receiver) {
+  buffer_.Clear();
+  writer_.Reset(buffer_);
+  writer_.StartObject();
+  Key(writer_, "type");
+  Utf8String(writer_, "frame");
+  Key(writer_, "time");
+  std::array<char, 32> time;
+  writer_.String(time.data(), static_cast<rapidjson::SizeType>(FormatIsoUtc(received, time)));
+  Key(writer_, "source");
+  TextString(writer_, receiver);
+}
+
+std::string_view JsonFrameWriter::Frame(const FrameRecord& record, const FrameLayers& layers) {
+  JsonWriter& w = writer_;
+  Begin(record.received, record.receiver.Empty() ? std::string_view(receiver_) : record.receiver.View());
+  Key(w, "port");
+  w.Uint(record.port);
+  if (record.rawLength > 0) {
+    Key(w, "raw");
+    HexString(w, record.Raw());
+  }
+  WriteAddresses(w, record);
+  WriteControl(w, record);
+  Key(w, "pid");
+  NumberOrNull(w, record.pid >= 0, static_cast<unsigned>(record.pid));
+  Key(w, "len");
+  w.Uint(record.infoLength);
+  Key(w, "info");
+  HexString(w, record.Info());
+  if (record.pid == kPidText && record.infoLength > 0) {
+    Key(w, "text");
+    TextString(w, record.Info().Chars());
+  }
+  WriteLayers(w, layers);
+  w.EndObject();
+  return std::string_view(buffer_.GetString(), buffer_.GetSize());
+}
+
+std::string_view JsonFrameWriter::Malformed(ReceptionTime received, std::string_view reason, ByteView raw) {
+  JsonWriter& w = writer_;
+  Begin(received, receiver_);
+  Key(w, "malformed");
+  Utf8String(w, reason);
+  Key(w, "raw");
+  HexString(w, raw);
+  w.EndObject();
+  return std::string_view(buffer_.GetString(), buffer_.GetSize());
+}
+
+}  // namespace qw

@@ -1,0 +1,201 @@
+#include "sources/MqttFrameReader.h"
+
+#include <rapidjson/allocators.h>
+#include <rapidjson/document.h>
+
+#include <cstring>
+
+#include "ax25/RawFrame.h"
+#include "decode/Ax25Fields.h"
+#include "platform/Cp850.h"
+#include "sources/MalformedReason.h"
+#include "support/IsoTime.h"
+
+namespace qw {
+namespace {
+
+using Allocator = rapidjson::MemoryPoolAllocator<>;
+using Document = rapidjson::GenericDocument<rapidjson::UTF8<>, Allocator, Allocator>;
+using Value = Document::ValueType;
+
+constexpr std::uint8_t kCommandBit = 0x80;
+constexpr std::uint8_t kLastAddressBit = 0x01;
+constexpr std::uint8_t kSsidReserved = 0x60;
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Hex into `out` at `at`; false for an odd length, a non-digit or too many bytes.
+bool AppendHex(std::string_view hex, std::array<std::uint8_t, FrameRecord::kMaxRaw>& out, std::size_t& at) {
+  if (hex.size() % 2 != 0 || at + hex.size() / 2 > out.size()) return false;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int high = HexDigit(hex[i]);
+    const int low = HexDigit(hex[i + 1]);
+    if (high < 0 || low < 0) return false;
+    out[at++] = static_cast<std::uint8_t>(high << 4 | low);
+  }
+  return true;
+}
+
+std::string_view StringOf(const Value& object, const char* name) {
+  const auto member = object.FindMember(name);
+  if (member == object.MemberEnd() || !member->value.IsString()) return {};
+  return std::string_view(member->value.GetString(), member->value.GetStringLength());
+}
+
+bool AppendAddress(std::string_view text, bool bit, std::array<std::uint8_t, FrameRecord::kMaxRaw>& out,
+                   std::size_t& at) {
+  Ax25Address address;
+  if (at + kAx25AddressLength > out.size() || !ParseAx25Address(text, address)) return false;
+  for (std::size_t i = 0; i < kAx25CallLength; ++i) {
+    const char c = i < address.callLength ? address.call[i] : ' ';
+    out[at++] = static_cast<std::uint8_t>(static_cast<std::uint8_t>(c) << 1);
+  }
+  out[at++] = static_cast<std::uint8_t>(kSsidReserved | (address.ssid << 1) | (bit ? kCommandBit : 0));
+  return true;
+}
+
+// The raw frame from the members; false with the reason.
+bool BuildFromMembers(const Value& object, std::array<std::uint8_t, FrameRecord::kMaxRaw>& raw, std::size_t& length,
+                      bool modulo128, std::string_view& reason) {
+  const std::string_view cr = StringOf(object, "cr");
+  const bool command = cr == "command";
+  const bool response = cr == "response";
+  length = 0;
+  if (!AppendAddress(StringOf(object, "dst"), command, raw, length) ||
+      !AppendAddress(StringOf(object, "src"), response, raw, length)) {
+    reason = "src oder dst fehlerhaft";
+    return false;
+  }
+  const auto via = object.FindMember("via");
+  if (via != object.MemberEnd() && via->value.IsArray()) {
+    if (via->value.Size() > kAx25MaxDigipeaters) {
+      reason = "mehr als 8 Digipeater";
+      return false;
+    }
+    for (const Value& digi : via->value.GetArray()) {
+      const auto repeated = digi.IsObject() ? digi.FindMember("repeated") : digi.MemberEnd();
+      const bool h = digi.IsObject() && repeated != digi.MemberEnd() && repeated->value.IsBool() &&
+                     repeated->value.GetBool();
+      if (!digi.IsObject() || !AppendAddress(StringOf(digi, "call"), h, raw, length)) {
+        reason = "Digipeater fehlerhaft";
+        return false;
+      }
+    }
+  }
+  raw[length - 1] |= kLastAddressBit;
+
+  const auto ctl = object.FindMember("ctl");
+  if (ctl == object.MemberEnd() || !ctl->value.IsUint() || ctl->value.GetUint() > 0xFFFF) {
+    reason = "ctl fehlt";
+    return false;
+  }
+  const unsigned control = ctl->value.GetUint();
+  // I and S frames carry two control bytes on a modulo-128 link.
+  const bool numbered = (control & 0x01) == 0 || (control & 0x03) == 0x01;
+  if (length + 3 > raw.size()) {
+    reason = "Rahmen zu lang";
+    return false;
+  }
+  raw[length++] = static_cast<std::uint8_t>(control & 0xFF);
+  if (modulo128 && numbered) raw[length++] = static_cast<std::uint8_t>(control >> 8);
+
+  const auto pid = object.FindMember("pid");
+  if (pid != object.MemberEnd() && pid->value.IsUint()) {
+    if (pid->value.GetUint() > 0xFF) {
+      reason = "pid fehlerhaft";
+      return false;
+    }
+    raw[length++] = static_cast<std::uint8_t>(pid->value.GetUint());
+  }
+  if (!AppendHex(StringOf(object, "info"), raw, length)) {
+    reason = "Hex in info fehlerhaft";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ShortText ReceiverNameText(std::string_view utf8, std::size_t limit) {
+  ShortText text;
+  std::size_t i = 0;
+  while (i < utf8.size() && text.Length() < limit) {
+    const auto b = static_cast<std::uint8_t>(utf8[i]);
+    const std::size_t extra = b < 0xC0 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
+    char32_t cp = extra == 0 ? b : (b & (0x3F >> extra));
+    bool valid = b < 0x80 || (extra > 0 && i + extra < utf8.size());
+    for (std::size_t k = 1; valid && k <= extra; ++k) {
+      const auto c = static_cast<std::uint8_t>(utf8[i + k]);
+      valid = (c & 0xC0) == 0x80;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    i += valid ? extra + 1 : 1;
+    if (valid && (cp < 0x20 || cp == 0x7F)) continue;
+    const int byte = !valid ? -1 : cp < 0x80 ? static_cast<int>(cp) : UnicodeToCp850(cp);
+    text.AppendByte(static_cast<std::uint8_t>(byte < 0 ? '?' : byte));
+  }
+  return text;
+}
+
+bool MqttFrameReader::Read(ByteView object, FrameRecord& record, std::string_view& reason) {
+  if (object.size() > kMaxObject) {
+    reason = "Objekt zu groß"_cp;
+    return false;
+  }
+  std::memcpy(text_.data(), object.data(), object.size());
+  text_[object.size()] = '\0';
+  Allocator values(values_.data(), values_.size());
+  Allocator parse(parse_.data(), parse_.size());
+  Document document(&values, parse_.size(), &parse);
+  document.Parse(text_.data(), object.size());
+  if (document.HasParseError() || !document.IsObject()) {
+    reason = "kein JSON-Objekt";
+    return false;
+  }
+  if (StringOf(document, "type") != "frame") {
+    reason = "kein Rahmen";
+    return false;
+  }
+  if (document.HasMember("malformed")) {
+    reason = "beim Empfänger fehlerhaft"_cp;
+    return false;
+  }
+  WallTime time;
+  if (!ParseIsoUtc(StringOf(document, "time"), time)) {
+    reason = "Zeit fehlerhaft";
+    return false;
+  }
+  std::uint8_t kissPort = 0;
+  const auto port = document.FindMember("port");
+  if (port != document.MemberEnd() && port->value.IsUint() && port->value.GetUint() >= 1 &&
+      port->value.GetUint() <= 16)
+    kissPort = static_cast<std::uint8_t>(port->value.GetUint() - 1);
+
+  // The receiver knew the link's modulus (it heard the link set up); its word holds.
+  const auto modulo = document.FindMember("modulo");
+  bool modulo128 = modulo != document.MemberEnd() && modulo->value.IsUint() && modulo->value.GetUint() == 128;
+  std::size_t length = 0;
+  const std::string_view rawHex = StringOf(document, "raw");
+  if (!rawHex.empty()) {
+    if (!AppendHex(rawHex, raw_, length)) {
+      reason = "Hex in raw fehlerhaft";
+      return false;
+    }
+  } else if (!BuildFromMembers(document, raw_, length, modulo128, reason)) {
+    return false;
+  }
+  const Ax25DecodeResult result = RawToFrameRecord(ByteView(raw_.data(), length), modulo128, time, record, kissPort);
+  if (result != Ax25DecodeResult::Ok) {
+    reason = MalformedReason(result);
+    return false;
+  }
+  record.receiver = ReceiverNameText(StringOf(document, "source"), kMaxReceiverName);
+  return true;
+}
+
+}  // namespace qw
