@@ -8,6 +8,7 @@
 #include "decode/BroadcastFrame.h"
 #include "decode/DirectoryBroadcast.h"
 #include "decode/Display.h"
+#include "decode/Maidenhead.h"
 #include "decode/FrameLayers.h"
 #include "decode/NetRom.h"
 #include "decode/Pids.h"
@@ -48,7 +49,8 @@ void Show(DecodeContext& ctx, std::uint8_t pid, ByteView info, const FrameLayers
   switch (DecoderFor(pid)) {
     case Decoder::TextBroken:
       ShowText(ctx, info, true);
-      if (layers.aprs) ShowAprs(ctx, *layers.aprs);
+      // With MyLocator set, positions show their distance and bearing from there.
+      if (layers.aprs && ctx.settings.ShowAPRS) ShowAprs(ctx, *layers.aprs, LocatorCentre(ctx.settings.MyLocator.View()));
       break;
     case Decoder::TextPlain:
       ShowText(ctx, info, false);

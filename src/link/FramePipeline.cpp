@@ -95,7 +95,8 @@ void FramePipeline::ProcessFrame(FrameRecord& record) {
       out.SetTextAttr(settings.Farbe_Header_Zusatz);
       out.LineEnd();
       out.SetTextAttr(settings.Farbe_Moni_Default);
-    } else if (pid != kPidText || settings.Binaer || LooksLikeText(data) || IsAprsFrame(record, data)) {
+    } else if (pid != kPidText || settings.Binaer || LooksLikeText(data) ||
+               (settings.ShowAPRS && IsAprsFrame(record, data))) {
       out.LineEnd();
       ctx_.record = &record;
       if (decoded != nullptr)

@@ -1,5 +1,5 @@
 #pragma once
-// The 45 settings of the program, with their defaults. Other code names a setting by
+// The 47 settings of the program, with their defaults. Other code names a setting by
 // its key (settings.ShowIP). The table that describes them for the settings file is
 // in SettingsTable.h.
 
@@ -57,6 +57,11 @@ struct Settings {
   // Malformed frames from a raw source (KISS, pcap, AGW) are shown, with the reason and a
   // dump in Farbe_Fehler; key E. Off: they are only counted (status page 3).
   bool ShowBad = false;
+  // APRS lines after the text of UI frames (key G).
+  bool ShowAPRS = true;
+  // The station's Maidenhead locator (4, 6 or 8 characters); when set, every decoded
+  // APRS position shows its distance and bearing from there.
+  ShortText MyLocator;
 };
 
 // Fixed values that are not settings.

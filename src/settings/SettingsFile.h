@@ -17,7 +17,7 @@
 namespace qw {
 
 inline constexpr const char* kSettingsFileName = "Moni.Ini";
-// A settings file is a few KB (44 lines of at most 255 bytes, and comments); a larger one
+// A settings file is a few KB (a line of at most 255 bytes a setting, and comments); a larger one
 // is not read at all, so that a name that leads to an endless stream cannot hold the start.
 inline constexpr std::size_t kSettingsFileLimit = 64 * 1024;
 

@@ -48,6 +48,8 @@ extern const std::array<SettingRow, kSettingCount> SettingsTable = {{
     {"Farbe_Text_Ctrlchar", &Settings::Farbe_Text_Ctrlchar},
     {"Farbe_Other_textdata", &Settings::Farbe_Other_textdata},
     {"ShowBad", &Settings::ShowBad},
+    {"ShowAPRS", &Settings::ShowAPRS},
+    {"MyLocator", &Settings::MyLocator},
 }};
 
 std::vector<std::uint8_t> DefaultColours() {

@@ -34,7 +34,7 @@ struct SettingRow {
   ShortText Settings::*text = nullptr;
 };
 
-inline constexpr std::size_t kSettingCount = 45;
+inline constexpr std::size_t kSettingCount = 47;
 
 extern const std::array<SettingRow, kSettingCount> SettingsTable;
 

@@ -105,6 +105,10 @@ bool KeyCommands::Command(std::uint8_t c) {
       settings_.SuchHeader = NextSearchMode(settings_.SuchHeader);
       screen_.SetStatusPage(2);
       break;
+    case 'G':
+      Toggle(settings_.ShowAPRS);
+      screen_.SetStatusPage(4);
+      break;
     case 'H':
       screen_.SetInputActive(true);
       screen_.SetInputField(Screen::InputField::Header);

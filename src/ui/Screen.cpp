@@ -14,6 +14,8 @@ namespace qw {
 namespace {
 
 constexpr std::uint8_t kBlink = 0x80;
+// The row of the status area (of four) where page 4 shows the APRS switch.
+constexpr int kAprsRow = 4;
 constexpr int kPauseLookMs = 300;
 // While a message waits on the key thread, the screen is drawn this often.
 constexpr int kRefreshMs = 40;
@@ -250,6 +252,15 @@ void Screen::WritePage4() {
   }
   spyCursor_ = static_cast<std::int16_t>(cursor);
   out_.Write(" <-  ->  F5");
+  // The last row: the APRS switch (key G) and the station's locator.
+  out_.MoveCursor(1, kAprsRow);
+  out_.Write("G=APRS zeigen(");
+  out_.Write(OnOffText(settings_.ShowAPRS));
+  out_.Write(")");
+  if (!settings_.MyLocator.Empty()) {
+    out_.Write(" MyLocator=");
+    out_.Write(settings_.MyLocator);
+  }
 }
 
 // ---- messages, banner, hooks ----

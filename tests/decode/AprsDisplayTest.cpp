@@ -92,5 +92,23 @@ TEST_F(AprsDisplayTest, ReceivedControlBytesNeverReachTheAprsLines) {
   EXPECT_NE(shown.find(S("░░APRS░ Kommentar: a.b.c"_cp)), std::string::npos) << shown;
 }
 
+TEST_F(AprsDisplayTest, ShowAprsOffLeavesTheTextAlone) {
+  settings.ShowAPRS = false;
+  EXPECT_EQ(Show(kUi, "!5420.00N/01008.00E-Test APRS"), "!5420.00N/01008.00E-Test APRS");
+}
+
+TEST_F(AprsDisplayTest, MyLocatorAddsDistanceAndBearing) {
+  // JO54 is 54..55 N, 10..12 E; seen from its centre (54.5 N, 11 E) the position lies
+  // 0.87 degrees west and 0.17 degrees south: 59 km away, west-southwest.
+  settings.MyLocator = "JO54";
+  const std::string shown = Show(kUi, "!5420.00N/01008.00E-Test APRS");
+  EXPECT_NE(shown.find(S("░░APRS░ Entfernung 59,1 km, Richtung 252°\r\n"_cp)), std::string::npos) << shown;
+  // Lower case works too, and a locator that is none adds nothing.
+  settings.MyLocator = "jo54";
+  EXPECT_NE(Show(kUi, "!5420.00N/01008.00E-x").find(S("Entfernung"_cp)), std::string::npos);
+  settings.MyLocator = "XYZ";
+  EXPECT_EQ(Show(kUi, "!5420.00N/01008.00E-x").find(S("Entfernung"_cp)), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qw

@@ -105,7 +105,7 @@ TEST_F(SettingsFileTest, SavedFileHasTheExactForm) {
       "Farbe_Header_AXSegm=14\r\nFarbe_Header_IP=14\r\nFarbe_Header_NetROM=14\r\nFarbe_Header_BC=14\r\n"
       "Farbe_Header_ARP=14\r\nFarbe_Header_Misc=14\r\nFarbe_Dump_Hex=2\r\nFarbe_Text_Ctrlchar=2\r\n"
       "Farbe_Other_textdata=15\r\n"
-      "ShowBad=false\r\n";
+      "ShowBad=false\r\nShowAPRS=true\r\nMyLocator=\r\n";
   EXPECT_EQ(ReadFile(), expected);
   struct stat st{};
   EXPECT_NE(stat((file_ + ".tmp").c_str(), &st), 0);  // nothing left beside it

@@ -73,6 +73,8 @@ TEST(SettingsTable, RowsInFileOrderWithTheirMembers) {
       {"Farbe_Text_Ctrlchar", N, &p.Farbe_Text_Ctrlchar},
       {"Farbe_Other_textdata", N, &p.Farbe_Other_textdata},
       {"ShowBad", B, &p.ShowBad},
+      {"ShowAPRS", B, &p.ShowAPRS},
+      {"MyLocator", T, &p.MyLocator},
   };
   static_assert(std::size(expected) == kSettingCount);
   for (std::size_t i = 0; i < kSettingCount; ++i) {

@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ToggleCase{'Q', &Settings::Beep, 1}, ToggleCase{'M', &Settings::MailSpy, kUnchanged},
                       ToggleCase{'r', &Settings::BCRx, kUnchanged}, ToggleCase{'T', &Settings::AxBody, kUnchanged},
                       ToggleCase{'V', &Settings::SystemMeldungen, kUnchanged},
-                      ToggleCase{'S', &Settings::Spy, kUnchanged}, ToggleCase{'e', &Settings::ShowBad, 3}));
+                      ToggleCase{'S', &Settings::Spy, kUnchanged}, ToggleCase{'e', &Settings::ShowBad, 3},
+                      ToggleCase{'g', &Settings::ShowAPRS, 4}));
 
 TEST(KeyCommands, ToggledSettingsShowOnTheirPage) {
   UiRig rig;

@@ -137,6 +137,7 @@ TEST_P(ScreenGeometry, Page4ShowsTheSpyAtTheCursorOrTheNextInUse) {
   EXPECT_EQ(rig.console.RowText(top), heading);
   EXPECT_EQ(rig.console.RowText(top + 1), " <-  ->  F5");
   EXPECT_EQ(rig.console.RowText(top + 2), "");
+  EXPECT_EQ(rig.console.RowText(top + 3), "G=APRS zeigen(AN)");
 
   rig.views.inUse = {3, 7};
   rig.screen.SetSpyCursor(4);
@@ -146,6 +147,11 @@ TEST_P(ScreenGeometry, Page4ShowsTheSpyAtTheCursorOrTheNextInUse) {
   EXPECT_EQ(rig.console.RowText(top + 2), " <-  ->  F5");
   EXPECT_EQ(rig.screen.SpyCursor(), 7);
   ExpectAttr(rig.console, top + 2, 1, 79, 120);
+  // The last row: the APRS switch, and the locator once one is set.
+  rig.settings.ShowAPRS = false;
+  rig.settings.MyLocator = "JO54AB";
+  rig.screen.DrawStatus();
+  EXPECT_EQ(rig.console.RowText(top + 3), "G=APRS zeigen(aus) MyLocator=JO54AB");
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ScreenGeometry, ::testing::Values(25, 50));
