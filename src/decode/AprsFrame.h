@@ -17,7 +17,8 @@ struct AprsFrameInput {
   const AprsTelemetryStore* telemetry = nullptr;
 };
 
-// True for a UI frame (the control text the header line shows starts with "UI").
+// True for a UI frame (by the control field; for a header text without one, by the
+// control text starting with "UI").
 bool IsUiFrame(const FrameRecord& record);
 
 // The decoder's input for the frame in `ctx`: nothing when there is no record or it is

@@ -4,7 +4,8 @@
 // Bounded: at most `capacity` stations (1,000 by default); a new station beyond that
 // takes the place of the one heard longest ago. The composition root owns one and hands
 // it to the decoder; the decoder only reads it. Memory is taken once, at construction
-// (about 1.3 kB a station); a new station costs one node of the callsign index.
+// (about 0.8 kB a station, 0.8 MB in all); a new station costs one node of the
+// callsign index.
 
 #include <cstddef>
 #include <cstdint>
