@@ -1,5 +1,7 @@
 #include "link/PipeAttachers.h"
 
+#include <utility>
+
 #include "link/FlexPacketReader.h"
 #include "link/Gp2Reader.h"
 #include "ui/MonitorLock.h"
@@ -8,10 +10,12 @@
 namespace qw {
 namespace {
 
-class FlexPacketAttachment : public PipeAttachment {
+// The reader of open pipes (FlexPacketReader or Gp2Reader) as an attachment.
+template <typename Reader>
+class ReaderAttachment : public PipeAttachment {
  public:
-  FlexPacketAttachment(PipeClient& pipe, const LinkReaderContext& context, std::atomic<bool>& closed)
-      : reader_(pipe, context.sink, context.screen, closed, context.exit) {}
+  template <typename... Args>
+  explicit ReaderAttachment(Args&&... args) : reader_(std::forward<Args>(args)...) {}
   void Run(StatusDisplay* errors) override {
     if (errors != nullptr) reader_.ReportErrorsTo(*errors);
     reader_.Run();
@@ -20,38 +24,24 @@ class FlexPacketAttachment : public PipeAttachment {
   std::uint64_t FramesHandedOn() const override { return reader_.FramesHandedOn(); }
 
  private:
-  FlexPacketReader reader_;
-};
-
-class Gp2Attachment : public PipeAttachment {
- public:
-  Gp2Attachment(Gp2Pipes& pipes, Gp2Variant variant, const LinkReaderContext& context, std::atomic<bool>& closed)
-      : reader_(pipes, variant, LinkReaderContext{context.sink, context.screen, closed, context.exit}) {}
-  void Run(StatusDisplay* errors) override {
-    if (errors != nullptr) reader_.ReportErrorsTo(*errors);
-    reader_.Run();
-  }
-  void Stop() override { reader_.Stop(); }
-  std::uint64_t FramesHandedOn() const override { return reader_.FramesHandedOn(); }
-
- private:
-  Gp2Reader reader_;
+  Reader reader_;
 };
 
 }  // namespace
 
-bool FlexPacketAttacher::Open(const std::atomic<bool>& /*giveUp*/) {
+bool FlexPacketAttacher::Open(const std::function<bool()>& /*giveUp*/) {
   MonitorLock::Guard hold(context_.screen.Lock());
   return OpenFlexPacketPipe(pipe_, context_.screen.Out(), pipeDir_);
 }
 
 std::unique_ptr<PipeAttachment> FlexPacketAttacher::Reader(std::atomic<bool>& closed) {
-  return std::make_unique<FlexPacketAttachment>(pipe_, context_, closed);
+  return std::make_unique<ReaderAttachment<FlexPacketReader>>(pipe_, context_.sink, context_.screen, closed,
+                                                              context_.exit);
 }
 
-bool Gp2Attacher::Open(const std::atomic<bool>& giveUp) {
+bool Gp2Attacher::Open(const std::function<bool()>& giveUp) {
   if (!OpenGp2Pipes(pipes_, pipeDir_)) return false;
-  const Gp2Greetings greetings = ReadGp2Greetings(pipes_, kGp2GreetingDeadline, [&giveUp] { return giveUp.load(); });
+  const Gp2Greetings greetings = ReadGp2Greetings(pipes_, kGp2GreetingDeadline, giveUp);
   if (greetings.code != kNoError) {
     pipes_.Close();
     return false;
@@ -63,7 +53,8 @@ bool Gp2Attacher::Open(const std::atomic<bool>& giveUp) {
 }
 
 std::unique_ptr<PipeAttachment> Gp2Attacher::Reader(std::atomic<bool>& closed) {
-  return std::make_unique<Gp2Attachment>(pipes_, variant_, context_, closed);
+  return std::make_unique<ReaderAttachment<Gp2Reader>>(
+      pipes_, variant_, LinkReaderContext{context_.sink, context_.screen, closed, context_.exit});
 }
 
 void WriteGp2Greetings(ConsoleOutput& out, const Gp2Greetings& greetings) {

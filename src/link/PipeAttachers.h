@@ -4,6 +4,7 @@
 // first attachment settled (a server that comes back greets again and settles it anew).
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,7 +24,7 @@ class FlexPacketAttacher : public PipeAttacher {
   FlexPacketAttacher(PipeClient& pipe, std::string pipeDir, const LinkReaderContext& context)
       : pipe_(pipe), pipeDir_(std::move(pipeDir)), context_(context) {}
   std::string_view Name() const override { return "FlexPacket/2"; }
-  bool Open(const std::atomic<bool>& giveUp) override;
+  bool Open(const std::function<bool()>& giveUp) override;
   std::unique_ptr<PipeAttachment> Reader(std::atomic<bool>& closed) override;
 
  private:
@@ -38,7 +39,7 @@ class Gp2Attacher : public PipeAttacher {
   Gp2Attacher(Gp2Pipes& pipes, Gp2Variant variant, std::string pipeDir, const LinkReaderContext& context)
       : pipes_(pipes), variant_(variant), pipeDir_(std::move(pipeDir)), context_(context) {}
   std::string_view Name() const override { return "GP/2"; }
-  bool Open(const std::atomic<bool>& giveUp) override;
+  bool Open(const std::function<bool()>& giveUp) override;
   std::unique_ptr<PipeAttachment> Reader(std::atomic<bool>& closed) override;
 
  private:

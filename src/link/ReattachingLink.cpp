@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <system_error>
 
 #include "link/FrameSink.h"
 #include "support/Numbers.h"
@@ -19,40 +18,20 @@ ReattachingLink::ReattachingLink(std::unique_ptr<PipeAttacher> attacher, const L
       context_(context),
       reattach_(reattach),
       pause_(firstPauseMs, longestPauseMs),
-      noticeAttr_(context.screen.Out().TextAttr()) {}
+      noticeAttr_(context.screen.Out().TextAttr()),
+      thread_(context.exit, [this] { Unblock(); }) {}
 
-ReattachingLink::~ReattachingLink() {
-  Stop();
-  Join();
-}
-
-bool ReattachingLink::Start() {
-  try {
-    thread_ = std::thread([this] { Run(); });
-  } catch (const std::system_error&) {
-    return false;
-  }
-  return true;
-}
-
-void ReattachingLink::Stop() {
+void ReattachingLink::Unblock() {
   std::lock_guard<std::mutex> hold(mutex_);
-  stopping_ = true;
   if (current_ != nullptr) current_->Stop();
   woken_.notify_all();
 }
-
-void ReattachingLink::Join() {
-  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
-}
-
-bool ReattachingLink::Stopping() const { return stopping_.load() || context_.exit.Requested(); }
 
 bool ReattachingLink::Pause(int ms) {
   std::unique_lock<std::mutex> hold(mutex_);
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   // The end of the program, asked for by another thread, is seen at least every 100 ms.
-  while (!stopping_.load() && !context_.exit.Requested()) {
+  while (!thread_.Stopping()) {
     const auto now = std::chrono::steady_clock::now();
     if (now >= until) return true;
     woken_.wait_for(hold, std::min<std::chrono::steady_clock::duration>(until - now, std::chrono::milliseconds(100)));
@@ -63,7 +42,7 @@ bool ReattachingLink::Pause(int ms) {
 bool ReattachingLink::RunAttachment(std::unique_ptr<PipeAttachment> reader) {
   {
     std::lock_guard<std::mutex> hold(mutex_);
-    if (stopping_.load()) return false;
+    if (thread_.Stopping()) return false;
     current_ = reader.get();
   }
   const auto since = std::chrono::steady_clock::now();
@@ -82,18 +61,18 @@ bool ReattachingLink::RunAttachment(std::unique_ptr<PipeAttachment> reader) {
 void ReattachingLink::Run() {
   attachmentClosed_ = false;
   bool attached = RunAttachment(attacher_->Reader(attachmentClosed_));
-  while (attached && reattach_ && !Stopping()) {
+  while (attached && reattach_ && !thread_.Stopping()) {
     // Try again after a pause, until the pipes are back or the program ends.
     int pauseMs = pause_.Next();
     Notice(RetryText(": neuer Versuch in ", pauseMs));
     attached = false;
     while (!attached) {
       if (!Pause(pauseMs)) break;
-      if (attacher_->Open(stopping_)) {
+      if (attacher_->Open([this] { return thread_.Stopping(); })) {
         attached = true;
         break;
       }
-      if (Stopping()) break;
+      if (thread_.Stopping()) break;
       pauseMs = pause_.Next();
       Notice(RetryText(": nicht gefunden, neuer Versuch in ", pauseMs));
     }
@@ -115,12 +94,7 @@ ShortText ReattachingLink::RetryText(std::string_view what, int pauseMs) const {
 
 void ReattachingLink::Notice(const ShortText& line) {
   MonitorLock::Guard hold(context_.screen.Lock());
-  ConsoleOutput& out = context_.screen.Out();
-  const std::uint8_t attr = out.TextAttr();
-  if (out.CursorColumn() != 1) out.LineEnd();
-  out.SetTextAttr(noticeAttr_);
-  out.WriteLine(line);
-  out.SetTextAttr(attr);
+  context_.screen.Out().WriteNotice(line, noticeAttr_);
 }
 
 void ReattachingLink::DrawStatus() { context_.screen.DrawStatus(); }

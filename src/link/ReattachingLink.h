@@ -10,14 +10,15 @@
 // between the tries; Stop (any thread) ends the attachment's read and the sleep.
 
 #include <atomic>
+#include <functional>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string_view>
-#include <thread>
 
 #include "link/LinkReader.h"
+#include "link/ReaderThread.h"
 #include "support/ReconnectPause.h"
 #include "support/ShortText.h"
 #include "ui/StatusDisplay.h"
@@ -44,8 +45,8 @@ class PipeAttacher {
   virtual std::string_view Name() const = 0;
   // Opens the pipes again (on the link's thread), writing what the first attachment
   // wrote when it succeeds; false, writing nothing, while they cannot be had. Gives up
-  // soon once `giveUp` is set.
-  virtual bool Open(const std::atomic<bool>& giveUp) = 0;
+  // soon once `giveUp` returns true.
+  virtual bool Open(const std::function<bool()>& giveUp) = 0;
   // The reader of the open pipes; `closed` is its own link flag, set when it ends.
   virtual std::unique_ptr<PipeAttachment> Reader(std::atomic<bool>& closed) = 0;
 };
@@ -58,11 +59,10 @@ class ReattachingLink : public LinkReader, private StatusDisplay {
   // The pipes of `attacher` are open. `reattach`: attach again when they go away.
   ReattachingLink(std::unique_ptr<PipeAttacher> attacher, const LinkReaderContext& context, bool reattach,
                   int firstPauseMs = kFirstPauseMs, int longestPauseMs = kLongestPauseMs);
-  ~ReattachingLink() override;
 
-  bool Start() override;
-  void Stop() override;
-  void Join() override;
+  bool Start() override { return thread_.Start([this] { Run(); }); }
+  void Stop() override { thread_.Stop(); }
+  void Join() override { thread_.Join(); }
   // The thread's body.
   void Run();
 
@@ -76,8 +76,9 @@ class ReattachingLink : public LinkReader, private StatusDisplay {
   bool RunAttachment(std::unique_ptr<PipeAttachment> reader);
   // Sleeps `ms`; false when Stop ended the sleep.
   bool Pause(int ms);
-  // Stop was called or the program is to end.
-  bool Stopping() const;
+  // What Stop does beside setting the stop signal: the attachment's read ends, and so
+  // does the sleep.
+  void Unblock();
   ShortText RetryText(std::string_view what, int pauseMs) const;
 
   std::unique_ptr<PipeAttacher> attacher_;
@@ -86,11 +87,10 @@ class ReattachingLink : public LinkReader, private StatusDisplay {
   ReconnectPause pause_;
   std::uint8_t noticeAttr_;
   std::atomic<bool> attachmentClosed_{false};
-  std::atomic<bool> stopping_{false};
   std::mutex mutex_;  // a leaf lock: guards current_ and the sleep
   std::condition_variable woken_;
   PipeAttachment* current_ = nullptr;
-  std::thread thread_;
+  ReaderThread thread_;  // last: it goes first, stopping and joining the reader
 };
 
 }  // namespace qw

@@ -99,13 +99,6 @@ void SourceReader::OnMalformedFrame(std::string_view reason, ByteView bytes) {
   if (context_.screen.StatusPage() == Screen::kStatisticsPage) context_.screen.DrawStatus();
 }
 
-void SourceReader::WriteNotice(std::string_view line) {
-  ConsoleOutput& out = context_.screen.Out();
-  const std::uint8_t attr = out.TextAttr();
-  if (out.CursorColumn() != 1) out.LineEnd();
-  out.SetTextAttr(noticeAttr_);
-  out.WriteLine(line);
-  out.SetTextAttr(attr);
-}
+void SourceReader::WriteNotice(std::string_view line) { context_.screen.Out().WriteNotice(line, noticeAttr_); }
 
 }  // namespace qw

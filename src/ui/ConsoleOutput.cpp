@@ -9,6 +9,14 @@ void ConsoleOutput::Write(std::string_view bytes) {
   if (listener_ && area_ == Area::Monitor) listener_->OnMonitorText(bytes);
 }
 
+void ConsoleOutput::WriteNotice(std::string_view bytes, std::uint8_t attr) {
+  const std::uint8_t kept = TextAttr();
+  if (CursorColumn() != 1) LineEnd();
+  SetTextAttr(attr);
+  WriteLine(bytes);
+  SetTextAttr(kept);
+}
+
 void ConsoleOutput::SelectMonitorWindow(std::uint8_t monitorDefaultAttr) {
   // Also sets the window when it is current already but not yet laid out.
   if (area_ == Area::Monitor && laidOut_) return;

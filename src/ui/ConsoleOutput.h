@@ -42,6 +42,9 @@ class ConsoleOutput {
     Write(bytes);
     LineEnd();
   }
+  // A line of its own between other output (a line end first when the cursor is not at
+  // column 1), in `attr`; the text attribute stays as it was.
+  void WriteNotice(std::string_view bytes, std::uint8_t attr);
 
   void SetTextAttr(std::uint8_t attr) { vio_.SetAttr(attr); }
   std::uint8_t TextAttr() const { return vio_.Attr(); }

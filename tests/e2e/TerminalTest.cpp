@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <pcap/pcap.h>
-
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -14,6 +12,7 @@
 
 #include "platform/TerminalPalette.h"
 #include "testsupport/Process.h"
+#include "testsupport/CaptureFile.h"
 #include "testsupport/RawAx25Frame.h"
 #include "testsupport/TempDir.h"
 
@@ -42,6 +41,11 @@ class Tmux {
   }
   void Keys(const std::string& keys) { Run({"send-keys", "-t", "q", keys}); }
   bool Dead() { return Run({"list-panes", "-t", "q", "-F", "#{pane_dead}"}).output == "1\n"; }
+  // Esc, then the program's end.
+  bool EndsWithEsc() {
+    Keys("Escape");
+    return WaitFor([&] { return Dead(); });
+  }
   void Resize(int columns, int rows) {
     Run({"resize-window", "-t", "q", "-x", std::to_string(columns), "-y", std::to_string(rows)});
   }
@@ -73,21 +77,6 @@ class Tmux {
 
 bool HaveTmux() { return RunProcess({{"tmux", "-V"}}).exitCode == 0; }
 
-// A capture (link type 3, AX.25) of the frames.
-void WriteCapture(const std::string& path, const std::vector<Bytes>& frames) {
-  pcap_t* dead = pcap_open_dead(3, 65535);
-  pcap_dumper_t* dumper = pcap_dump_open(dead, path.c_str());
-  ASSERT_NE(dumper, nullptr);
-  for (const Bytes& frame : frames) {
-    pcap_pkthdr header{};
-    header.ts.tv_sec = 1700000000;
-    header.caplen = header.len = static_cast<bpf_u_int32>(frame.size());
-    pcap_dump(reinterpret_cast<u_char*>(dumper), &header, frame.data());
-  }
-  pcap_dump_close(dumper);
-  pcap_close(dead);
-}
-
 // The 256-colour indices a row's text starts in (its last 38;5;N and 48;5;N before the
 // first character that is not part of an escape sequence); -1 for one not set so.
 std::pair<int, int> LeadingColours(const std::string& row) {
@@ -112,10 +101,17 @@ bool StatusAtTheBottom(Tmux& tmux, std::size_t rows) {
   });
 }
 
-TEST(Terminal, DemoScrollsKeysChangeTheStatusAndEscEndsWithTheScreenKept) {
-  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+// Each test has a working directory of its own and a tmux server on it.
+class Terminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  }
   TempDir work;
-  Tmux tmux(work.Path());
+  Tmux tmux{work.Path()};
+};
+
+TEST_F(Terminal, DemoScrollsKeysChangeTheStatusAndEscEndsWithTheScreenKept) {
   ASSERT_TRUE(tmux.Start(BinDir() + "/quelwick --source demo --rate 50"));
 
   // Frames scroll in the monitor window, the status area shows page 1 with its legend.
@@ -132,8 +128,7 @@ TEST(Terminal, DemoScrollsKeysChangeTheStatusAndEscEndsWithTheScreenKept) {
   tmux.Keys("A");
   EXPECT_TRUE(tmux.ScreenShows("A=AX25 zeigen(aus)")) << tmux.Screen();
 
-  tmux.Keys("Escape");
-  ASSERT_TRUE(WaitFor([&] { return tmux.Dead(); })) << tmux.Screen();
+  ASSERT_TRUE(tmux.EndsWithEsc()) << tmux.Screen();
   // The terminal keeps the last screen: the end line and the banner stand in it.
   std::string last = tmux.Screen();
   EXPECT_NE(last.find(" Ende....."), std::string::npos) << last;
@@ -141,10 +136,7 @@ TEST(Terminal, DemoScrollsKeysChangeTheStatusAndEscEndsWithTheScreenKept) {
   EXPECT_NE(ReadFileBytes(work / "Moni.Ini").find("ShowAX=false\r\n"), std::string::npos);
 }
 
-TEST(Terminal, PauseMessagesAndTheStatisticsListingShowWhileTheyWait) {
-  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
-  TempDir work;
-  Tmux tmux(work.Path());
+TEST_F(Terminal, PauseMessagesAndTheStatisticsListingShowWhileTheyWait) {
   ASSERT_TRUE(tmux.Start(BinDir() + "/quelwick --source demo --rate 50"));
   ASSERT_TRUE(tmux.ScreenShows("░░AX25░DB0QWK»")) << tmux.Screen();
   const std::string legend = "TAB=Statusanz.wechs.";
@@ -168,14 +160,10 @@ TEST(Terminal, PauseMessagesAndTheStatisticsListingShowWhileTheyWait) {
   tmux.Keys("Space");
   ASSERT_TRUE(tmux.ScreenShows(legend)) << tmux.Screen();
 
-  tmux.Keys("Escape");
-  ASSERT_TRUE(WaitFor([&] { return tmux.Dead(); })) << tmux.Screen();
+  ASSERT_TRUE(tmux.EndsWithEsc()) << tmux.Screen();
 }
 
-TEST(Terminal, TheEndOfTheSourceIsShownAndTheMonitorGoesOnUntilEsc) {
-  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
-  TempDir work;
-  Tmux tmux(work.Path());
+TEST_F(Terminal, TheEndOfTheSourceIsShownAndTheMonitorGoesOnUntilEsc) {
   ASSERT_TRUE(tmux.Start(BinDir() + "/quelwick --source demo --once --rate 0"));
   ASSERT_TRUE(tmux.ScreenShows(" Rahmen; ESC=Ende")) << tmux.Screen();
   const std::string ended = tmux.Screen();
@@ -190,18 +178,14 @@ TEST(Terminal, TheEndOfTheSourceIsShownAndTheMonitorGoesOnUntilEsc) {
   ASSERT_TRUE(tmux.ScreenShows("Strg+H=Headersuche(aus)")) << tmux.Screen();
   EXPECT_FALSE(tmux.Dead());
 
-  tmux.Keys("Escape");
-  ASSERT_TRUE(WaitFor([&] { return tmux.Dead(); })) << tmux.Screen();
+  ASSERT_TRUE(tmux.EndsWithEsc()) << tmux.Screen();
 }
 
-TEST(Terminal, AWideTerminalGetsAWideMonitorWindowAndEverySizeIsFollowed) {
-  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
-  TempDir work;
+TEST_F(Terminal, AWideTerminalGetsAWideMonitorWindowAndEverySizeIsFollowed) {
   std::string text;
   for (char i = 0; i < 11; ++i) text += std::string("Zeile") + static_cast<char>('A' + i) + " ...";
   ASSERT_EQ(text.size(), 110u);
-  WriteCapture(work / "long.pcap", {RawFrame("DL1ABC", "QST", {}, text)});
-  Tmux tmux(work.Path());
+  WriteAx25Capture(work / "long.pcap", {RawFrame("DL1ABC", "QST", {}, text)});
   ASSERT_TRUE(tmux.Start(BinDir() + "/quelwick --source pcap:long.pcap", 120, 30));
   ASSERT_TRUE(tmux.ScreenShows(" Rahmen; ESC=Ende")) << tmux.Screen();
 
@@ -233,14 +217,10 @@ TEST(Terminal, AWideTerminalGetsAWideMonitorWindowAndEverySizeIsFollowed) {
   tmux.Keys("Enter");
   EXPECT_TRUE(WaitFor([&] { return tmux.Show("#{cursor_flag}") == "0"; }));
 
-  tmux.Keys("Escape");
-  ASSERT_TRUE(WaitFor([&] { return tmux.Dead(); })) << tmux.Screen();
+  ASSERT_TRUE(tmux.EndsWithEsc()) << tmux.Screen();
 }
 
-TEST(Terminal, WithTheXtermPaletteTheStatusRowsAndMessagesRead) {
-  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
-  TempDir work;
-  Tmux tmux(work.Path());
+TEST_F(Terminal, WithTheXtermPaletteTheStatusRowsAndMessagesRead) {
   ASSERT_TRUE(tmux.Start(BinDir() + "/quelwick --source demo --rate 50"));
   ASSERT_TRUE(StatusAtTheBottom(tmux, 25)) << tmux.Screen();
   // Every colour on the screen is one of the fixed 256 (never 30-37, 40-47, 90-97: the
@@ -263,8 +243,7 @@ TEST(Terminal, WithTheXtermPaletteTheStatusRowsAndMessagesRead) {
   ASSERT_TRUE(tmux.ScreenShows("(Fortsetzen mit <Leertaste>)")) << tmux.Screen();
   expectReadable(22, 22);
   tmux.Keys("Space");
-  tmux.Keys("Escape");
-  ASSERT_TRUE(WaitFor([&] { return tmux.Dead(); })) << tmux.Screen();
+  ASSERT_TRUE(tmux.EndsWithEsc()) << tmux.Screen();
 }
 
 // The feed serving FlexPacket/2 (no arguments) or GP/2 in one of its formats.
@@ -315,8 +294,7 @@ TEST_P(TerminalReattach, AStoppedFeedIsToldAndAttachedAgainWhenItIsBack) {
     return again != std::string::npos && shown.find("░░AX25░", again) != std::string::npos;
   })) << tmux.Screen();
 
-  tmux.Keys("Escape");
-  ASSERT_TRUE(WaitFor([&] { return tmux.Dead(); })) << tmux.Screen();
+  ASSERT_TRUE(tmux.EndsWithEsc()) << tmux.Screen();
 }
 
 INSTANTIATE_TEST_SUITE_P(
