@@ -34,29 +34,37 @@ bool ReadCourseSpeed(ByteView data, AprsResult& result) {
   return true;
 }
 
-bool ReadPhg(ByteView data, AprsResult& result) {
-  if (!StartsWith(data, "PHG") || !IsDigit(data[3]) || data[4] < '0' || data[4] > '~' || !IsDigit(data[5]) ||
+// The four digits of PHGphgd and DFSshgd after their `prefix`: a first value, the
+// height code (a digit, or a character above '9' for the greater heights), the gain
+// and the directivity code (0 for omnidirectional, 1..8 in steps of 45 degrees).
+struct FourCodes {
+  std::uint8_t first = 0;
+  std::uint32_t heightM = 0;
+  std::uint8_t gainDb = 0;
+  std::uint16_t directivityDeg = 0;
+};
+
+std::optional<FourCodes> ReadFourCodes(ByteView data, std::string_view prefix) {
+  if (!StartsWith(data, prefix) || !IsDigit(data[3]) || data[4] < '0' || data[4] > '~' || !IsDigit(data[5]) ||
       !IsDigit(data[6]) || data[6] > '8')
-    return false;
-  AprsPhg phg;
-  phg.powerW = static_cast<std::uint16_t>((data[3] - '0') * (data[3] - '0'));
-  phg.heightM = HeightMetres(data[4]);
-  phg.gainDb = static_cast<std::uint8_t>(data[5] - '0');
-  phg.directivityDeg = static_cast<std::uint16_t>((data[6] - '0') * 45);
-  result.phg = phg;
+    return std::nullopt;
+  return FourCodes{static_cast<std::uint8_t>(data[3] - '0'), HeightMetres(data[4]),
+                   static_cast<std::uint8_t>(data[5] - '0'), static_cast<std::uint16_t>((data[6] - '0') * 45)};
+}
+
+bool ReadPhg(ByteView data, AprsResult& result) {
+  const auto codes = ReadFourCodes(data, "PHG");
+  if (!codes) return false;
+  // The power code squared is the power in watts.
+  result.phg = AprsPhg{static_cast<std::uint16_t>(codes->first * codes->first), codes->heightM, codes->gainDb,
+                       codes->directivityDeg, 0};
   return true;
 }
 
 bool ReadDfs(ByteView data, AprsResult& result) {
-  if (!StartsWith(data, "DFS") || !IsDigit(data[3]) || data[4] < '0' || data[4] > '~' || !IsDigit(data[5]) ||
-      !IsDigit(data[6]) || data[6] > '8')
-    return false;
-  AprsDfs dfs;
-  dfs.strengthS = static_cast<std::uint8_t>(data[3] - '0');
-  dfs.heightM = HeightMetres(data[4]);
-  dfs.gainDb = static_cast<std::uint8_t>(data[5] - '0');
-  dfs.directivityDeg = static_cast<std::uint16_t>((data[6] - '0') * 45);
-  result.dfs = dfs;
+  const auto codes = ReadFourCodes(data, "DFS");
+  if (!codes) return false;
+  result.dfs = AprsDfs{codes->first, codes->heightM, codes->gainDb, codes->directivityDeg};
   return true;
 }
 

@@ -5,17 +5,13 @@
 
 #include <string>
 
-#include "FaultyCalls.h"
-#include "ScratchWorkDir.h"
-#include "link/FramePipeline.h"
 #include "platform/Cp850.h"
-#include "testsupport/MemoryConsole.h"
-#include "testsupport/RecordingSpeaker.h"
+#include "testsupport/PipelineRig.h"
 
 namespace qw {
 namespace {
 
-class AprsPipelineTest : public ::testing::Test {
+class AprsPipelineTest : public ::testing::Test, public test::PipelineRig {
  protected:
   std::string Feed(const std::string& header, const std::string& info) {
     console.ClearCapture();
@@ -23,19 +19,6 @@ class AprsPipelineTest : public ::testing::Test {
     pipeline.ProcessFrame(record);
     return console.MonitorText();
   }
-
-  ScratchWorkDir dir;
-  MemoryConsole console;
-  Settings settings;
-  DecodeContext ctx{console.Out(), settings};
-  RecordingSpeaker speaker;
-  ExitRequest exit;
-  MonitorLock lock;
-  FaultyCalls calls;
-  ReplayRecorder replay{console.Out(), exit, calls};
-  PidCounters counters;
-  FramePipeline pipeline{ctx, speaker, replay, counters, lock, exit};
-  FrameRecord record;
 };
 
 TEST_F(AprsPipelineTest, DirewolfsExamplePositionIsShownAndDecoded) {
