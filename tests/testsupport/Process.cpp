@@ -106,7 +106,11 @@ ProcessResult RunProcess(const ProcessSpec& spec, std::chrono::seconds deadline)
   return result;
 }
 
-BackgroundProcess::BackgroundProcess(const ProcessSpec& spec) { pid_ = Spawn(spec, -1, -1, -1); }
+BackgroundProcess::BackgroundProcess(const ProcessSpec& spec) {
+  const int out = spec.stdoutFile.empty() ? -1 : open(spec.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  pid_ = Spawn(spec, -1, out, -1);
+  if (out >= 0) close(out);
+}
 
 BackgroundProcess::~BackgroundProcess() {
   if (!reaped_) Stop();

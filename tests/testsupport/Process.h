@@ -19,6 +19,7 @@ struct ProcessSpec {
   std::vector<std::pair<std::string, std::string>> env;  // added to the test's environment
   std::string input;   // written to stdin, then stdin is closed
   bool keepStdinOpen = false;
+  std::string stdoutFile;  // a background child's stdout goes to this file (empty: nowhere)
   // The child starts with a SIGTERM waiting: blocked and raised before the exec, it
   // arrives as soon as the program unblocks it.
   bool terminationPending = false;
