@@ -118,8 +118,9 @@ std::string_view JsonFrameWriter::Frame(const FrameRecord& record, const FrameLa
   }
   WriteAddresses(w, record);
   WriteControl(w, record);
+  // The PID as sent: a PACSAT broadcast relayed with PID F0 is decoded as one (0xBB).
   Key(w, "pid");
-  NumberOrNull(w, record.pid >= 0, static_cast<unsigned>(record.pid));
+  NumberOrNull(w, record.pid >= 0, record.pidConverted ? kPidText : static_cast<unsigned>(record.pid));
   Key(w, "len");
   w.Uint(record.infoLength);
   Key(w, "info");

@@ -47,12 +47,14 @@ inline TsharkRead TsharkAddresses(const std::string& capture) {
     if (line.starts_with("Frame ")) flush();
     std::smatch match;
     if (!std::regex_match(line, match, field)) continue;
-    if (match[1] == "Destination")
-      destination = match[2];
-    else if (match[1] == "Source")
-      source = match[2];
-    else
+    // The AX.25 header comes first; an inner protocol's addresses (NET/ROM) come later.
+    if (match[1] == "Destination") {
+      if (destination.empty()) destination = match[2];
+    } else if (match[1] == "Source") {
+      if (source.empty()) source = match[2];
+    } else {
       via += "," + match[2].str();
+    }
   }
   flush();
   return read;
