@@ -14,12 +14,14 @@ void AppendTwoDigits(ShortText& text, std::uint8_t value) {
   text += static_cast<char>('0' + value % 10);
 }
 
-LocalTime LocalTimeOf(ReceptionTime received) {
-  return LocalTimeAt(std::chrono::duration_cast<std::chrono::seconds>(received.time_since_epoch()).count());
+LocalTime LocalTimeOf(ReceptionTime received, SecondClock* clock) {
+  const std::int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(received.time_since_epoch()).count();
+  return clock != nullptr ? clock->At(seconds) : LocalTimeAt(seconds);
 }
 
-void Fill(const Ax25Frame& frame, ByteView raw, ReceptionTime received, std::uint8_t kissPort, FrameRecord& out) {
-  FillFrameRecord(frame, LocalTimeOf(received), kissPort, out);
+void Fill(const Ax25Frame& frame, ByteView raw, ReceptionTime received, std::uint8_t kissPort, SecondClock* clock,
+          FrameRecord& out) {
+  FillFrameRecord(frame, LocalTimeOf(received, clock), kissPort, out);
   out.SetRaw(raw);
   out.received = received;
   // The control field follows the addresses: two bytes for I and S frames modulo 128.
@@ -86,15 +88,15 @@ void FillFrameRecord(const Ax25Frame& frame, const LocalTime& receivedLocal, std
 }
 
 Ax25DecodeResult RawToFrameRecord(ByteView raw, bool modulo128, ReceptionTime received, FrameRecord& out,
-                                  std::uint8_t kissPort) {
+                                  std::uint8_t kissPort, SecondClock* clock) {
   Ax25Frame frame;
   const Ax25DecodeResult result = DecodeAx25Frame(raw, modulo128, frame);
-  if (result == Ax25DecodeResult::Ok) Fill(frame, raw, received, kissPort, out);
+  if (result == Ax25DecodeResult::Ok) Fill(frame, raw, received, kissPort, clock, out);
   return result;
 }
 
 Ax25DecodeResult RawToFrameRecord(ByteView raw, LinkModulusTable& links, ReceptionTime received,
-                                  FrameRecord& out, std::uint8_t kissPort) {
+                                  FrameRecord& out, std::uint8_t kissPort, SecondClock* clock) {
   // Modulo 8 first: it gives the station pair and the frame type in either modulus.
   Ax25Frame frame;
   Ax25DecodeResult result = DecodeAx25Frame(raw, false, frame);
@@ -103,7 +105,7 @@ Ax25DecodeResult RawToFrameRecord(ByteView raw, LinkModulusTable& links, Recepti
     result = DecodeAx25Frame(raw, true, frame);
     if (result != Ax25DecodeResult::Ok) return result;
   }
-  Fill(frame, raw, received, kissPort, out);
+  Fill(frame, raw, received, kissPort, clock, out);
   return result;
 }
 

@@ -40,14 +40,16 @@ void FillFrameRecord(const Ax25Frame& frame, const LocalTime& receivedLocal, std
 
 // Decodes `raw` and fills `out` (header fields, information bytes, raw copy, control
 // bytes, reception time). On failure `out` is unchanged and the reason is returned.
-// `kissPort` is the KISS port the frame came from (0 for sources without ports).
+// `kissPort` is the KISS port the frame came from (0 for sources without ports). A source
+// gives its own `clock`, so that the local time of day is worked out once per second,
+// not per frame (without one it is worked out every time).
 Ax25DecodeResult RawToFrameRecord(ByteView raw, bool modulo128, ReceptionTime received, FrameRecord& out,
-                                  std::uint8_t kissPort = 0);
+                                  std::uint8_t kissPort = 0, SecondClock* clock = nullptr);
 
 // The same for a source that hears whole links: the frame's set-up or end is noted in
 // `links`, and an I or S frame is decoded modulo 128 when `links` knows its station
 // pair's link as one. One table per source.
 Ax25DecodeResult RawToFrameRecord(ByteView raw, LinkModulusTable& links, ReceptionTime received,
-                                  FrameRecord& out, std::uint8_t kissPort = 0);
+                                  FrameRecord& out, std::uint8_t kissPort = 0, SecondClock* clock = nullptr);
 
 }  // namespace qw

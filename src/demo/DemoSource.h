@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "demo/DemoScript.h"
+#include "platform/Clock.h"
 #include "sources/FrameSource.h"
 #include "sources/Pacer.h"
 
@@ -19,6 +20,7 @@ class DemoSource : public FrameSource {
   Pacer pacer_;
   bool loop_;
   std::size_t next_ = 0;
+  SecondClock clock_;
 };
 
 }  // namespace qw

@@ -18,6 +18,21 @@ struct LocalTime {
 LocalTime NowLocal();
 // The local date and time of `unixSeconds` (seconds since 1970-01-01 00:00 UTC).
 LocalTime LocalTimeAt(std::int64_t unixSeconds);
+
+// The local time of the current second, worked out once per second: a source that
+// stamps every frame asks for the same second many times, and the time zone
+// conversion costs more than the rest of a frame's stamp. One per thread that asks.
+class SecondClock {
+ public:
+  LocalTime Now();
+  // The local time of `seconds` (a capture's time stamps, which come in order).
+  LocalTime At(std::int64_t seconds);
+
+ private:
+  std::int64_t second_ = 0;
+  bool known_ = false;
+  LocalTime local_;
+};
 // Sleeps `ms` milliseconds; 0 gives up the rest of the time slice.
 void SleepMs(std::uint32_t ms);
 // Raises the limit of open file handles to at least `count`; false when it cannot.

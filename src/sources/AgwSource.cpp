@@ -29,7 +29,7 @@ bool AgwSource::TakeRawFrame(FrameRecord& frame) {
   // The first byte is the KISS-like byte before the frame; the header names the port.
   const ByteView raw = data.empty() ? data : data.Sub(1);
   const std::uint8_t port = std::min(decoder_.Port(), kHighestPort);
-  const Ax25DecodeResult result = RawToFrameRecord(raw, Links(), std::chrono::system_clock::now(), frame, port);
+  const Ax25DecodeResult result = RawToFrameRecord(raw, Links(), std::chrono::system_clock::now(), frame, port, Clock());
   if (result == Ax25DecodeResult::Ok) return true;
   ReportMalformed(MalformedReason(result), raw);
   return false;

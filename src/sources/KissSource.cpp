@@ -23,7 +23,7 @@ LinkSource::Decoded KissSource::Decode(ByteView bytes, std::size_t& position, Fr
       ReportMalformed(MalformedReason(decoder_.LastDrop()), decoder_.Dropped());
     } else if (event == KissDecoder::Event::Frame && decoder_.Command() == kKissDataFrame) {
       const Ax25DecodeResult result =
-          RawToFrameRecord(decoder_.Payload(), Links(), std::chrono::system_clock::now(), frame, decoder_.Port());
+          RawToFrameRecord(decoder_.Payload(), Links(), std::chrono::system_clock::now(), frame, decoder_.Port(), Clock());
       if (result == Ax25DecodeResult::Ok) return Decoded::Frame;
       ReportMalformed(MalformedReason(result), decoder_.Payload());
     }

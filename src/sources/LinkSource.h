@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "ax25/LinkModulusTable.h"
+#include "platform/Clock.h"
 #include "sources/FrameSource.h"
 #include "sources/KissLink.h"
 #include "support/ByteView.h"
@@ -60,6 +61,8 @@ class LinkSource : public FrameSource {
   virtual Decoded Decode(ByteView bytes, std::size_t& position, FrameRecord& frame, std::string& reason) = 0;
 
   LinkModulusTable& Links() { return links_; }
+  // The time of day of the frames, worked out once per second.
+  SecondClock* Clock() { return &clock_; }
 
  private:
   // Opens the link and begins the protocol; false with the reason.
@@ -74,6 +77,7 @@ class LinkSource : public FrameSource {
   std::string peer_;
   KissWakeup wakeup_;
   LinkModulusTable links_;
+  SecondClock clock_;
   ReconnectPause pause_;
   int pauseMs_ = 0;  // the pause before the coming attempt
   bool connected_ = false;

@@ -71,7 +71,7 @@ bool PcapSource::Take(const std::uint8_t* data, std::uint32_t captured, std::uin
     ReportMalformed(kFrameTooLong, record);
     return false;
   }
-  const Ax25DecodeResult result = RawToFrameRecord(record, links_, TimeOf(stamp), frame, port);
+  const Ax25DecodeResult result = RawToFrameRecord(record, links_, TimeOf(stamp), frame, port, &clock_);
   if (result != Ax25DecodeResult::Ok) {
     ReportMalformed(MalformedReason(result), record);
     return false;

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "ax25/LinkModulusTable.h"
+#include "platform/Clock.h"
 #include "sources/FrameSource.h"
 #include "sources/Pacer.h"
 
@@ -54,6 +55,7 @@ class PcapSource : public FrameSource {
   int linkType_ = 0;
   bool anyFrame_ = false;  // looping again needs a frame to show
   LinkModulusTable links_;  // emptied by Open: the start of the file knows nothing of its end
+  SecondClock clock_;  // capture times to local times of day
 };
 
 }  // namespace qw

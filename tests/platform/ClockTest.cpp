@@ -33,6 +33,25 @@ TEST(ClockTest, NowLocalMatchesTheSystemsLocalTime) {
   EXPECT_LE(now.second, 59);
 }
 
+bool SameTime(const LocalTime& a, const LocalTime& b) {
+  return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
+         a.second == b.second;
+}
+
+TEST(ClockTest, SecondClockGivesTheLocalTimeOfEverySecondAskedFor) {
+  // Repeats (answered from the last conversion), the next second, a jump, and back.
+  const std::int64_t start = 1'798'200'000;  // 2026-12-25
+  SecondClock clock;
+  for (std::int64_t seconds : {start, start, start + 1, start + 1, start + 59, start + 86'400 * 180, start, std::int64_t{0}}) {
+    SCOPED_TRACE(seconds);
+    EXPECT_TRUE(SameTime(clock.At(seconds), LocalTimeAt(seconds)));
+  }
+  const std::time_t before = std::time(nullptr);
+  const LocalTime now = clock.Now();
+  const std::time_t after = std::time(nullptr);
+  EXPECT_TRUE(SameTime(now, LocalTimeAt(before)) || SameTime(now, LocalTimeAt(after)));
+}
+
 TEST(ClockTest, RaiseOpenFileLimitKeepsOrRaisesTheSoftLimit) {
   rlimit limit{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
