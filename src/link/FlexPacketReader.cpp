@@ -21,7 +21,7 @@ bool OpenFlexPacketPipe(PipeClient& pipe, ConsoleOutput& out, std::string_view p
 }
 
 FlexPacketReader::FlexPacketReader(PipeClient& pipe, FrameSink& sink, Screen& screen,
-                                   std::atomic<bool>& linkClosed, const ExitRequest& exit)
+                                   LinkClosedFlag& linkClosed, const ExitRequest& exit)
     : pipe_(pipe),
       sink_(sink),
       screen_(screen),

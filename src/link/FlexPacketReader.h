@@ -22,11 +22,11 @@
 // wait; a reader stopped so reports no pipe error. The main thread must not
 // hold the monitor lock while it joins the reader (the pipeline takes it per frame).
 
-#include <atomic>
 #include <cstdint>
 #include <string_view>
 
 #include "link/FrameSink.h"
+#include "link/LinkClosedFlag.h"
 #include "link/PendingFrame.h"
 #include "link/ReaderThread.h"
 #include "platform/OsCodes.h"
@@ -49,7 +49,7 @@ class FlexPacketReader {
  public:
   // `linkClosed` is the link's shared flag: the reader ends when it is set and sets it
   // when it ends. `screen` gives the pause flag and shows the pipe error message.
-  FlexPacketReader(PipeClient& pipe, FrameSink& sink, Screen& screen, std::atomic<bool>& linkClosed,
+  FlexPacketReader(PipeClient& pipe, FrameSink& sink, Screen& screen, LinkClosedFlag& linkClosed,
                    const ExitRequest& exit);
   FlexPacketReader(const FlexPacketReader&) = delete;
   FlexPacketReader& operator=(const FlexPacketReader&) = delete;
@@ -83,7 +83,7 @@ class FlexPacketReader {
   PipeClient& pipe_;
   FrameSink& sink_;
   Screen& screen_;
-  std::atomic<bool>& linkClosed_;
+  LinkClosedFlag& linkClosed_;
 
   PendingFrame frame_;
 

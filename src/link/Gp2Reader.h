@@ -31,13 +31,13 @@
 // unblocks the reader's pipe read and its pause wait. The main thread must not hold the
 // monitor lock while it joins the reader.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 #include "link/FrameSink.h"
 #include "link/Gp2Pipes.h"
 #include "link/Gp2Variant.h"
+#include "link/LinkClosedFlag.h"
 #include "link/LinkReader.h"
 #include "link/PendingFrame.h"
 #include "link/ReaderThread.h"
@@ -88,7 +88,7 @@ class Gp2Reader : public LinkReader {
   const Gp2Variant variant_;
   FrameSink& sink_;
   Screen& screen_;
-  std::atomic<bool>& linkClosed_;
+  LinkClosedFlag& linkClosed_;
 
   PendingFrame frame_;
 

@@ -3,8 +3,7 @@
 // the GP/2 pipes, or a frame source run in-process). The main thread starts it once,
 // stops it at the end (which unblocks its read) and joins it before the end hooks run.
 
-#include <atomic>
-
+#include "link/LinkClosedFlag.h"
 #include "support/ShortText.h"
 
 namespace qw {
@@ -28,7 +27,7 @@ class LinkReader {
 struct LinkReaderContext {
   FrameSink& sink;
   Screen& screen;
-  std::atomic<bool>& linkClosed;
+  LinkClosedFlag& linkClosed;
   const ExitRequest& exit;
 };
 

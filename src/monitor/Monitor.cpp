@@ -275,9 +275,10 @@ void Monitor::KeyLoop() {
     if (!interactive && linkClosed_) return;
     int key = keys_.NextKey(kKeyWaitMs);
     if (key == KeyRouter::kClosed) {
-      // No more keys (end of stdin): wait for the link to end instead.
+      // No more keys (end of stdin): wait for the link to end instead; its end wakes
+      // the wait at once, a signal or a fatal error is seen at the next round.
       if (linkClosed_ || exit_.Requested() || TerminationRequested()) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(kKeyWaitMs));
+      linkClosed_.WaitUntilSet(std::chrono::milliseconds(kKeyWaitMs));
       continue;
     }
     if (key == KeyRouter::kNoKey) continue;

@@ -4,7 +4,6 @@
 // program's monitor pipe (or to a frame source run in-process), start the reader
 // thread, run the key loop, stop the reader, and end in order.
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -111,7 +110,7 @@ class Monitor : private ScreenRefresh {
   std::unique_ptr<Counters> counters_;
   std::unique_ptr<Consumer> consumer_;
   PipeClient flexPacketPipe_;
-  std::atomic<bool> linkClosed_{false};
+  LinkClosedFlag linkClosed_;
   bool linkIsFlexPacket_ = false;
   Gp2Pipes gp2Pipes_;
   Gp2Variant gp2Variant_ = Gp2Variant::kByteStream;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <thread>
 
 namespace qw {
 
@@ -93,10 +92,7 @@ int KeyStreamSource::ReadKey(int timeoutMs) {
       NoteDrained();
       return key;
     }
-    if (inputEnded_) {
-      if (timeoutMs > 0) std::this_thread::sleep_until(deadline);
-      return -1;
-    }
+    if (inputEnded_) return -1;  // no key will come: no use waiting for one
     int wait = -1;
     if (timeoutMs >= 0) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();

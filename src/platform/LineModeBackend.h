@@ -2,7 +2,7 @@
 // Line mode: stdout is not a terminal. The monitor window's text goes to stdout as
 // UTF-8 lines (LineModeOutput), the status area is not shown, keys come from stdin
 // (byte for byte, or decoded when stdin is a terminal), and a tone rings the bell only
-// where stderr is a terminal (it never goes into the output).
+// where stderr is a terminal (it never goes into the output) and takes no time.
 
 #include <memory>
 

@@ -20,7 +20,8 @@ void FdBell::Ring() {
   (void)n;  // a bell that cannot ring is no fault
 }
 
-SoundSpeaker::SoundSpeaker(Bell* bell, int consoleFd) : bell_(bell), console_(consoleFd) {}
+SoundSpeaker::SoundSpeaker(Bell* bell, int consoleFd, Timing timing)
+    : bell_(bell), console_(consoleFd), timing_(timing) {}
 
 SoundSpeaker::~SoundSpeaker() {
   // A value above 7 hands the LEDs back to the keyboard's own state.
@@ -41,10 +42,12 @@ void SoundSpeaker::SoundTone(std::uint16_t frequencyHz, std::uint16_t durationMs
     sounded = ioctl(console_, KDMKTONE, arg) == 0;
   }
   if (!sounded && bell_ != nullptr && frequencyHz > 0) bell_->Ring();
-  SleepMs(durationMs);
+  Pause(durationMs);
 }
 
-void SoundSpeaker::Pause(std::uint16_t durationMs) { SleepMs(durationMs); }
+void SoundSpeaker::Pause(std::uint16_t durationMs) {
+  if (timing_ == Timing::kKept) SleepMs(durationMs);
+}
 
 void SoundSpeaker::SetScrollLock(std::uint8_t mode) {
   if (mode > 2) return;

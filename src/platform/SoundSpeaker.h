@@ -1,7 +1,8 @@
 #pragma once
 // The speaker of the real program: a tone is the terminal bell (a real tone of the
 // asked pitch on a Linux virtual console), and the call returns when the tone's time
-// has passed. The Scroll Lock light is the keyboard LED of a Linux virtual console;
+// has passed, or at once for a speaker that does not keep time (line mode, where nobody
+// listens for the rhythm and a wait would only hold up the frames and the end). The Scroll Lock light is the keyboard LED of a Linux virtual console;
 // elsewhere it is only remembered.
 //
 // Tones come from either thread (search hits on the reader thread, the tunes on the
@@ -33,9 +34,11 @@ class FdBell : public Bell {
 
 class SoundSpeaker : public Speaker {
  public:
+  enum class Timing { kKept, kNone };
+
   // `bell` may be null (no bell); `consoleFd` is a virtual console (VirtualConsoleFd)
-  // or -1. Neither is owned.
-  SoundSpeaker(Bell* bell, int consoleFd);
+  // or -1. Neither is owned. With Timing::kNone tones and pauses take no time.
+  SoundSpeaker(Bell* bell, int consoleFd, Timing timing = Timing::kKept);
   // Gives the Scroll Lock LED back to the keyboard if it was set.
   ~SoundSpeaker() override;
   SoundSpeaker(const SoundSpeaker&) = delete;
@@ -52,6 +55,7 @@ class SoundSpeaker : public Speaker {
  private:
   Bell* bell_;
   int console_;
+  Timing timing_;
   mutable std::mutex mutex_;  // the light's state
   bool light_ = false;
   bool ledTouched_ = false;

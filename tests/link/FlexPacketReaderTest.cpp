@@ -127,7 +127,7 @@ TEST_F(ReaderTest, MessageModeReadsTheSameWhereverTheMessagesEnd) {
   const std::vector<RecordingSink::Frame> expected = {{kH1, "hello"}, {kH2, std::string(256, 'q')}};
   for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{7}, stream.size()}) {
     RecordingSink local;
-    std::atomic<bool> closed{false};
+    LinkClosedFlag closed;
     PipeServer messages;
     PipeClient messageClient;
     FlexPacketReader messageReader(messageClient, local, screen, closed, exit);
@@ -253,7 +253,7 @@ TEST_F(ReaderTest, FramesFromThePipeReachTheScreenThroughThePipeline) {
   ReplayRecorder replay(console.Out(), exit);
   PidCounters counters;
   FramePipeline pipeline(ctx, speaker, replay, counters, lock, exit);
-  std::atomic<bool> closed{false};
+  LinkClosedFlag closed;
   FlexPacketReader piped(client, pipeline, screen, closed, exit);
   Attach();
   ASSERT_EQ(server.Write(HeaderRecord(5, "fm DB0AA to CQ ctl UI pid F0") + DataRecord("hello world")), 0);

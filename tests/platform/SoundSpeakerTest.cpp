@@ -24,6 +24,15 @@ TEST(SoundSpeaker, AToneRingsTheBellOnce) {
   EXPECT_EQ(bell.rings, 1);
 }
 
+TEST(SoundSpeaker, WithoutTimingAToneStillRingsButReturnsAtOnce) {
+  // A speaker that kept time would hold this test up for a minute.
+  CountingBell bell;
+  SoundSpeaker speaker(&bell, -1, SoundSpeaker::Timing::kNone);
+  speaker.SoundTone(1140, 30000);
+  speaker.Pause(30000);
+  EXPECT_EQ(bell.rings, 1);
+}
+
 TEST(SoundSpeaker, ScrollLockModes) {
   SoundSpeaker speaker(nullptr, -1);
   speaker.SoundTone(440, 1);  // no bell: nothing to ring, no fault

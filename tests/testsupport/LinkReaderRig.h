@@ -3,7 +3,6 @@
 // (with its keys, speaker and lock), the program's exit request and the link's closed
 // flag, and the reader context made of them.
 
-#include <atomic>
 
 #include "link/LinkReader.h"
 #include "settings/Settings.h"
@@ -34,7 +33,7 @@ struct LinkReaderRig {
   MonitorLock lock;
   Screen screen;
   ExitRequest exit;
-  std::atomic<bool> linkClosed{false};
+  LinkClosedFlag linkClosed;
 };
 
 }  // namespace qw
