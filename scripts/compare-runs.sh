@@ -8,7 +8,8 @@
 #
 # Inputs: the demo played once, and each capture given (the whole-program benchmark
 # keeps its captures in $TMPDIR/quelwick-bench-UID). Each runs with the default settings
-# and with a few others. The clock is frozen with faketime (when installed) so that the
+# and with a few others (the searches with Beep off: an old build that keeps the tones
+# time would take 300 ms a frame). The clock is frozen with faketime (when installed) so that the
 # dates in messages, indices and the settings file are the same in both runs. Exits 1 at
 # the first difference, showing it.
 set -euo pipefail
@@ -41,7 +42,7 @@ settings_sets=(
   "Spy=true\r\nMailSpy=true\r\nIdxHTML=false\r\nMailHTML=true\r\nBinaer=true\r\nOnlyDataFrames=false\r\n"
   "ShowAX=false\r\nShowFremdPID=false\r\nBCRx=false\r\nSpy=true\r\n"
   "AxBody=false\r\nShowTCPIPHeader=false\r\nShowBCBody=false\r\nSystemMeldungen=false\r\n"
-  "SuchHeader=1\r\nSuchHeaderString=DB0\r\nSuchData=2\r\nSuchDataString=the\r\n"
+  "Beep=false\r\nSuchHeader=1\r\nSuchHeaderString=DB0\r\nSuchData=2\r\nSuchDataString=the\r\n"
 )
 
 run() {  # run BINARY DIR SETTINGS SOURCE

@@ -94,8 +94,11 @@ Monitor::Monitor(ConsoleBackend& backend)
   backend_.KeepReadable(DefaultColours());
   ctx_.aprsTelemetry = &aprsTelemetry_;
   if (!backend_.Interactive()) {
+    // Line mode prints the monitor window's text as it comes and shows no status area:
+    // nothing reads the grid's cells, only its cursor.
     lineListener_ = std::make_unique<LineModeListener>(backend_);
     out_.SetListener(lineListener_.get());
+    vio_.KeepCells(false);
   }
 }
 

@@ -85,8 +85,9 @@ void Vio::MoveCursor(int column, int row) {
 }
 
 void Vio::Clear() {
-  for (int r = window_.top; r <= window_.bottom; ++r)
-    for (int c = window_.left; c <= window_.right; ++c) cells_[Index(r, c)] = Cell{' ', attr_};
+  if (keepCells_)
+    for (int r = window_.top; r <= window_.bottom; ++r)
+      for (int c = window_.left; c <= window_.right; ++c) cells_[Index(r, c)] = Cell{' ', attr_};
   column_ = 1;
   row_ = 1;
   ++generation_;
@@ -122,7 +123,43 @@ void Vio::LineFeed() {
     ScrollUp();
 }
 
+void Vio::Advance(std::string_view bytes) {
+  const auto width = static_cast<std::size_t>(window_.right - window_.left + 1);
+  const int height = window_.bottom - window_.top + 1;
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end) {
+    // The glyphs up to the next CR or LF, eight at a time where none of them is one.
+    const char* q = p;
+    while (end - q >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, q, 8);
+      if (HasCrOrLf(word)) break;
+      q += 8;
+    }
+    while (q < end && *q != 0x0D && *q != 0x0A) ++q;
+    if (q > p) {
+      // The cursor wraps as soon as the last column is written, as in Write.
+      const std::size_t written = static_cast<std::size_t>(column_ - 1) + static_cast<std::size_t>(q - p);
+      column_ = static_cast<int>(written % width) + 1;
+      const std::size_t feeds = written / width;
+      row_ = feeds >= static_cast<std::size_t>(height - row_) ? height : row_ + static_cast<int>(feeds);
+    }
+    if (q == end) break;
+    if (*q == 0x0D)
+      column_ = 1;
+    else if (row_ < height)
+      ++row_;
+    p = q + 1;
+  }
+  ++generation_;
+}
+
 void Vio::Write(std::string_view bytes) {
+  if (!keepCells_) {
+    Advance(bytes);
+    return;
+  }
   const int width = window_.right - window_.left + 1;
   const char* p = bytes.data();
   const char* const end = p + bytes.size();

@@ -8,6 +8,11 @@
 //
 // The text cursor that the user sees is separate from the output cursor: it is hidden
 // unless ShowCursorHere placed it (at a field being typed into).
+//
+// Where nothing reads the cells (line mode prints the monitor window's text as it comes
+// and shows no status area), KeepCells(false) stops storing them: writes then only move
+// the cursor, with the same wrapping and line feeds, since what follows a write may still
+// depend on the cursor's column.
 
 #include <cstdint>
 #include <string_view>
@@ -40,6 +45,8 @@ class Vio {
   // are the old rows from + 1..from + keepRows, as far as they fit; the rest is blank in
   // `blankAttr`. The window becomes the whole screen, the cursor 1,1.
   void Resize(int rows, int columns, int from, int keepRows, std::uint8_t blankAttr);
+  // Whether writes and clears store their cells (the default) or only move the cursor.
+  void KeepCells(bool keep) { keepCells_ = keep; }
   void SetWindow(const VioWindow& window);
   const VioWindow& Window() const { return window_; }
 
@@ -77,6 +84,8 @@ class Vio {
   }
   void LineFeed();
   void ScrollUp();
+  // Write without cells: the cursor moves as Write would move it.
+  void Advance(std::string_view bytes);
 
   int rows_;
   int columns_;
@@ -86,6 +95,7 @@ class Vio {
   std::uint8_t attr_ = 0x07;
   int column_ = 1;
   int row_ = 1;
+  bool keepCells_ = true;
   std::uint64_t generation_ = 0;
   bool cursorShown_ = false;
   int shownRow_ = 1, shownColumn_ = 1;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace qw {
 namespace {
 
@@ -47,6 +50,40 @@ TEST(Vio, ScrollingOneWindowLeavesTheRowsAroundIt) {
   EXPECT_EQ(Row(vio, 6, 1, 5), "     ");
   EXPECT_EQ(Row(vio, 7, 1, 2), "s2");
   EXPECT_EQ(Row(vio, 10, 1, 2), "s5");
+}
+
+}  // namespace
+}  // namespace qw
+
+namespace qw {
+namespace {
+
+// Without cells the cursor must go exactly where it goes with them: what is written
+// next (a line end before a message, a dump's column) depends on it.
+TEST(Vio, WithoutCellsTheCursorMovesAsWithThem) {
+  const std::vector<std::string> pieces = {
+      "fm DB0AA to CQ ctl UI pid F0",   "\r\n",  std::string(79, 'x'), "y", "z", std::string(80, 'w'),
+      std::string(161, 'v'),            "\r",    "ab\rcd\n",           "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n",
+      std::string(2000, 'u') + "\r\nt", "12345678\r9", "",           std::string(17, '\n'), "end"};
+  const VioWindow windows[] = {{1, 1, 80, 21}, {1, 22, 79, 25}, {10, 3, 30, 6}, {1, 1, 80, 1}};
+  for (const VioWindow& window : windows) {
+    Vio kept(25);
+    Vio moved(25);
+    moved.KeepCells(false);
+    kept.SetWindow(window);
+    moved.SetWindow(window);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      kept.Write(pieces[i]);
+      moved.Write(pieces[i]);
+      ASSERT_EQ(moved.CursorColumn(), kept.CursorColumn()) << "window left " << window.left << ", piece " << i;
+      ASSERT_EQ(moved.CursorRow(), kept.CursorRow()) << "window left " << window.left << ", piece " << i;
+    }
+    // Nothing was stored; a clear still homes the cursor.
+    EXPECT_EQ(moved.At(window.top, window.left).ch, ' ');
+    moved.Clear();
+    EXPECT_EQ(moved.CursorColumn(), 1);
+    EXPECT_EQ(moved.CursorRow(), 1);
+  }
 }
 
 }  // namespace
