@@ -227,10 +227,12 @@ void Screen::WriteLegend() {
   out_.Write(" & Rückkehr zu OS/2"_cp);
 }
 
+// The counts as a table in the rows above the last: written as one wrapped line, followed
+// by two line ends, large counts would push the start of the list out at the top.
 void Screen::WritePage3() {
-  if (views_.pidStatistics != nullptr) views_.pidStatistics->WritePidStatistics(out_);
-  out_.LineEnd();
-  out_.LineEnd();
+  const VioWindow& area = out_.Grid().Window();
+  if (views_.pidStatistics != nullptr)
+    views_.pidStatistics->WritePidTable(out_, area.right - area.left + 1, ConsoleOutput::kStatusRows - 1);
   // The last row, whatever the statistics took: the malformed frames and key E.
   out_.MoveCursor(1, ConsoleOutput::kStatusRows);
   out_.Write("E=Fehlerrahmen zeigen(");
@@ -276,6 +278,9 @@ void Screen::ShowPauseMessage(std::string_view message) {
     out_.WriteLine(message);
     return;
   }
+  // The keys are the message's from before the pause shows: a key pressed as it appears
+  // is its answer, not a command for the key loop.
+  KeyRouter::MessageWait wait(keys_);
   speaker_.SetScrollLock(1);
   {
     MonitorLock::Guard hold(lock_);
@@ -287,7 +292,7 @@ void Screen::ShowPauseMessage(std::string_view message) {
     DrawMessage();
     {
       MonitorLock::UnlockedScope waiting(lock_);
-      WaitForSpaceBar();
+      WaitForSpaceBar(wait);
     }
     message_ = outer;
     messageShown_ = outerShown;
@@ -309,8 +314,7 @@ void Screen::DrawMessage() {
   SelectMonitorWindow();
 }
 
-void Screen::WaitForSpaceBar() {
-  KeyRouter::MessageWait wait(keys_);
+void Screen::WaitForSpaceBar(KeyRouter::MessageWait& wait) {
   // On the key thread nobody else draws the terminal: the message, and what a listing
   // wrote before it, are drawn from here while the wait lasts.
   ScreenRefresh* refresh = wait.OnKeyThread() ? refresh_ : nullptr;

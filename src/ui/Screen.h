@@ -119,7 +119,7 @@ class Screen : public StatusDisplay {
   void WriteLegend();
   void WritePage3();
   void WritePage4();
-  void WaitForSpaceBar();
+  void WaitForSpaceBar(KeyRouter::MessageWait& wait);
   // The waiting message in the status area (under the lock).
   void DrawMessage();
   void WriteNumber(std::int32_t value);

@@ -145,5 +145,49 @@ TEST_F(PidStatisticsTest, TheViewCopiesAnyCounterObject) {
   EXPECT_EQ(console.MonitorText(), "   Typ:0:4000000000  NetROM:7\r\n");
 }
 
+// Status page 3: the status area is 79 columns by 4 rows, cleared before.
+class PidTableTest : public PidStatisticsTest {
+ protected:
+  PidTableTest() { console.Out().SelectStatusArea(0x70); }
+  std::vector<std::string> Rows() { return console.RowTexts(22, 25); }
+};
+
+TEST_F(PidTableTest, LargeCountsStandWholeInAlignedColumnsWithNothingScrolledOut) {
+  // Nine PIDs with ten-digit counts: as one wrapped line (185 characters) with its line
+  // ends they would push the first row out of the area.
+  for (unsigned pid : {0x01u, 0x08u, 0x10u, 0xBBu, 0xCCu, 0xCDu, 0xCEu, 0xCFu, 0xF0u}) counts[pid] = 4000000000u + pid;
+  WritePidTable(console.Out(), counts, 79, 4);
+  // Columns as wide as "BC-PacSat:4000000187" (20) and two blanks: three a row.
+  EXPECT_EQ(Rows(), (std::vector<std::string>{
+                        "   Typ:1:4000000001     AX-Segm:4000000008     Typ:16:4000000016",
+                        "  BC-PacSat:4000000187  IP:4000000204         ARP:4000000205",
+                        "  FlexNet:4000000206    NetROM:4000000207     Text:4000000240",
+                        ""}));
+  EXPECT_EQ(console.Out().CursorRow(), 3);  // no line end after the last row
+}
+
+TEST_F(PidTableTest, WhatFindsNoRoomIsLeftOutAndSmallCountsTakeOneRow) {
+  for (std::size_t pid = 0; pid < 40; ++pid) counts[pid] = 100000;
+  WritePidTable(console.Out(), counts, 79, 4);
+  // " Typ:10:100000" is 14 wide: four columns of 16 a row (a fifth would reach the last
+  // column), 16 of the 40 shown.
+  const auto rows = Rows();
+  EXPECT_EQ(rows[0], "   Typ:0:100000    Typ:1:100000    Typ:2:100000    Typ:3:100000");
+  EXPECT_EQ(rows[3], "   Typ:12:100000   Typ:13:100000   Typ:14:100000   Typ:15:100000");
+  EXPECT_EQ(console.Out().CursorRow(), 4);
+
+  console.Out().Clear();
+  counts = {};
+  counts[0xF0] = 1520;
+  counts[0xCC] = 38;
+  WritePidTable(console.Out(), counts, 79, 4);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"  IP:38      Text:1520", "", "", ""}));
+
+  console.Out().Clear();
+  counts = {};
+  WritePidTable(console.Out(), counts, 79, 4);  // nothing counted: nothing written
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"", "", "", ""}));
+}
+
 }  // namespace
 }  // namespace qw

@@ -44,6 +44,12 @@ class FakeMonitorViews : public StatusCounters, public SpyView, public PidStatis
   // PidStatistics
   std::string pidLine = "  Text:1520  IP:38";
   void WritePidStatistics(ConsoleOutput& out) override { out.WriteLine(pidLine); }
+  std::string pidTable = "  Text:1520  IP:38   ";
+  std::vector<std::pair<int, int>> pidTableAreas;  // width and rows of each call
+  void WritePidTable(ConsoleOutput& out, int width, int rows) override {
+    pidTableAreas.emplace_back(width, rows);
+    out.Write(pidTable);
+  }
 
   // ReplayControl
   std::uint8_t replayMode = 0;

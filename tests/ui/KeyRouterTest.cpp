@@ -58,8 +58,8 @@ TEST(KeyRouter, AMessageOnTheReaderThreadGetsItsKeysThroughTheKeyLoop) {
   router.ClaimKeyThread();  // as the main thread does before it starts the reader
 
   auto reader = std::async(std::launch::async, [&] { screen.ShowPauseMessage("Fehler: x (1)"); });
-  ASSERT_TRUE(Eventually([&] { return router.MessagesWaiting() == 1; }));
-  EXPECT_TRUE(screen.Paused());
+  // The message takes the keys from before it shows (and pauses the display).
+  ASSERT_TRUE(Eventually([&] { return router.MessagesWaiting() == 1 && screen.Paused(); }));
   keys.Push("ab ");
   int forCommands = 0;
   const auto until = std::chrono::steady_clock::now() + kDeadline;

@@ -103,7 +103,7 @@ TEST_P(ScreenGeometry, Page2ShowsSearchModesAndExpressions) {
   ExpectAttr(rig.console, top + 2, static_cast<int>(row3.size()) + 3, 79, 120);
 }
 
-TEST_P(ScreenGeometry, Page3IsThePidListAndTwoLineEndsThenTheMalformedFrames) {
+TEST_P(ScreenGeometry, Page3IsThePidTableThenTheMalformedFrames) {
   const int rows = GetParam();
   UiRig rig(rows);
   rig.views.malformed = 111;
@@ -117,13 +117,15 @@ TEST_P(ScreenGeometry, Page3IsThePidListAndTwoLineEndsThenTheMalformedFrames) {
   EXPECT_EQ(rig.console.RowText(top + 3), malformedRow);  // no legend
   ExpectAttr(rig.console, top, 1, 79, 120);
   ExpectAttr(rig.console, top + 3, 1, 79, 120);
+  // The table has the rows above the last.
+  EXPECT_EQ(rig.views.pidTableAreas, (std::vector<std::pair<int, int>>{{79, 3}}));
 
-  // A list longer than a row wraps; what does not fit scrolls out at the top. The last
-  // row is the malformed frames' all the same.
-  rig.views.pidLine = std::string(79, 'a') + "bbb";
+  // A table that fills its rows leaves the last row to the malformed frames.
+  rig.views.pidTable = std::string(78, 'a') + "\r\n" + std::string(78, 'b') + "\r\n" + std::string(78, 'c');
   rig.settings.ShowBad = true;
   rig.screen.DrawStatus();
-  EXPECT_EQ(rig.console.RowText(top), "bbb");
+  EXPECT_EQ(rig.console.RowText(top), std::string(78, 'a'));
+  EXPECT_EQ(rig.console.RowText(top + 2), std::string(78, 'c'));
   EXPECT_EQ(rig.console.RowText(top + 3), "E=Fehlerrahmen zeigen(AN) fehlerhafte Rahmen:111");
 }
 
