@@ -34,7 +34,7 @@ bool FlexPacketAttacher::Open(const std::function<bool()>& /*giveUp*/) {
   return OpenFlexPacketPipe(pipe_, context_.screen.Out(), pipeDir_);
 }
 
-std::unique_ptr<PipeAttachment> FlexPacketAttacher::Reader(std::atomic<bool>& closed) {
+std::unique_ptr<PipeAttachment> FlexPacketAttacher::Reader(LinkClosedFlag& closed) {
   return std::make_unique<ReaderAttachment<FlexPacketReader>>(pipe_, context_.sink, context_.screen, closed,
                                                               context_.exit);
 }
@@ -52,7 +52,7 @@ bool Gp2Attacher::Open(const std::function<bool()>& giveUp) {
   return true;
 }
 
-std::unique_ptr<PipeAttachment> Gp2Attacher::Reader(std::atomic<bool>& closed) {
+std::unique_ptr<PipeAttachment> Gp2Attacher::Reader(LinkClosedFlag& closed) {
   return std::make_unique<ReaderAttachment<Gp2Reader>>(
       pipes_, variant_, LinkReaderContext{context_.sink, context_.screen, closed, context_.exit});
 }

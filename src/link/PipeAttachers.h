@@ -25,7 +25,7 @@ class FlexPacketAttacher : public PipeAttacher {
       : pipe_(pipe), pipeDir_(std::move(pipeDir)), context_(context) {}
   std::string_view Name() const override { return "FlexPacket/2"; }
   bool Open(const std::function<bool()>& giveUp) override;
-  std::unique_ptr<PipeAttachment> Reader(std::atomic<bool>& closed) override;
+  std::unique_ptr<PipeAttachment> Reader(LinkClosedFlag& closed) override;
 
  private:
   PipeClient& pipe_;
@@ -40,7 +40,7 @@ class Gp2Attacher : public PipeAttacher {
       : pipes_(pipes), variant_(variant), pipeDir_(std::move(pipeDir)), context_(context) {}
   std::string_view Name() const override { return "GP/2"; }
   bool Open(const std::function<bool()>& giveUp) override;
-  std::unique_ptr<PipeAttachment> Reader(std::atomic<bool>& closed) override;
+  std::unique_ptr<PipeAttachment> Reader(LinkClosedFlag& closed) override;
 
  private:
   Gp2Pipes& pipes_;

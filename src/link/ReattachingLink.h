@@ -48,7 +48,7 @@ class PipeAttacher {
   // soon once `giveUp` returns true.
   virtual bool Open(const std::function<bool()>& giveUp) = 0;
   // The reader of the open pipes; `closed` is its own link flag, set when it ends.
-  virtual std::unique_ptr<PipeAttachment> Reader(std::atomic<bool>& closed) = 0;
+  virtual std::unique_ptr<PipeAttachment> Reader(LinkClosedFlag& closed) = 0;
 };
 
 class ReattachingLink : public LinkReader, private StatusDisplay {
@@ -86,7 +86,7 @@ class ReattachingLink : public LinkReader, private StatusDisplay {
   const bool reattach_;
   ReconnectPause pause_;
   std::uint8_t noticeAttr_;
-  std::atomic<bool> attachmentClosed_{false};
+  LinkClosedFlag attachmentClosed_;
   std::mutex mutex_;  // a leaf lock: guards current_ and the sleep
   std::condition_variable woken_;
   PipeAttachment* current_ = nullptr;

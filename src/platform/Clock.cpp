@@ -25,6 +25,17 @@ LocalTime LocalTimeAt(std::int64_t unixSeconds) {
   return out;
 }
 
+LocalTime SecondClock::Now() { return At(static_cast<std::int64_t>(std::time(nullptr))); }
+
+LocalTime SecondClock::At(std::int64_t seconds) {
+  if (!known_ || seconds != second_) {
+    local_ = LocalTimeAt(seconds);
+    second_ = seconds;
+    known_ = true;
+  }
+  return local_;
+}
+
 void SleepMs(std::uint32_t ms) {
   if (ms == 0) {
     std::this_thread::yield();

@@ -33,6 +33,7 @@ class SecondClock {
   bool known_ = false;
   LocalTime local_;
 };
+
 // Sleeps `ms` milliseconds; 0 gives up the rest of the time slice.
 void SleepMs(std::uint32_t ms);
 // Raises the limit of open file handles to at least `count`; false when it cannot.
