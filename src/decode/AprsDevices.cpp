@@ -1,5 +1,6 @@
 #include "decode/AprsDevices.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/Cp850.h"
@@ -35,20 +36,61 @@ int MatchTocall(std::string_view pattern, std::string_view call) {
   return pattern.size() == call.size() ? fixed : -1;
 }
 
+// The tocall patterns, split at compile time: those whose first three characters are
+// fixed, sorted by them (a lookup only tries the few that share the call's three), and
+// the few with a wildcard among them, which every lookup tries.
+constexpr std::size_t kPrefixLength = 3;
+
+constexpr bool FixedPrefix(std::string_view key) {
+  if (key.size() < kPrefixLength) return false;
+  for (std::size_t i = 0; i < kPrefixLength; ++i)
+    if (key[i] == '?' || key[i] == 'n' || key[i] == '*') return false;
+  return true;
+}
+
+constexpr std::size_t CountTocalls(bool fixedPrefix) {
+  std::size_t count = 0;
+  for (const AprsDeviceEntry& entry : kAprsDeviceTable)
+    if (entry.kind == AprsDeviceKind::Tocall && FixedPrefix(entry.key) == fixedPrefix) ++count;
+  return count;
+}
+
+template <bool kFixed>
+constexpr auto TocallList() {
+  std::array<const AprsDeviceEntry*, CountTocalls(kFixed)> list{};
+  std::size_t n = 0;
+  for (const AprsDeviceEntry& entry : kAprsDeviceTable)
+    if (entry.kind == AprsDeviceKind::Tocall && FixedPrefix(entry.key) == kFixed) list[n++] = &entry;
+  if constexpr (kFixed)
+    std::sort(list.begin(), list.end(), [](const AprsDeviceEntry* a, const AprsDeviceEntry* b) {
+      return a->key < b->key;  // by the whole key, which orders the prefixes too
+    });
+  return list;
+}
+
+constexpr auto kFixedTocalls = TocallList<true>();
+constexpr auto kWildTocalls = TocallList<false>();
+
 }  // namespace
 
 ShortText TocallDevice(std::string_view destination) {
   const std::string_view call = destination.substr(0, destination.find('-'));
   const AprsDeviceEntry* best = nullptr;
   int bestFixed = -1;
-  for (const AprsDeviceEntry& entry : kAprsDeviceTable) {
-    if (entry.kind != AprsDeviceKind::Tocall) continue;
-    const int fixed = MatchTocall(entry.key, call);
+  const auto consider = [&](const AprsDeviceEntry* entry) {
+    const int fixed = MatchTocall(entry->key, call);
     if (fixed > bestFixed) {
       bestFixed = fixed;
-      best = &entry;
+      best = entry;
     }
-  }
+  };
+  const std::string_view prefix = call.substr(0, kPrefixLength);
+  auto it = std::lower_bound(kFixedTocalls.begin(), kFixedTocalls.end(), prefix,
+                             [](const AprsDeviceEntry* entry, std::string_view p) {
+                               return entry->key.substr(0, kPrefixLength) < p;
+                             });
+  for (; it != kFixedTocalls.end() && (*it)->key.substr(0, kPrefixLength) == prefix; ++it) consider(*it);
+  for (const AprsDeviceEntry* entry : kWildTocalls) consider(entry);
   return best ? Describe(*best) : ShortText();
 }
 

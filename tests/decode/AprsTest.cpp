@@ -471,6 +471,10 @@ TEST(AprsDeviceTest, TocallsAndMicEMarks) {
   EXPECT_EQ(Decode("!5420.00N/01008.00E-", "APZ123").device.View(), "Unknown Experimental");
   EXPECT_EQ(Decode("!5420.00N/01008.00E-", "APU25N-3").device.View(), "Roger Barker, G4IDE UI-View32");
   EXPECT_EQ(Decode("!5420.00N/01008.00E-", "BEACON").device.View(), "");
+  // Wildcards in the first three characters, and a tocall outside AP.
+  EXPECT_EQ(Decode("!5420.00N/01008.00E-", "AP123D").device.View(), "Painter Engineering uSmartDigi D-Gate");
+  EXPECT_EQ(Decode("!5420.00N/01008.00E-", "PSKAPR").device.View(), "Open Source PSKmail");
+  EXPECT_EQ(Decode("!5420.00N/01008.00E-", "APAGW").device.View(), "SV2AGW AGWtracker");
   EXPECT_EQ(Decode("`c51!f?>/]\"3x}=", "TQ4W2V").device.View(), "Kenwood TM-D710");
   EXPECT_EQ(Decode("'I',l \x1C>/]", "SX15S6").device.View(), "Kenwood TM-D700");
   EXPECT_EQ(Decode("`c51!f?>/`Hello_%", "TQ4W2V").device.View(), "Yaesu FTM-400DR");
