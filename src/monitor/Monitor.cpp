@@ -22,6 +22,7 @@ namespace {
 constexpr int kKeyWaitMs = 40;      // the screen is redrawn at least this often
 constexpr int kAfterKeyMs = 100;    // the key loop's pause after each key
 constexpr int kNothingAttachedExitCode = 1;
+constexpr int kDrawStepMs = 20;     // during that pause the screen is drawn this often
 constexpr std::uint32_t kSpyHandles = kSpySlotCount + 20;
 
 
@@ -259,11 +260,24 @@ void Monitor::RunMonitor(const MonitorOptions& options) {
   if (options.output != nullptr && !options.outputNoticesElsewhere) options.output->SetNotices(nullptr);
 }
 
-void Monitor::Render() {
+void Monitor::Render(bool atOnce) {
   MonitorLock::Guard hold(lock_);
   int rows = 0, columns = 0;
   if (backend_.TakeResize(rows, columns)) screen_.Resize(rows, columns);
-  backend_.Render(vio_);
+  if (atOnce)
+    backend_.RenderNow(vio_);
+  else
+    backend_.Render(vio_);
+}
+
+void Monitor::PauseAfterKey() {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAfterKeyMs);
+  for (;;) {
+    const auto left = end - std::chrono::steady_clock::now();
+    if (left <= std::chrono::milliseconds(0) || exit_.Requested() || TerminationRequested()) return;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(kDrawStepMs)));
+    Render();
+  }
 }
 
 void Monitor::KeyLoop() {
@@ -286,9 +300,10 @@ void Monitor::KeyLoop() {
     }
     if (key == KeyRouter::kNoKey) continue;
     bool quit = commands_.HandleKey(static_cast<std::uint8_t>(key));
-    Render();
+    // The key's effect is drawn at once; the pause after it keeps the screen going.
+    Render(true);
     if (quit) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(kAfterKeyMs));
+    PauseAfterKey();
   }
 }
 

@@ -76,7 +76,10 @@ class Monitor : private ScreenRefresh {
   void RunMonitor(const MonitorOptions& options);
   std::unique_ptr<LinkReader> Attach(const MonitorOptions& options);
   void KeyLoop();
-  void Render();
+  // Draws the screen: at the backend's steady rate, or at once (after a key).
+  void Render(bool atOnce = false);
+  // The key loop's pause after each key, during which the screen is still drawn.
+  void PauseAfterKey();
   void RefreshScreen() override { Render(); }
 
   ConsoleBackend& backend_;

@@ -47,6 +47,9 @@ class ConsoleBackend {
   // Brings the screen up to date (the terminal draws what changed, line mode writes
   // out what it buffered).
   virtual void Render(const Vio& vio) = 0;
+  // Brings the screen up to date at once, whenever it was drawn last: after a key, so
+  // that the key's effect shows without waiting for the steady rate.
+  virtual void RenderNow(const Vio& vio) { Render(vio); }
   // The end: the terminal leaves full-screen mode with the final screen still shown;
   // line mode ends its unfinished line and writes everything out.
   virtual void Finish(const Vio& vio) = 0;

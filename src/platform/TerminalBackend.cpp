@@ -167,14 +167,14 @@ void TerminalBackend::Snapshot(const Vio& vio) {
   snapshotDrawn_ = false;
 }
 
-void TerminalBackend::Present() {
+void TerminalBackend::Present(bool atOnce) {
   if (ended_ || !haveSnapshot_) return;
   if (bells_.exchange(0) > 0) beep();
   const bool cursorMoved = cursorRow_ != drawnCursorRow_ || cursorColumn_ != drawnCursorColumn_ ||
                            static_cast<int>(cursorShown_) != drawnCursorShown_;
   if (snapshotDrawn_ && !cursorMoved && !resized_) return;
   const auto now = std::chrono::steady_clock::now();
-  if (drewOnce_ && !resized_ && now - lastDraw_ < std::chrono::milliseconds(kMinFrameMs)) return;
+  if (drewOnce_ && !resized_ && !atOnce && now - lastDraw_ < std::chrono::milliseconds(kMinFrameMs)) return;
   Draw(!drewOnce_ || resized_);
   lastDraw_ = now;
 }

@@ -3,7 +3,7 @@
 // shows the grid full screen: CP850 bytes as their Unicode glyphs (TerminalGlyphs.h),
 // PC attributes as colour pairs (TerminalStyle.h). It draws at a steady rate, never per
 // character: Render copies the grid when it changed and draws what differs from the
-// last drawing, at most every kMinFrameMs. When the program ends (Finish) curses gives
+// last drawing, at most every kMinFrameMs; RenderNow (after a key) draws at once. When the program ends (Finish) curses gives
 // the terminal back and the final screen is printed on its normal screen, so it stays
 // visible after the program (TerminalFinalScreen.h).
 //
@@ -63,10 +63,15 @@ class TerminalBackend : public ConsoleBackend, private Bell {
     Snapshot(vio);
     Present();
   }
+  void RenderNow(const Vio& vio) override {
+    Snapshot(vio);
+    Present(true);
+  }
   // The halves of Render: Snapshot copies the grid (cheap; needs the grid's lock),
-  // Present draws the copy (needs no lock; it may wait for a slow terminal).
+  // Present draws the copy (needs no lock; it may wait for a slow terminal), at most
+  // every kMinFrameMs unless `atOnce`.
   void Snapshot(const Vio& vio);
-  void Present();
+  void Present(bool atOnce = false);
   void Finish(const Vio& vio) override;
   KeySource& Keys() override { return keys_; }
   Speaker& Sound() override { return speaker_; }

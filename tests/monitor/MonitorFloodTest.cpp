@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "demo/DemoSource.h"
 #include "monitor/Monitor.h"
@@ -30,6 +32,17 @@ class FakeTerminal : public ConsoleBackend {
   void MonitorText(std::string_view) override {}
   void MessageLine(std::string_view) override {}
   void Render(const Vio&) override { ++renders; }
+  // The first cells of the status area's second row, as drawn at once (after a key).
+  void RenderNow(const Vio& vio) override {
+    std::string row;
+    for (int c = 1; c <= 12; ++c) row += static_cast<char>(vio.At(23, c).ch);
+    std::lock_guard<std::mutex> hold(mutex);
+    drawnAtOnce.push_back(row);
+  }
+  std::vector<std::string> DrawnAtOnce() {
+    std::lock_guard<std::mutex> hold(mutex);
+    return drawnAtOnce;
+  }
   void Finish(const Vio&) override { finished = true; }
   KeySource& Keys() override { return keys; }
   Speaker& Sound() override { return speaker; }
@@ -38,6 +51,8 @@ class FakeTerminal : public ConsoleBackend {
   RecordingSpeaker speaker;
   std::atomic<int> renders{0};
   bool finished = false;
+  std::mutex mutex;
+  std::vector<std::string> drawnAtOnce;
 };
 
 // The demo scene as fast as it goes, looping, counting what it hands on.
@@ -110,6 +125,33 @@ TEST(MonitorFlood, KeysAndStatusRedrawsDuringAFloodEndInOrder) {
   EXPECT_NE(ini.find("Beep=false\r\n"), std::string::npos);
   EXPECT_NE(ini.find("Spy=true\r\n"), std::string::npos);
   EXPECT_NE(ini.find("MailSpy=true\r\n"), std::string::npos);
+}
+
+// However fast frames come, what a key changes is drawn right after the key is handled,
+// not at the next steady redraw (which could come up to a key pause later).
+TEST(MonitorFlood, AKeysEffectIsDrawnAtOnce) {
+  test::TempDir work;
+  InTempDir inWork(work.Path());
+  FakeTerminal terminal;
+  Monitor monitor(terminal);
+  MonitorOptions options;
+  options.sourceName = "flood";
+  options.source = [](const LinkReaderContext& context) -> std::unique_ptr<LinkReader> {
+    return std::make_unique<SourceReader>(std::make_unique<FloodSource>(), context);
+  };
+  FloodSource::delivered = 0;
+  std::thread presser([&] {
+    test::WaitFor([] { return FloodSource::delivered > 200; });
+    // Tab shows status page 2, whose second row begins with the data search.
+    terminal.keys.Push("\t");
+    test::WaitFor([&] { return !terminal.DrawnAtOnce().empty(); });
+    terminal.keys.Push("\x1b");
+  });
+  EXPECT_EQ(monitor.Main(options), 0);
+  presser.join();
+  const auto drawn = terminal.DrawnAtOnce();
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.front(), "Strg+D=Daten");
 }
 
 }  // namespace
