@@ -86,6 +86,9 @@ void WriteControl(JsonWriter& w, const FrameRecord& record) {
     w.Null();
   Key(w, "modulo");
   w.Uint(record.modulo128 ? 128 : 8);
+  // Sent by a DAMA master (bit 5 of the source's SSID byte clear).
+  Key(w, "dama");
+  w.Bool(record.dama);
 }
 
 }  // namespace

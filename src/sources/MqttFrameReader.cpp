@@ -21,6 +21,7 @@ using Value = Document::ValueType;
 constexpr std::uint8_t kCommandBit = 0x80;
 constexpr std::uint8_t kLastAddressBit = 0x01;
 constexpr std::uint8_t kSsidReserved = 0x60;
+constexpr std::uint8_t kDamaReserved = 0x40;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -48,14 +49,14 @@ std::string_view StringOf(const Value& object, const char* name) {
 }
 
 bool AppendAddress(std::string_view text, bool bit, std::array<std::uint8_t, FrameRecord::kMaxRaw>& out,
-                   std::size_t& at) {
+                   std::size_t& at, std::uint8_t reserved = kSsidReserved) {
   Ax25Address address;
   if (at + kAx25AddressLength > out.size() || !ParseAx25Address(text, address)) return false;
   for (std::size_t i = 0; i < kAx25CallLength; ++i) {
     const char c = i < address.callLength ? address.call[i] : ' ';
     out[at++] = static_cast<std::uint8_t>(static_cast<std::uint8_t>(c) << 1);
   }
-  out[at++] = static_cast<std::uint8_t>(kSsidReserved | (address.ssid << 1) | (bit ? kCommandBit : 0));
+  out[at++] = static_cast<std::uint8_t>(reserved | (address.ssid << 1) | (bit ? kCommandBit : 0));
   return true;
 }
 
@@ -66,8 +67,11 @@ bool BuildFromMembers(const Value& object, std::array<std::uint8_t, FrameRecord:
   const bool command = cr == "command";
   const bool response = cr == "response";
   length = 0;
+  // A DAMA master's frames have bit 5 of the source's SSID byte clear.
+  const auto dama = object.FindMember("dama");
+  const bool fromDama = dama != object.MemberEnd() && dama->value.IsBool() && dama->value.GetBool();
   if (!AppendAddress(StringOf(object, "dst"), command, raw, length) ||
-      !AppendAddress(StringOf(object, "src"), response, raw, length)) {
+      !AppendAddress(StringOf(object, "src"), response, raw, length, fromDama ? kDamaReserved : kSsidReserved)) {
     reason = "src oder dst fehlerhaft";
     return false;
   }
