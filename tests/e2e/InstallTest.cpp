@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <regex>
 #include <string>
 
 #include "testsupport/Process.h"
@@ -54,7 +55,9 @@ TEST(Install, InstallsBothProgramsAndTheManualPage) {
     const ProcessResult shown = RunProcess({{"man", "-M", man, page}, "", {{"MANPAGER", "cat"}, {"MANWIDTH", "80"}}});
     EXPECT_EQ(shown.exitCode, 0) << page << shown.errors;
     EXPECT_EQ(shown.output.rfind("QUELWICK(1)", 0), 0u) << shown.output;
-    EXPECT_NE(shown.output.find("quelwick-feed [--source SOURCE]"), std::string::npos) << shown.output;
+    // (Justified lines have runs of blanks.)
+    const std::string words = std::regex_replace(shown.output, std::regex(" +"), " ");
+    EXPECT_NE(words.find("quelwick-feed [--source SOURCE]"), std::string::npos) << shown.output;
     EXPECT_NE(shown.output.find("EXIT STATUS"), std::string::npos);
   }
 }
