@@ -8,7 +8,6 @@
 #include "decode/HeaderLine.h"
 #include "decode/MonitorHeader.h"
 #include "decode/Pids.h"
-#include "platform/Clock.h"
 #include "platform/Cp850.h"
 #include "settings/SearchMode.h"
 #include "support/Numbers.h"
@@ -83,8 +82,8 @@ void FramePipeline::ProcessFrame(FrameRecord& record) {
     out.WriteLine(line);
     return;
   }
-  // The main thread's turn: a key waiting is handled before this frame is shown.
-  YieldUnlocked();
+  // The main thread's turn: a key or a redraw waiting for the lock goes first.
+  GiveWayToWaiting();
   if (exit_.Requested()) return;
 
   // Display: the header line, then the body or its note.
@@ -174,9 +173,11 @@ void FramePipeline::TonePair(std::uint16_t hz, std::uint16_t firstMs, std::uint1
   });
 }
 
-// Gives the rest of the time slice to the main thread (key loop, status drawing).
-void FramePipeline::YieldUnlocked() {
-  WhileUnlocked([] { SleepMs(0); });
+// Lets a thread that waits for the lock (the key loop with a key, a redraw) have it now;
+// the lock serves in order, so taking it back waits until that thread is done. Nobody
+// waiting, the usual case under a flood, costs no system call and keeps the lock.
+void FramePipeline::GiveWayToWaiting() {
+  if (lock_.SomeoneWaits()) WhileUnlocked([] {});
 }
 
 }  // namespace qw

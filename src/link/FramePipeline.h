@@ -7,8 +7,8 @@
 //
 // ProcessFrame runs on the reader thread and takes the monitor lock for the frame (a
 // reader that holds it already, from Screen::FrameTurn, just adds a level); it gives
-// every level up while a tone sounds and for the yield after the header line, so that
-// key commands get in between (the colour in force is restored afterwards). No heap
+// every level up while a tone sounds, and after the header line when the main thread
+// waits for the lock, so that key commands get in between (the colour in force is restored afterwards). No heap
 // allocation: the frame lives in the reader's record.
 
 #include <atomic>
@@ -63,7 +63,7 @@ class FramePipeline : public FrameSink {
  private:
   // A tone of `firstMs`, a pause, a tone of `secondMs`, a pause, all at `hz`.
   void TonePair(std::uint16_t hz, std::uint16_t firstMs, std::uint16_t secondMs);
-  void YieldUnlocked();
+  void GiveWayToWaiting();
   // Hands the frame to the log with its layers, decoded here; the layers, or null when
   // a text source's header does not parse.
   const FrameLayers* LogFrame(FrameRecord& record);

@@ -62,7 +62,11 @@ void MonitorLock::Reacquire(int levels) {
   }
   // Tickets: whoever asked first is served first.
   const std::uint64_t ticket = nextTicket_++;
-  turn_.wait(hold, [&] { return serving_ == ticket; });
+  if (serving_ != ticket) {
+    waiting_.fetch_add(1, std::memory_order_relaxed);
+    turn_.wait(hold, [&] { return serving_ == ticket; });
+    waiting_.fetch_sub(1, std::memory_order_relaxed);
+  }
   owner_ = self;
   levels_ = levels;
 }

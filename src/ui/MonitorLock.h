@@ -37,6 +37,10 @@ class MonitorLock {
   int LevelsHeldByThisThread() const;
   // Threads waiting for the lock.
   int QueueLength() const;
+  // True while another thread waits for the lock: a quick look without the mutex (a
+  // waiter that has just come or gone may be missed or seen once more), for a holder
+  // that gives way only when someone waits.
+  bool SomeoneWaits() const { return waiting_.load(std::memory_order_relaxed) > 0; }
 
   // Holds one level for its lifetime.
   class Guard {
@@ -78,6 +82,7 @@ class MonitorLock {
   // Only the owner reads or changes it (others only after finding themselves owner).
   int levels_ = 0;
   std::uint64_t nextTicket_ = 0;
+  std::atomic<int> waiting_{0};  // threads in Reacquire's wait
   std::uint64_t serving_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -88,6 +89,33 @@ TEST(MonitorLock, WaitersAreServedInTheOrderTheyAsked) {
   lock.Unlock();
   for (auto& t : threads) t.join();
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+}
+
+// The reader gives way only when this says so: it must see a thread blocked in Lock,
+// and nobody once that thread has had its turn.
+TEST(MonitorLock, SomeoneWaitsWhileAnotherThreadIsQueued) {
+  MonitorLock lock;
+  lock.Lock();
+  lock.Lock();  // a further level of the owner is no waiter
+  EXPECT_FALSE(lock.SomeoneWaits());
+  std::atomic<bool> had{false};
+  std::thread waiter([&] {
+    MonitorLock::Guard hold(lock);
+    had = true;
+  });
+  const auto until = std::chrono::steady_clock::now() + kDeadline;
+  while (!lock.SomeoneWaits() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  EXPECT_TRUE(lock.SomeoneWaits());
+  {
+    MonitorLock::UnlockedScope away(lock);  // as the pipeline gives way
+  }
+  // Taking the lock back waited for the waiter's turn.
+  EXPECT_TRUE(had.load());
+  EXPECT_FALSE(lock.SomeoneWaits());
+  EXPECT_EQ(lock.LevelsHeldByThisThread(), 2);
+  lock.Unlock();
+  lock.Unlock();
+  waiter.join();
 }
 
 }  // namespace
