@@ -132,11 +132,7 @@ PacsatBroadcast DecodeFileBroadcast(ByteView info) {
 void ShowBroadcastFrame(DecodeContext& ctx, ByteView info) { ShowBroadcastFrame(ctx, DecodeFileBroadcast(info)); }
 
 void ShowBroadcastFrame(DecodeContext& ctx, const PacsatBroadcast& frame) {
-  if (!frame.complete) {
-    ShowShortBroadcast(ctx, kLabel, frame.info);
-    return;
-  }
-  ShowBroadcastPiece(ctx, FrameText(frame), frame);
+  ShowBroadcastPiece(ctx, kLabel, frame, FrameText);
 }
 
 }  // namespace qw

@@ -80,7 +80,19 @@ ShortText BroadcastCrcText(const PacsatBroadcast& frame);
 void ShowShortBroadcast(DecodeContext& ctx, std::string_view label, ByteView info);
 // Writes `frameText` and the CRC note in Farbe_Header_BC, then the body: the summary of
 // the file header for a first piece, else (with ShowBCBody on) the first 255 bytes of
-// the piece as text in Farbe_Other_textdata.
+// the piece as text in Farbe_Other_textdata. A frame without room for its fixed fields
+// is shown as ShowShortBroadcast with `label`; `frameText` is only asked for otherwise.
+template <typename FrameText>
+void ShowBroadcastPiece(DecodeContext& ctx, std::string_view label, const PacsatBroadcast& frame, FrameText frameText);
 void ShowBroadcastPiece(DecodeContext& ctx, const ShortText& frameText, const PacsatBroadcast& frame);
+
+template <typename FrameText>
+void ShowBroadcastPiece(DecodeContext& ctx, std::string_view label, const PacsatBroadcast& frame, FrameText frameText) {
+  if (!frame.complete) {
+    ShowShortBroadcast(ctx, label, frame.info);
+    return;
+  }
+  ShowBroadcastPiece(ctx, frameText(frame), frame);
+}
 
 }  // namespace qw

@@ -63,11 +63,7 @@ void ShowDirectoryBroadcast(DecodeContext& ctx, ByteView info) {
 }
 
 void ShowDirectoryBroadcast(DecodeContext& ctx, const PacsatBroadcast& frame) {
-  if (!frame.complete) {
-    ShowShortBroadcast(ctx, kLabel, frame.info);
-    return;
-  }
-  ShowBroadcastPiece(ctx, FrameText(frame), frame);
+  ShowBroadcastPiece(ctx, kLabel, frame, FrameText);
 }
 
 }  // namespace qw

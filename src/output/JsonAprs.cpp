@@ -63,33 +63,30 @@ void WriteWeather(JsonWriter& w, const AprsWeather& weather) {
   w.EndObject();
 }
 
-void WriteTelemetry(JsonWriter& w, const AprsTelemetry& telemetry) {
-  Key(w, "telemetry");
-  w.StartObject();
-  Text(w, "seq", telemetry.sequence);
-  Key(w, "values");
+// The five analog values, null where a value is missing.
+void Values(JsonWriter& w, std::string_view name, const std::array<std::optional<double>, 5>& values) {
+  Key(w, name);
   w.StartArray();
-  for (const std::optional<double>& value : telemetry.values) {
+  for (const std::optional<double>& value : values) {
     if (value)
       w.Double(*value);
     else
       w.Null();
   }
   w.EndArray();
+}
+
+void WriteTelemetry(JsonWriter& w, const AprsTelemetry& telemetry) {
+  Key(w, "telemetry");
+  w.StartObject();
+  Text(w, "seq", telemetry.sequence);
+  Values(w, "values", telemetry.values);
   if (telemetry.bits) {
     Key(w, "bits");
     w.Uint(*telemetry.bits);
   }
   if (telemetry.hasDefinition) {
-    Key(w, "scaled");
-    w.StartArray();
-    for (const std::optional<double>& value : telemetry.scaled) {
-      if (value)
-        w.Double(*value);
-      else
-        w.Null();
-    }
-    w.EndArray();
+    Values(w, "scaled", telemetry.scaled);
   }
   w.EndObject();
 }
