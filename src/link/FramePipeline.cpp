@@ -98,10 +98,14 @@ void FramePipeline::ProcessFrame(FrameRecord& record) {
                (settings.ShowAPRS && IsAprsFrame(record, data))) {
       out.LineEnd();
       ctx_.record = &record;
-      if (decoded != nullptr)
-        ShowDecoded(ctx_, static_cast<std::uint8_t>(pid & 0xFF), data, *decoded);
-      else
-        DispatchInfo(ctx_, static_cast<std::uint8_t>(pid & 0xFF), data);
+      if (decoded == nullptr) {
+        // Decoded here, into the pipeline's own layers: a fresh set for every frame would
+        // be cleared whole (10 kB) each time.
+        layers_.Clear();
+        DecodeFrame(ctx_, static_cast<std::uint8_t>(pid & 0xFF), data, layers_);
+        decoded = &layers_;
+      }
+      ShowDecoded(ctx_, static_cast<std::uint8_t>(pid & 0xFF), data, *decoded);
       ctx_.record = nullptr;
       out.LineEnd();
     } else {
