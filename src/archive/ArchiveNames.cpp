@@ -49,15 +49,19 @@ ShortText BoardDirectoryName(const ShortText& destination) {
   return name;
 }
 
-ShortText StoredFileName(const ShortText& bid, std::int32_t counter) {
-  ShortText name = bid.Sub(0, 7);
-  name += LongToText(counter);
-  name.Truncate(8);
-  name += ".Txt";
-  for (std::size_t i = 0; i < name.Length(); ++i) {
-    const char c = name[i];
-    if (c == '+' || c == '\\' || c == '/' || c == ':' || c == '\0') name[i] = 'X';
+ShortText StoredNamePrefix(const ShortText& bid) {
+  ShortText prefix = bid.Sub(0, 7);
+  for (std::size_t i = 0; i < prefix.Length(); ++i) {
+    const char c = prefix[i];
+    if (c == '+' || c == '\\' || c == '/' || c == ':' || c == '\0') prefix[i] = 'X';
   }
+  return prefix;
+}
+
+ShortText StoredFileName(const ShortText& prefix, std::int32_t counter) {
+  ShortText name = prefix;
+  name += LongToText(counter);
+  name += ".Txt";
   return name;
 }
 

@@ -16,10 +16,17 @@ namespace qw {
 // .$wr or .$$$ in any case, blanks and trailing dots aside) gets "X" for each dot.
 ShortText BoardDirectoryName(const ShortText& destination);
 
-// The stored file name for a bulletin ID and a counter: the first 8 characters of the
-// ID's first 7 and the counter in decimal, then ".Txt"; "+", "\", "/", ":" and zero
-// bytes become "X". With the ID 12345ABCDE: 12345AB1.Txt, ..., 12345AB9.Txt, then
-// 12345AB1.Txt again for 10.
-ShortText StoredFileName(const ShortText& bid, std::int32_t counter);
+// The name series of a bulletin ID: its first 7 characters, each "+", "\", "/", ":"
+// and zero byte made "X"; empty for personal mail. Messages whose IDs begin alike share
+// a series.
+ShortText StoredNamePrefix(const ShortText& bid);
+
+// The stored file name for a series and a counter (1, 2, ...): the prefix, the counter
+// in decimal and ".Txt". With the ID 12345ABCDE: 12345AB1.Txt, ..., 12345AB9.Txt, then
+// 12345AB10.Txt. While the name before ".Txt" has at most 8 characters this is the
+// name the archive has always given (the first 8 characters of prefix and counter); a
+// counter too long for that lengthens the name instead of being cut, so a series never
+// runs out and never repeats a name.
+ShortText StoredFileName(const ShortText& prefix, std::int32_t counter);
 
 }  // namespace qw

@@ -78,16 +78,19 @@ bool BidStore::FindBid(const ShortText& key) {
   return FindBid(key, ignored);
 }
 
-void BidStore::AddBid(const ShortText& key) {
-  if (key.Empty()) return;
+OsCode BidStore::AddBid(const ShortText& key) {
+  if (key.Empty()) return kNoError;
   OpenBidStore();
-  if (status_ != kNoError) return;
+  if (status_ != kNoError) return status_;
   const BidRecord record = MakeRecord(key);
-  if (file_.Seek(endOffset_, SeekOrigin::kBegin) != kNoError) return;
-  if (file_.Write(record.data(), record.size()) != kNoError || file_.BytesWritten() != record.size()) return;
+  if (const OsCode code = file_.WriteAt(endOffset_, record.data(), record.size()); code != kNoError) {
+    if (file_.BytesWritten() > 0) file_.Truncate(endOffset_);
+    return code;
+  }
   endOffset_ += static_cast<std::int64_t>(kBidRecordSize);
   records_.push_back(record);
   IndexRecord(records_.size() - 1);
+  return kNoError;
 }
 
 void BidStore::CloseBidStore() {

@@ -51,14 +51,18 @@ class BidStore {
   // then holds it. False also when the store cannot be opened.
   bool FindBid(const ShortText& key, BidRecord& found);
   bool FindBid(const ShortText& key);
-  // Appends `key`, cut to 24 bytes, as a new record (no test for an existing one). An
-  // empty key, or a store that cannot be opened, writes nothing.
-  void AddBid(const ShortText& key);
+  // Appends `key`, cut to 24 bytes, as a new record (no test for an existing one), in
+  // one write. An empty key writes nothing. 0, or the code of the failure: the store
+  // could not be opened, or the record not written whole (the file is then cut back
+  // to its last whole record, and the ID is not taken as known).
+  OsCode AddBid(const ShortText& key);
   // The end hook: closes the file when it is open; a failed close writes
   // "IO-Fehler beim Schliessend von BID.MON" as a line.
   void CloseBidStore();
 
   bool IsOpen() const { return open_; }
+  // The store's path, as the file layer takes it.
+  const std::string& FilePath() const { return path_; }
   // The result of the last open attempt; 0 when the store is open.
   OsCode Status() const { return status_; }
   // Records known (read at the opening plus those added since).

@@ -12,17 +12,19 @@ class BroadcastFileStore {
  public:
   virtual ~BroadcastFileStore() = default;
   // As MessageStore::StoreMessage: files baseName + ".$DT" with `header`, the sending
-  // station as `receiver`; deletes the ".$DT" and ".$WR" files in either case; false
-  // when the bulletin ID was known.
-  virtual bool StoreMessage(const ShortText& baseName, const ShortText& receiver, MessageHeader& header) = 0;
+  // station as `receiver`; deletes the ".$DT" and ".$WR" files unless it failed.
+  virtual StoreResult StoreMessage(const ShortText& baseName, const ShortText& receiver, MessageHeader& header) = 0;
+  // What kept the last message that failed from being stored.
+  virtual const StoreFault& LastFault() const = 0;
 };
 
 class MessageStoreFiling : public BroadcastFileStore {
  public:
   explicit MessageStoreFiling(MessageStore& store) : store_(store) {}
-  bool StoreMessage(const ShortText& baseName, const ShortText& receiver, MessageHeader& header) override {
+  StoreResult StoreMessage(const ShortText& baseName, const ShortText& receiver, MessageHeader& header) override {
     return store_.StoreMessage(baseName, receiver, header);
   }
+  const StoreFault& LastFault() const override { return store_.LastFault(); }
 
  private:
   MessageStore& store_;

@@ -38,7 +38,9 @@ BroadcastReception::BroadcastReception(Settings& settings, MessageStore& store, 
 
 BroadcastReception::BroadcastReception(Settings& settings, BroadcastFileStore& store, StatusDisplay& status,
                                        BroadcastRandom& random, std::string_view root, Syscalls& calls)
-    : settings_(settings), store_(store), status_(status), random_(random), root_(root), calls_(calls) {}
+    : settings_(settings), store_(store), status_(status), random_(random), root_(root), calls_(calls) {
+  for (Held& held : held_) held.data = File(calls_);
+}
 
 BcSlot* BroadcastReception::SlotAt(int slot) {
   if (slot < 1 || slot > kSlotCount) return nullptr;
@@ -71,8 +73,12 @@ bool BroadcastReception::MakeBbsDir() {
 
 std::int64_t BroadcastReception::PieceLimit(int slot) const {
   if (slot < 1 || slot > kSlotCount) return 0;
-  const Announced& announced = announced_[static_cast<std::size_t>(slot - 1)];
-  return announced.fileSize > 0 ? announced.fileSize : kMaxUnannouncedSize;
+  const Held& held = held_[static_cast<std::size_t>(slot - 1)];
+  return held.fileSize > 0 ? held.fileSize : kMaxUnannouncedSize;
+}
+
+void BroadcastReception::Report(std::string_view path, OsCode code, std::string_view note) {
+  faults_->Report(FileKind::kBroadcast, path, code, note);
 }
 
 void BroadcastReception::ReceiveBroadcastFrame(const FrameRecord& frame, ByteView info) {
@@ -85,73 +91,123 @@ void BroadcastReception::ReceiveBroadcastFrame(const FrameRecord& frame, ByteVie
   const int number = FindBcSlot(fileId);
   BcSlot* slot = SlotAt(number);
   if (slot == nullptr) return;
-
-  File data(calls_);
-  if (data.OpenReadWrite(Path(slot->basePath, kDataExtension)) != kNoError) return;
+  if (!HeldAt(number).data.IsOpen() && !OpenData(number)) return;
 
   const auto offset = static_cast<std::int32_t>(info.Le16(kOffsetLowAt) + 65536 * std::int32_t{info[kOffsetHighAt]});
   const auto length = static_cast<std::int32_t>(info.size() - kMinFrameLength);
-  if (std::int64_t{offset} + length > PieceLimit(number)) {
-    data.Close();
-    return;  // not this file's bytes, or not yet believable
-  }
+  if (std::int64_t{offset} + length > PieceLimit(number)) return;  // not this file's bytes, or not yet believable
 
   slot->pieceOffset = offset;
   slot->lastPiece = (info[kFlagsAt] & kLastPieceFlag) != 0;
   slot->senderCall = frame.fromCall.Sub(0, BcSlot::kSenderCallRoom);
   slot->pieceLength = length;
-  slot->EnterPiece(offset, length);
-
-  // Write errors are not reported: the piece comes again with the next pass.
-  if (length > 0 && data.Seek(offset, SeekOrigin::kBegin) == kNoError)
-    data.Write(info.Sub(kDataAt, static_cast<std::size_t>(length)).data(), static_cast<std::size_t>(length));
-  LearnFileSize(number, data);
-  data.Close();
+  // A piece enters the range list only once it is in the file; one that could not be
+  // written comes again with the next pass.
+  if (WritePiece(number, offset, info.Sub(kDataAt, static_cast<std::size_t>(length)))) {
+    slot->EnterPiece(offset, length);
+    faults_->Recovered(FileKind::kBroadcast);
+  }
+  LearnFileSize(number);
 
   if (slot->lastPiece || slot->WholeFromStart()) TryCompleteBcFile(number);
 }
 
-void BroadcastReception::LearnFileSize(int number, File& data) {
-  const BcSlot& slot = *SlotAt(number);
-  Announced& announced = announced_[static_cast<std::size_t>(number - 1)];
-  if (announced.fileSize > 0 || slot.rangeCount == 0 || slot.ranges[0].start != 0) return;
-  // Each file's header is looked for only while the first range grows within the
-  // bytes that can hold it: a few reads per file at most.
-  const std::int64_t have = std::min<std::int64_t>(std::int64_t{slot.ranges[0].end} + 1, kHeaderReadLength);
-  if (have <= announced.readUpTo) return;
-  announced.readUpTo = have;
+bool BroadcastReception::OpenData(int number) {
+  Held& held = HeldAt(number);
+  const std::string_view path = Path(SlotAt(number)->basePath, kDataExtension);
+  const OsCode code = held.data.OpenReadWrite(path);
+  if (code != kNoError) {
+    Report(path, code);
+    return false;
+  }
+  ReadHead(held.data, held);
+  return true;
+}
 
-  std::array<std::uint8_t, kHeaderReadLength> bytes{};
+void BroadcastReception::ReadHead(File& data, Held& held) {
+  held.head.fill(0);
   std::size_t got = 0;
-  if (data.Seek(0, SeekOrigin::kBegin) != kNoError) return;
-  if (data.Read(bytes.data(), static_cast<std::size_t>(have), got) != kNoError) return;
+  if (data.Seek(0, SeekOrigin::kBegin) == kNoError) data.Read(held.head.data(), held.head.size(), got);
+  std::int64_t size = 0;
+  held.dataSize = data.Size(size) == kNoError ? size : static_cast<std::int64_t>(got);
+}
+
+bool BroadcastReception::WritePiece(int number, std::int32_t offset, ByteView bytes) {
+  if (bytes.empty()) return true;
+  Held& held = HeldAt(number);
+  const OsCode code = held.data.WriteAt(offset, bytes.data(), bytes.size());
+  // What reached the file, whole or not, is what the bytes in memory mirror.
+  const std::size_t written = held.data.BytesWritten();
+  if (offset < static_cast<std::int32_t>(held.head.size())) {
+    const std::size_t into = std::min(written, held.head.size() - static_cast<std::size_t>(offset));
+    std::copy_n(bytes.data(), into, held.head.begin() + offset);
+  }
+  if (written > 0) held.dataSize = std::max<std::int64_t>(held.dataSize, std::int64_t{offset} + std::int64_t(written));
+  if (code == kNoError) return true;
+  Report(Path(SlotAt(number)->basePath, kDataExtension), code);
+  return false;
+}
+
+void BroadcastReception::LearnFileSize(int number) {
+  const BcSlot& slot = *SlotAt(number);
+  Held& held = HeldAt(number);
+  if (held.fileSize > 0 || slot.rangeCount == 0 || slot.ranges[0].start != 0) return;
+  // Each file's header is looked for only while the first range grows within the
+  // bytes that can hold it.
+  const std::int64_t have = std::min<std::int64_t>(std::int64_t{slot.ranges[0].end} + 1, kHeaderReadLength);
+  if (have <= held.readUpTo) return;
+  held.readUpTo = have;
+  const auto got = static_cast<std::size_t>(std::max<std::int64_t>(0, std::min(have, held.dataSize)));
   MessageHeader header;
-  if (ParsePacsatHeader(ByteView(bytes.data(), got), header) && header.fileSize > 0)
-    announced.fileSize = header.fileSize;
+  if (ParsePacsatHeader(ByteView(held.head.data(), got), header) && header.fileSize > 0)
+    held.fileSize = header.fileSize;
 }
 
 bool BroadcastReception::TryCompleteBcFile(int number) {
   BcSlot* slot = SlotAt(number);
   if (slot == nullptr || !slot->WholeFromStart()) return false;
-
-  std::array<std::uint8_t, kHeaderReadLength> bytes{};
-  std::size_t got = 0;
-  {
+  Held& held = HeldAt(number);
+  if (!held.data.IsOpen()) {
+    // A resumed file whose data file could not be opened for writing is read as it is.
     File data(calls_);
     if (data.OpenRead(Path(slot->basePath, kDataExtension)) != kNoError) return false;
-    const OsCode code = data.Read(bytes.data(), bytes.size(), got);
-    data.Close();
-    if (code != kNoError) return false;
+    ReadHead(data, held);
   }
+
+  const auto got = static_cast<std::size_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(held.dataSize, kHeaderReadLength)));
   MessageHeader header;
-  if (!ParsePacsatHeader(ByteView(bytes.data(), got), header)) return false;
+  if (!ParsePacsatHeader(ByteView(held.head.data(), got), header)) return false;
   if (std::int64_t{slot->ranges[0].end} + 1 < header.fileSize) return false;
 
+  // The data file is closed before the store reads and deletes it; a close that fails
+  // may have lost bytes, so the file is not stored then.
+  if (held.data.IsOpen()) {
+    if (const OsCode code = held.data.Close(); code != kNoError) {
+      Report(Path(slot->basePath, kDataExtension), code);
+      WriteState(number);
+      ClearBcSlot(number);
+      return true;
+    }
+  }
   const ShortText baseName = slot->basePath;
   const ShortText sender = slot->senderCall;
-  if (store_.StoreMessage(baseName, sender, header)) {
-    filesStored_.fetch_add(1, std::memory_order_relaxed);
-    status_.DrawStatus();
+  switch (store_.StoreMessage(baseName, sender, header)) {
+    case StoreResult::kStored:
+      filesStored_.fetch_add(1, std::memory_order_relaxed);
+      status_.DrawStatus();
+      break;
+    case StoreResult::kKnownBid:
+      break;
+    case StoreResult::kFailed: {
+      // The file stays as received and is saved like an unfinished one: once it
+      // completes again (the next frame of it, or the next run), it is stored.
+      std::string note("Datei bleibt in ");
+      note.append(baseName.View());
+      note.append(kDataExtension);
+      faults_->Report(FileKind::kMessage, store_.LastFault().path, store_.LastFault().code, note);
+      WriteState(number);
+      break;
+    }
   }
   ClearBcSlot(number);
   return true;
@@ -179,20 +235,23 @@ int BroadcastReception::FindBcSlot(std::uint32_t fileId) {
     return 0;
   }
 
-  File data(calls_);
-  if (data.OpenRead(Path(slot.basePath, kDataExtension)) == kNoError) {
-    data.Close();
+  // A data file that is there resumes its reception; else the file starts empty.
+  Held& held = HeldAt(number);
+  const std::string dataPath(Path(slot.basePath, kDataExtension));
+  OsCode code = held.data.OpenReadWrite(dataPath);
+  if (code == kErrorFileNotFound || code == kErrorPathNotFound) {
+    code = held.data.Create(dataPath);
+  } else {
     LoadSavedState(slot);
-  } else if (data.Create(Path(slot.basePath, kDataExtension)) == kNoError) {
-    data.Close();
+    if (code == kNoError) ReadHead(held.data, held);
   }
+  if (code != kNoError) Report(dataPath, code);
   return number;
 }
 
 void BroadcastReception::LoadSavedState(BcSlot& slot) {
   const std::uint32_t fileId = slot.fileId;
   const ShortText basePath = slot.basePath;
-  announced_[static_cast<std::size_t>(&slot - slots_.data())] = Announced{};
 
   BcSlot saved;
   BcSlot::Record record{};
@@ -210,17 +269,23 @@ void BroadcastReception::LoadSavedState(BcSlot& slot) {
   slot.basePath = basePath;
 }
 
+void BroadcastReception::WriteState(int number) {
+  const BcSlot& slot = *SlotAt(number);
+  const BcSlot::Record record = slot.ToRecord();
+  const std::string path(Path(slot.basePath, kStateExtension));
+  if (const OsCode code = WriteWholeFile(path, record.data(), record.size(), calls_); code != kNoError)
+    Report(path, code);
+}
+
 void BroadcastReception::SaveBcSlot(int number) {
   BcSlot* slot = SlotAt(number);
   if (slot == nullptr || slot->Free()) return;
   if (TryCompleteBcFile(number)) return;
-
-  const BcSlot::Record record = slot->ToRecord();
-  File state(calls_);
-  if (state.Create(Path(slot->basePath, kStateExtension)) == kNoError) {
-    state.Write(record.data(), record.size());
-    state.Close();
+  Held& held = HeldAt(number);
+  if (held.data.IsOpen()) {
+    if (const OsCode code = held.data.Close(); code != kNoError) Report(Path(slot->basePath, kDataExtension), code);
   }
+  WriteState(number);
   ClearBcSlot(number);
 }
 
@@ -231,7 +296,12 @@ void BroadcastReception::MergeRanges(int number, int first, int second) {
 void BroadcastReception::ClearBcSlot(int number) {
   if (BcSlot* slot = SlotAt(number)) {
     *slot = BcSlot{};
-    announced_[static_cast<std::size_t>(number - 1)] = Announced{};
+    Held& held = HeldAt(number);
+    if (held.data.IsOpen()) held.data.Close();
+    held.dataSize = 0;
+    held.head.fill(0);
+    held.fileSize = 0;
+    held.readUpTo = 0;
   }
 }
 

@@ -8,6 +8,17 @@
 // not complete at the end of the program is saved in B + ".$WR" and resumed when the
 // next piece of that file arrives, in this run or a later one.
 //
+// While a slot is in use its data file stays open, and the first bytes of the file (as
+// far as the PACSAT header can reach) are kept in memory beside it: a frame costs one
+// positioned write, no open, seek or close, and nothing more is lost in a crash than
+// that frame. The state file is written when a slot is saved, whole (a new file renamed
+// over the old one).
+//
+// Write faults: a piece that could not be written is not entered in the range list, so
+// it is taken again on the next pass; a file the message store could not store keeps
+// its data file and is saved like an unfinished one, to be stored when it completes
+// again. Each is told to the user through the fault report; receiving goes on.
+//
 // B is "BBS\" + the file ID as eight hex digits, under the file root: the only part of
 // a path that comes from the air is that number, so every file stays in "BBS".
 //
@@ -39,6 +50,7 @@
 #include "settings/Settings.h"
 #include "support/ByteView.h"
 #include "support/ShortText.h"
+#include "ui/FileFaultReport.h"
 #include "ui/StatusDisplay.h"
 
 namespace qw {
@@ -63,6 +75,9 @@ class BroadcastReception {
                      std::string_view root = {}, Syscalls& calls = SystemCalls());
   BroadcastReception(const BroadcastReception&) = delete;
   BroadcastReception& operator=(const BroadcastReception&) = delete;
+
+  // Where write faults are told (a silent report until set).
+  void SetFaultReport(FileFaultReport& faults) { faults_ = &faults; }
 
   // One PID 0xBB frame (BCRx on). Frames shorter than 11 bytes, with a bad CRC or with
   // file ID 0 are dropped; nothing is shown.
@@ -92,17 +107,29 @@ class BroadcastReception {
   std::int64_t PieceLimit(int slot) const;
 
  private:
-  // What the reception learned about a slot's file beyond the saved state.
-  struct Announced {
+  // What the reception holds for a slot in use beyond the saved state.
+  struct Held {
+    File data;                  // the data file, open while the slot is in use
+    std::int64_t dataSize = 0;  // its length
+    // Its first bytes, as they stand in the file (zeros where nothing was written).
+    std::array<std::uint8_t, kHeaderReadLength> head{};
     std::int64_t fileSize = 0;  // from the header; 0 while unknown
     std::int64_t readUpTo = 0;  // bytes of the first range already searched for it
   };
 
   BcSlot* SlotAt(int slot);
+  Held& HeldAt(int slot) { return held_[static_cast<std::size_t>(slot - 1)]; }
   std::string_view Path(const ShortText& basePath, std::string_view extension);
   bool MakeBbsDir();
   void LoadSavedState(BcSlot& slot);
-  void LearnFileSize(int slot, File& data);
+  // Reads the first bytes and the length of an open data file into `held`.
+  static void ReadHead(File& data, Held& held);
+  bool OpenData(int slot);
+  bool WritePiece(int slot, std::int32_t offset, ByteView bytes);
+  void LearnFileSize(int slot);
+  // Writes the slot's state file whole; a failure is told.
+  void WriteState(int slot);
+  void Report(std::string_view path, OsCode code, std::string_view note = {});
 
   Settings& settings_;
   std::unique_ptr<BroadcastFileStore> ownStore_;
@@ -114,8 +141,10 @@ class BroadcastReception {
   Syscalls& calls_;
   std::string path_;
 
+  FileFaultReport ownFaults_;
+  FileFaultReport* faults_ = &ownFaults_;
   std::array<BcSlot, kSlotCount> slots_{};
-  std::array<Announced, kSlotCount> announced_{};
+  std::array<Held, kSlotCount> held_;
   std::atomic<std::int32_t> framesReceived_{0};
   std::atomic<std::int32_t> filesStored_{0};
 };

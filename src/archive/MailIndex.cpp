@@ -79,34 +79,67 @@ std::string_view MailIndex::DiskName(std::string_view name) {
   return name;
 }
 
-void MailIndex::WriteLine(File& file, std::string_view line) {
-  if (!file.IsOpen()) return;
-  line_.assign(line);
-  line_.append(kLineEnd);
-  file.Write(line_);
+bool MailIndex::Fault(const std::string& path, OsCode code) {
+  faults_->Report(FileKind::kMailIndex, path, code);
+  return false;
 }
 
-bool MailIndex::OpenIndex(File& file, std::string_view relative, std::string_view head, bool& created) {
+OsCode MailIndex::AppendLine(File& file, std::string_view line) {
+  line_.assign(line);
+  line_.append(kLineEnd);
+  return file.AppendWhole(line_);
+}
+
+OsCode MailIndex::OpenIndex(File& file, const std::string& path, std::string_view head, bool& created) {
   created = false;
-  const std::string path = Path(relative);
-  const OsCode code = file.OpenRead(path);
+  OsCode code = file.OpenRead(path);
   if (code == kNoError) file.Close();
   // Only a missing index is made anew: one that is there but cannot be read just now
   // (too many files open, say) keeps what it holds, and is appended to if it can be.
-  if (code != kErrorFileNotFound && code != kErrorPathNotFound) return file.OpenAppend(path) == kNoError;
-  if (file.Create(path) != kNoError) return false;
+  if (code != kErrorFileNotFound && code != kErrorPathNotFound) return file.OpenAppend(path);
+  if (code = file.Create(path); code != kNoError) return code;
+  if (settings_.IdxHTML && !head.empty()) {
+    if (code = AppendLine(file, head); code != kNoError) {
+      file.Close();
+      DeleteFile(path, calls_);
+      return code;
+    }
+  }
   created = true;
-  if (settings_.IdxHTML && !head.empty()) WriteLine(file, head);
-  return true;
+  return kNoError;
 }
 
-void MailIndex::AppendMailIndexLine(std::string_view line) {
+bool MailIndex::AppendMailIndexLine(std::string_view line) {
+  const std::string path = Path(BbsPath(settings_.IdxHTML ? kMailIndexHtml : kMailIndexText));
   File file(calls_);
   bool created = false;
-  const bool html = settings_.IdxHTML;
-  if (!OpenIndex(file, BbsPath(html ? kMailIndexHtml : kMailIndexText), kMailIndexHead, created)) return;
-  WriteLine(file, line);
-  file.Close();
+  OsCode code = OpenIndex(file, path, kMailIndexHead, created);
+  if (code == kNoError) code = AppendLine(file, line);
+  if (file.IsOpen()) {
+    const OsCode closed = file.Close();
+    if (code == kNoError) code = closed;
+  }
+  return code == kNoError || Fault(path, code);
+}
+
+bool MailIndex::AddToIndex(std::string_view relative, std::string_view head, std::string_view mailIndexLine,
+                           const MessageHeader& header, std::string_view link, std::string_view prefix, bool html) {
+  const std::string path = Path(relative);
+  File file(calls_);
+  bool created = false;
+  OsCode code = OpenIndex(file, path, head, created);
+  if (code != kNoError) return Fault(path, code);
+  // A new index that the mail index does not name would never be found: it goes again,
+  // to be made whole with the next message.
+  if (created && !AppendMailIndexLine(mailIndexLine)) {
+    file.Close();
+    DeleteFile(path, calls_);
+    return false;
+  }
+  code = WriteIndexEntry(file, header, link, prefix, html);
+  const OsCode closed = file.Close();
+  if (code == kNoError) code = closed;
+  return code == kNoError || Fault(path, code);
 }
 
 void MailIndex::AddMessage(const MessageHeader& header, const ShortText& boardDir) {
@@ -129,29 +162,19 @@ void MailIndex::AddMessage(const MessageHeader& header, const ShortText& boardDi
   }
   fromBoard.append(stored);
 
+  bool whole = false;
   {
     std::string head;
+    std::string line;
     if (html) {
       const std::string title = "Mail-Index Rubrik " + EscapeText(board);
       head = "<HTML><head><title>" + title + " </title></head><BODY><h1>" + title +
              "</h1><A HREF=\"../MAIL_IDX.HTM\">Rubriken</A><p><pre>";
+      line = "*** <A HREF=\"" + LinkTarget(board) + "/INDEX.HTM\">" + EscapeText(board) + "</A>  ";
+    } else {
+      line = "*** " + std::string(board) + " ... " + std::string(board) + "/INDEX.TXT";
     }
-    File file(calls_);
-    bool created = false;
-    const bool open = OpenIndex(file, boardIndex, head, created);
-    if (created) {
-      std::string line;
-      if (html) {
-        line = "*** <A HREF=\"" + LinkTarget(board) + "/INDEX.HTM\">" + EscapeText(board) + "</A>  ";
-      } else {
-        line = "*** " + std::string(board) + " ... " + std::string(board) + "/INDEX.TXT";
-      }
-      AppendMailIndexLine(line);
-    }
-    if (open) {
-      WriteIndexEntry(file, header, fromBoard, "../", html);
-      file.Close();
-    }
+    whole = AddToIndex(boardIndex, head, line, header, fromBoard, "../", html);
   }
 
   {
@@ -159,38 +182,28 @@ void MailIndex::AddMessage(const MessageHeader& header, const ShortText& boardDi
     const ShortText stamp = DateStamp(today);
     const ShortText dateText = DateText(today);
     std::string head;
+    std::string line;
     if (html) {
       const std::string title = "Mail-Index f&uuml;r " + std::string(HtmlEscape(dateText).View());
       head = "<HTML><head><title>" + title + "</title></head><BODY><h1>" + title +
              "</h1><A HREF=\"MAIL_IDX.HTM\">Rubriken</A><pre>";
+      line = "*** <A HREF=\"" + std::string(stamp.View()) + ".htm\">" + std::string(HtmlEscape(dateText).View()) +
+             "</A>  ";
+    } else {
+      line = "*** " + std::string(dateText.View()) + " ... " + std::string(stamp.View()) + ".Txt";
     }
     std::string dateIndex = BbsPath(stamp.View());
     dateIndex.append(html ? ".htm" : ".Txt");
-    File file(calls_);
-    bool created = false;
-    const bool open = OpenIndex(file, dateIndex, head, created);
-    if (created) {
-      std::string line;
-      if (html) {
-        line = "*** <A HREF=\"" + std::string(stamp.View()) + ".htm\">" + std::string(HtmlEscape(dateText).View()) +
-               "</A>  ";
-      } else {
-        line = "*** " + std::string(dateText.View()) + " ... " + std::string(stamp.View()) + ".Txt";
-      }
-      AppendMailIndexLine(line);
-    }
-    if (open) {
-      std::string link(folder);
-      link.push_back('/');
-      link.append(stored);
-      WriteIndexEntry(file, header, link, "", html);
-      file.Close();
-    }
+    std::string link(folder);
+    link.push_back('/');
+    link.append(stored);
+    whole = AddToIndex(dateIndex, head, line, header, link, "", html) && whole;
   }
+  if (whole) faults_->Recovered(FileKind::kMailIndex);
 }
 
-void MailIndex::WriteIndexEntry(File& indexFile, const MessageHeader& header, std::string_view link,
-                                std::string_view prefix, bool html) {
+OsCode MailIndex::WriteIndexEntry(File& indexFile, const MessageHeader& header, std::string_view link,
+                                  std::string_view prefix, bool html) {
   const std::string_view board = DiskName(header.destination.View());
   std::string line;
   if (html) {
@@ -249,7 +262,7 @@ void MailIndex::WriteIndexEntry(File& indexFile, const MessageHeader& header, st
     line.append(" file:");
     line.append(link);
   }
-  WriteLine(indexFile, line);
+  return AppendLine(indexFile, line);
 }
 
 }  // namespace qw

@@ -1,6 +1,7 @@
 #include "archive/MessageStore.h"
 
 #include <array>
+#include <limits>
 
 #include "archive/ArchiveDir.h"
 #include "archive/ArchiveNames.h"
@@ -15,11 +16,6 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 
 bool NonBlank(const ShortText& text) { return !RemoveBlanks(text).Empty(); }
-
-// One group of header lines, cut at 255 bytes as a whole.
-void WriteGroup(File& file, const ShortText& group) {
-  if (!group.Empty()) file.Write(group.View());
-}
 
 void AddLine(ShortText& group, const ShortText& line) {
   group += line;
@@ -41,6 +37,11 @@ MessageStore::MessageStore(const Settings& settings, StatusDisplay& status, cons
       calls_(calls),
       index_(settings, root, calls, clock) {}
 
+void MessageStore::SetFaultReport(FileFaultReport& faults) {
+  faults_ = &faults;
+  index_.SetFaultReport(faults);
+}
+
 std::string MessageStore::Path(std::string_view relative) const {
   if (root_.empty()) return std::string(relative);
   std::string path(root_);
@@ -49,67 +50,123 @@ std::string MessageStore::Path(std::string_view relative) const {
   return path;
 }
 
-bool MessageStore::StoreMessage(const ShortText& baseName, const ShortText& receiver, MessageHeader& header) {
+bool MessageStore::Fail(std::string_view path, OsCode code) {
+  fault_.path.assign(path);
+  fault_.code = code;
+  return false;
+}
+
+StoreResult MessageStore::StoreMessage(const ShortText& baseName, const ShortText& receiver, MessageHeader& header) {
   const std::string base = Path(baseName.View());
   const std::string dataPath = base + ".$DT";
   const std::string statePath = base + ".$WR";
   const std::string newsPath = base + ".$$$";
+  fault_ = StoreFault{};
+  header.storedName.Clear();
+  header.storeCounter = 0;
 
   // A bulletin heard before is dropped with its temporary files.
-  if (header.bid.View() > std::string_view("   ") && bids_.FindBid(UpperText(header.bid))) {
+  const bool hasBid = header.bid.View() > std::string_view("   ");
+  if (hasBid && bids_.FindBid(UpperText(header.bid))) {
     DeleteFile(dataPath, calls_);
     DeleteFile(statePath, calls_);
-    return false;
+    return StoreResult::kKnownBid;
   }
-  // Remember the ID (an empty one is not stored).
-  bids_.AddBid(UpperText(header.bid));
 
-  // The news-format file: header lines, then the body.
-  WriteNewsFile(baseName, receiver, header);
-
-  // The board directory, one level below "BBS".
-  CreateDir(Path(kBbsDirName), calls_);
+  // The news-format file, header lines and body, complete or not at all; then its
+  // place below "BBS". Only then is the message stored.
   const ShortText board = BoardDirectoryName(header.destination);
-  header.destination = board;
   const std::string boardPath = BbsPath(board.View());
-
-  // The stored name: the first free one of 501 tries.
-  bool stored = false;
-  header.storeCounter = 0;
-  while (!stored && header.storeCounter < kNameTries) {
-    ++header.storeCounter;
-    header.storedName = StoredFileName(header.bid, header.storeCounter);
-    CreateDir(Path(boardPath), calls_);
-    const std::string target = Path(boardPath + "\\" + std::string(header.storedName.View()));
-    stored = RenameFile(newsPath, target, calls_) == kNoError;
+  bool stored = WriteNewsFile(base, receiver, header);
+  header.destination = board;  // from here on in its path form
+  stored = stored && EnsureDirectory(std::string(kBbsDirName)) && EnsureDirectory(boardPath) &&
+           MoveToFreeName(newsPath, boardPath, header);
+  if (!stored) {
+    DeleteFile(newsPath, calls_);
+    header.storedName.Clear();
+    return StoreResult::kFailed;
   }
-  if (!stored) header.storedName.Clear();
+
+  // Now the ID is remembered (an empty one is not stored).
+  if (const OsCode code = bids_.AddBid(UpperText(header.bid)); code != kNoError) {
+    faults_->Report(FileKind::kBidStore, bids_.FilePath(), code);
+  } else if (!header.bid.Empty()) {
+    faults_->Recovered(FileKind::kBidStore);
+  }
 
   // The temporary files go.
   DeleteFile(statePath, calls_);
   DeleteFile(dataPath, calls_);
 
-  // The indices use the board name without blanks. A file that could not be
-  // moved has nothing to link to and gets no entries.
+  // The indices use the board name without blanks.
   RemoveBlanksInPlace(header.destination);
-  if (stored) index_.AddMessage(header, board);
+  index_.AddMessage(header, board);
 
-  // The status area shows the new count.
+  faults_->Recovered(FileKind::kMessage);
   status_.DrawStatus();
+  return StoreResult::kStored;
+}
+
+bool MessageStore::EnsureDirectory(const std::string& relative) {
+  if (directories_.count(relative) != 0) return true;
+  const std::string path = Path(relative);
+  const OsCode code = CreateDir(path, calls_);
+  if (code != kNoError && !(code == kErrorAccessDenied && PathExists(path, calls_))) return Fail(path, code);
+  directories_.insert(relative);
   return true;
 }
 
-void MessageStore::WriteNewsFile(const ShortText& baseName, const ShortText& receiver, MessageHeader& header) {
-  const std::string base = Path(baseName.View());
+bool MessageStore::MoveToFreeName(const std::string& newsPath, const std::string& boardPath, MessageHeader& header) {
+  const ShortText prefix = StoredNamePrefix(header.bid);
+  seriesKey_.assign(boardPath);
+  seriesKey_.push_back('\\');
+  seriesKey_.append(prefix.View());
+  if (nextCounter_.size() >= kMaxSeries && nextCounter_.count(seriesKey_) == 0) nextCounter_.clear();
+  std::int32_t& next = nextCounter_.try_emplace(seriesKey_, 1).first->second;
+
+  bool madeAgain = false;
+  for (std::int64_t number = next; number <= std::numeric_limits<std::int32_t>::max(); ++number) {
+    const auto counter = static_cast<std::int32_t>(number);
+    const ShortText name = StoredFileName(prefix, counter);
+    const std::string target = Path(boardPath + "\\" + std::string(name.View()));
+    const OsCode code = RenameIfAbsent(newsPath, target, calls_);
+    if (code == kNoError) {
+      header.storeCounter = counter;
+      header.storedName = name;
+      next = counter + 1;
+      return true;
+    }
+    if (code == kErrorFileExists) continue;  // taken: the next number
+    if (code == kErrorPathNotFound && !madeAgain) {
+      // The board directory went away while the program ran: made again, same number.
+      madeAgain = true;
+      directories_.erase(boardPath);
+      if (!EnsureDirectory(boardPath)) return false;
+      --number;
+      continue;
+    }
+    next = counter;
+    return Fail(target, code);
+  }
+  return Fail(Path(boardPath), kErrorFileExists);
+}
+
+bool MessageStore::WriteNewsFile(const std::string& base, const ShortText& receiver, MessageHeader& header) {
+  const std::string newsPath = base + ".$$$";
   File news(calls_);
-  if (news.Create(base + ".$$$") != kNoError) return;
+  if (const OsCode code = news.Create(newsPath); code != kNoError) return Fail(newsPath, code);
 
   const bool bulletin = NonBlank(header.bid);
+  OsCode code = kNoError;
+  // One group of header lines, cut at 255 bytes as a whole.
+  auto writeGroup = [&](const ShortText& group) {
+    if (code == kNoError && !group.Empty()) code = news.WriteAll(group.View());
+  };
 
   ShortText group;
   AddLine(group, ShortText("Subject: ") + header.title);
   AddLine(group, ShortText("From:") + " " + header.source);
-  WriteGroup(news, group);
+  writeGroup(group);
 
   group.Clear();
   header.downloader = Trim(header.downloader).Sub(0, MessageHeader::kCallRoom);
@@ -117,7 +174,7 @@ void MessageStore::WriteNewsFile(const ShortText& baseName, const ShortText& rec
     AddLine(group, ShortText("Path: ") + receiver + "!" + header.downloader + "!" + Trim(header.uploader) +
                        "!...!" + Trim(header.source));
   }
-  WriteGroup(news, group);
+  writeGroup(group);
 
   group.Clear();
   if (bulletin) {
@@ -129,7 +186,7 @@ void MessageStore::WriteNewsFile(const ShortText& baseName, const ShortText& rec
   }
   AddLine(group, ShortText("Date: ") + MailDateText(header.createTime));
   if (NonBlank(header.keywords)) AddLine(group, ShortText("Keywords: ") + Trim(header.keywords));
-  WriteGroup(news, group);
+  writeGroup(group);
 
   group.Clear();
   AddLine(group, ShortText("X-Length: ") + LongToText(header.fileSize) + " Bytes ");
@@ -143,7 +200,7 @@ void MessageStore::WriteNewsFile(const ShortText& baseName, const ShortText& rec
     line += header.bbsMsgType;
     AddLine(group, line);
   }
-  WriteGroup(news, group);
+  writeGroup(group);
 
   group.Clear();
   if (bulletin) AddLine(group, ShortText("X-BBS-BID:") + " " + header.bid);
@@ -153,22 +210,34 @@ void MessageStore::WriteNewsFile(const ShortText& baseName, const ShortText& rec
   }
   AddLine(group, ShortText("X-RX-Program: ") + identity_.title + " " + identity_.version);
   group += kCrLf;
-  WriteGroup(news, group);
+  writeGroup(group);
+  if (code != kNoError) return Fail(newsPath, code);
 
-  // The body, from bodyOffset to the end, in blocks; a block not written whole ends it.
+  if (!CopyBody(base + ".$DT", header.bodyOffset, news, newsPath)) return false;
+  if (const OsCode closed = news.Close(); closed != kNoError) return Fail(newsPath, closed);
+  return true;
+}
+
+// The body, from bodyOffset to the end, in blocks. A data file that is not there gives
+// a message of the header only; one that cannot be read, or a block not written whole,
+// fails the message.
+bool MessageStore::CopyBody(const std::string& dataPath, std::uint16_t bodyOffset, File& news,
+                            const std::string& newsPath) {
   File data(calls_);
-  if (data.OpenRead(base + ".$DT") == kNoError && data.Seek(header.bodyOffset, SeekOrigin::kBegin) == kNoError) {
-    std::array<char, kCopyBlock> block{};
-    for (;;) {
-      std::size_t got = 0;
-      data.Read(block.data(), block.size(), got);
-      if (got == 0) break;
-      if (news.Write(block.data(), got) != kNoError || news.BytesWritten() != got) break;
-      if (got < block.size()) break;
-    }
+  OsCode code = data.OpenRead(dataPath);
+  if (code == kErrorFileNotFound || code == kErrorPathNotFound) return true;
+  if (code == kNoError) code = data.Seek(bodyOffset, SeekOrigin::kBegin);
+  if (code != kNoError) return Fail(dataPath, code);
+  std::array<char, kCopyBlock> block{};
+  for (;;) {
+    std::size_t got = 0;
+    if (code = data.Read(block.data(), block.size(), got); code != kNoError) return Fail(dataPath, code);
+    if (got == 0) break;
+    if (code = news.WriteAll(block.data(), got); code != kNoError) return Fail(newsPath, code);
+    if (got < block.size()) break;
   }
   data.Close();
-  news.Close();
+  return true;
 }
 
 }  // namespace qw

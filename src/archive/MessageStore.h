@@ -10,6 +10,19 @@
 // ".$WR" (a broadcast reception's saved state; may be absent) and ".$$$" (the news file
 // while it is written). StoreMessage deletes them.
 //
+// Write faults: every write, close and rename is checked. A message is stored whole or
+// not at all: its bulletin ID is recorded only once its news file is complete and in
+// place, and only a stored message gets index entries. A message that could not be
+// stored leaves its ".$DT" (and ".$WR") file where it is, for the caller to keep, and
+// StoreMessage tells what failed (LastFault); a failure after the message is in place
+// (its bulletin ID, an index) is told to the user through the fault report.
+//
+// Names: a message's name comes from its name series (the first 7 characters of the
+// bulletin ID, none for personal mail) and the first free counter (ArchiveNames.h).
+// The store remembers per board directory and series the next counter to try and
+// which directories exist, so a name costs one rename in the common case; a series
+// met for the first time in a run is tried from 1 on, as the archive always did.
+//
 // Received text never steers a path out of the archive: the board directory is always
 // one level below "BBS" (separators become "X", names of only dots and blanks, NUL bytes
 // and names of the archive's own files are made harmless), and the stored name is built
@@ -18,8 +31,11 @@
 // Threads: no lock of its own; call it under the monitor lock (reader thread for frames,
 // main thread in the end hooks).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "archive/BidStore.h"
 #include "archive/LocalClock.h"
@@ -30,17 +46,32 @@
 #include "settings/Settings.h"
 #include "support/ShortText.h"
 #include "ui/ProgramIdentity.h"
+#include "ui/FileFaultReport.h"
 #include "ui/StatusDisplay.h"
 
 namespace qw {
+
+enum class StoreResult : std::uint8_t {
+  kStored,    // filed, its temporary files gone
+  kKnownBid,  // the bulletin ID was known: only the ".$DT" and ".$WR" files were deleted
+  kFailed,    // not stored (LastFault tells why); ".$DT" and ".$WR" are left as they were
+};
+
+// The file and the code of the step that kept a message from being stored.
+struct StoreFault {
+  std::string path;
+  OsCode code = kNoError;
+};
 
 class MessageStore {
  public:
   // The mail domain that ends every generated Message-ID: a reserved name (RFC 2606)
   // that can never belong to a real host.
   static constexpr std::string_view kMessageIdDomain = "quelwick.invalid";
-  static constexpr int kNameTries = 501;
   static constexpr std::size_t kCopyBlock = 2048;
+  // Name series remembered at most; beyond, the memory starts afresh (names stay right,
+  // a series is just tried from 1 again).
+  static constexpr std::size_t kMaxSeries = 4096;
 
   // settings: IdxHTML chooses the index form at each write. status: drawn again after a
   // message was stored. identity: the X-RX-Program line. bids: the bulletin-ID store
@@ -51,24 +82,42 @@ class MessageStore {
   MessageStore(const MessageStore&) = delete;
   MessageStore& operator=(const MessageStore&) = delete;
 
+  // Where write faults after a message is in place are told (a silent one until set);
+  // the index shares it.
+  void SetFaultReport(FileFaultReport& faults);
+
   // Files the message whose received bytes are in baseName + ".$DT". receiver is put
   // first in the "Path: " line ("Moni" for the mail-spy capture, the sending station's
-  // callsign for a broadcast file). Sets header.storedName and header.storeCounter (an
-  // empty storedName: no free name was found and the file stayed as ".$$$"), and removes
-  // the blanks from header.destination. False when the bulletin ID was known: then only
-  // the ".$DT" and ".$WR" files are deleted.
-  bool StoreMessage(const ShortText& baseName, const ShortText& receiver, MessageHeader& header);
+  // callsign for a broadcast file). Sets header.storedName and header.storeCounter, and
+  // removes the blanks from header.destination.
+  StoreResult StoreMessage(const ShortText& baseName, const ShortText& receiver, MessageHeader& header);
+  // Why the last StoreMessage that answered kFailed failed.
+  const StoreFault& LastFault() const { return fault_; }
 
  private:
   std::string Path(std::string_view relative) const;
-  void WriteNewsFile(const ShortText& baseName, const ShortText& receiver, MessageHeader& header);
+  bool Fail(std::string_view path, OsCode code);
+  bool WriteNewsFile(const std::string& base, const ShortText& receiver, MessageHeader& header);
+  bool CopyBody(const std::string& dataPath, std::uint16_t bodyOffset, File& news, const std::string& newsPath);
+  // Makes the directory unless it is known to exist; false (and the fault) when it
+  // cannot be made.
+  bool EnsureDirectory(const std::string& relative);
+  // Moves the news file to the first free name of the message's series in the board.
+  bool MoveToFreeName(const std::string& newsPath, const std::string& boardPath, MessageHeader& header);
 
+  FileFaultReport ownFaults_;
+  FileFaultReport* faults_ = &ownFaults_;
   StatusDisplay& status_;
   const ProgramIdentity& identity_;
   BidStore& bids_;
   std::string root_;
   Syscalls& calls_;
   MailIndex index_;
+  StoreFault fault_;
+  std::unordered_set<std::string> directories_;
+  // Board directory + "\\" + series prefix: the next counter to try.
+  std::unordered_map<std::string, std::int32_t> nextCounter_;
+  std::string seriesKey_;
 };
 
 }  // namespace qw

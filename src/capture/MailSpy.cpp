@@ -154,18 +154,29 @@ void MailSpy::FeedLine(MailCaptureState& state, const ShortText& line) {
   if (state.remaining <= 0) Finish(state);
 }
 
-void MailSpy::AppendLine(const MailCaptureState& state, const ShortText& line) {
+void MailSpy::AppendLine(MailCaptureState& state, const ShortText& line) {
+  if (state.damaged) return;
+  const std::string path = Path(std::string(state.baseName.View()) + std::string(kTempExtension));
   File file(calls_);
-  const OsCode code = file.OpenAppend(Path(std::string(state.baseName.View()) + std::string(kTempExtension)));
+  OsCode code = file.OpenAppend(path);
   if (code == kErrorTooManyOpenFiles) {
-    Fail(kExitCannotAppend);
+    Fail(kExitCannotAppend, path, code);
     return;
   }
-  if (code != kNoError) return;  // the line is lost
-  lineBuffer_.assign(line.View());
-  lineBuffer_.append(kCrLf);
-  file.Write(lineBuffer_);
-  file.Close();
+  if (code == kNoError) {
+    lineBuffer_.assign(line.View());
+    lineBuffer_.append(kCrLf);
+    code = file.AppendWhole(lineBuffer_);  // the kept text ends with whole lines
+    const OsCode closed = file.Close();
+    if (code == kNoError) code = closed;
+  }
+  if (code == kNoError) {
+    faults_->Recovered(FileKind::kMailCapture);
+    return;
+  }
+  state.damaged = true;
+  state.damage = code;
+  faults_->Report(FileKind::kMailCapture, path, code);
 }
 
 bool MailSpy::DetectHeaderLine(const ShortText& line, MailCaptureState& candidate) {
@@ -243,44 +254,73 @@ void MailSpy::StartMessage(MailCaptureState& state, MailCaptureState& fresh, con
 }
 
 bool MailSpy::CreateTempFile(MailCaptureState& fresh) {
-  ShortText base;
-  bool free = false;
-  for (std::uint32_t n = 1; n <= kMaxTempNumber && !free; ++n) {
-    base.Assign(kTempPrefix);
+  bool madeRoot = false;
+  std::uint32_t n = 1;
+  for (;;) {
+    while (n < numberTaken_.size() && numberTaken_[n]) ++n;
+    ShortText base(kTempPrefix);
     base += WordToText(static_cast<std::uint16_t>(n));
-    File probe(calls_);
-    const OsCode code = probe.OpenRead(Path(std::string(base.View()) + std::string(kTempExtension)));
-    if (code == kErrorTooManyOpenFiles) {
-      Fail(kExitNoFreeName);
+    const std::string path = Path(std::string(base.View()) + std::string(kTempExtension));
+    if (n > kMaxTempNumber) {
+      Fail(kExitCannotCreate, path, kErrorFileExists);
       return false;
     }
-    // Found, or there but not readable (a directory of that name): taken.
-    free = code != kNoError && code != kErrorAccessDenied;
-  }
-  if (!free) {
-    Fail(kExitCannotCreate);
-    return false;
-  }
-  const std::string path = Path(std::string(base.View()) + std::string(kTempExtension));
-  File file(calls_);
-  OsCode code = file.Create(path);
-  if (code == kErrorPathNotFound) {
-    // The file's directory is the file root: made again, then a second try. (No
-    // directory is ever named after received text.)
-    if (!root_.empty()) CreateDir(root_, calls_);
-    if (file.Create(path) != kNoError) {
-      Fail(kExitPathMissing);
-      return false;
+    File file(calls_);
+    const OsCode code = file.CreateNew(path);
+    if (code == kNoError || code == kErrorFileExists) {
+      if (numberTaken_.size() <= n) numberTaken_.resize(n + 1, false);
+      numberTaken_[n] = true;  // by this message, or by a file that is not ours
+      if (code == kErrorFileExists) continue;
+      file.Close();
+      fresh.baseName = base.Sub(0, MailCaptureState::kBaseNameRoom);
+      fresh.tempNumber = static_cast<std::uint16_t>(n);
+      faults_->Recovered(FileKind::kMailCapture);
+      return true;
     }
-    code = kNoError;
-  }
-  if (code != kNoError) {
-    Fail(kExitCannotCreate);
+    if (code == kErrorPathNotFound && !madeRoot) {
+      // The file's directory is the file root: made again, then a second try. (No
+      // directory is ever named after received text.)
+      madeRoot = true;
+      if (!root_.empty()) CreateDir(root_, calls_);
+      continue;
+    }
+    if (code == kErrorPathNotFound) {
+      Fail(kExitPathMissing, path, code);
+    } else if (code == kErrorTooManyOpenFiles) {
+      Fail(kExitNoFreeName, path, code);
+    } else if (code == kErrorDiskFull) {
+      // A full disk loses this message, not the program.
+      faults_->Report(FileKind::kMailCapture, path, code);
+    } else {
+      Fail(kExitCannotCreate, path, code);
+    }
     return false;
   }
-  file.Close();
-  fresh.baseName = base.Sub(0, MailCaptureState::kBaseNameRoom);
-  return true;
+}
+
+int MailSpy::CleanUpTemporaryFiles() {
+  std::vector<std::string> names;
+  if (ListDirectory(root_, names, calls_) != kNoError) return 0;
+  int removed = 0;
+  for (const std::string& name : names) {
+    std::string_view rest(name);
+    if (rest.substr(0, kTempPrefix.size()) != kTempPrefix) continue;
+    rest.remove_prefix(kTempPrefix.size());
+    std::uint32_t n = 0;
+    std::size_t digits = 0;
+    while (digits < rest.size() && digits < 5 && rest[digits] >= '0' && rest[digits] <= '9')
+      n = n * 10 + static_cast<std::uint32_t>(rest[digits++] - '0');
+    if (digits == 0 || n == 0 || n > kMaxTempNumber || rest[0] == '0') continue;
+    const std::string_view extension = rest.substr(digits);
+    if (n < numberTaken_.size() && numberTaken_[n]) continue;  // a message of this run
+    if (extension == kTempExtension || extension == kNewsExtension) {
+      if (DeleteFile(Path(name), calls_) == kNoError) ++removed;
+    } else if (extension == kKeptExtension) {
+      if (numberTaken_.size() <= n) numberTaken_.resize(n + 1, false);
+      numberTaken_[n] = true;
+    }
+  }
+  return removed;
 }
 
 void MailSpy::FinishCapture(int slot) {
@@ -291,14 +331,48 @@ void MailSpy::Finish(MailCaptureState& state) {
   if (!state.active) return;
   state.active = false;
   state.headerPhase = 0;
-  if (store_.StoreMessage(state.baseName, ShortText(kReceiver), state.header)) {
-    mailsStored_.fetch_add(1, std::memory_order_relaxed);
-    status_.DrawStatus();
+  if (state.damaged) {
+    KeepText(state, Path(std::string(state.baseName.View()) + std::string(kTempExtension)), state.damage);
+    return;
   }
+  switch (store_.StoreMessage(state.baseName, ShortText(kReceiver), state.header)) {
+    case StoreResult::kStored:
+      mailsStored_.fetch_add(1, std::memory_order_relaxed);
+      status_.DrawStatus();
+      break;
+    case StoreResult::kKnownBid:
+      break;
+    case StoreResult::kFailed:
+      KeepText(state, store_.LastFault().path, store_.LastFault().code);
+      return;
+  }
+  ReleaseNumber(state);
 }
 
-void MailSpy::Fail(int code) {
+void MailSpy::KeepText(MailCaptureState& state, std::string_view path, OsCode code) {
+  const std::string base(state.baseName.View());
+  const std::string kept = base + std::string(kKeptExtension);
+  std::string note;
+  if (RenameIfAbsent(Path(base + std::string(kTempExtension)), Path(kept), calls_) == kNoError) {
+    note = "Nachricht bleibt in " + kept;
+  } else {
+    note = "Nachricht nicht gespeichert";
+  }
+  // The number stays taken: by the kept text, or by what is left of the capture.
+  state.tempNumber = 0;
+  faults_->Report(FileKind::kMessage, path, code, note);
+}
+
+void MailSpy::ReleaseNumber(MailCaptureState& state) {
+  if (state.tempNumber != 0 && state.tempNumber < numberTaken_.size()) numberTaken_[state.tempNumber] = false;
+  state.tempNumber = 0;
+}
+
+void MailSpy::Fail(int code, std::string_view path, OsCode reason) {
   halted_ = true;
+  // The end of the program is always told, whatever was told before.
+  faults_->Recovered(FileKind::kMailCapture);
+  faults_->Report(FileKind::kMailCapture, path, reason);
   exit_.Request(code);
 }
 

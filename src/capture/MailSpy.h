@@ -19,11 +19,24 @@
 // MailSpy decides recognition and copying; a message that is active when it is
 // switched off is still stored when its spy closes.
 //
-// Fatal errors end the program through the exit request (41: too many files open
-// while a free temporary name is sought; 6: the temporary file cannot be created, 2
-// when its path was missing twice; 11: too many files open when a line is appended).
-// From then on the capture takes no more data; spies closed by the end hooks still
-// hand their messages to the store.
+// Temporary names: the capture remembers which numbers its messages hold, so a new
+// message takes the smallest free one with one system call (the file is made with
+// O_EXCL; a name taken by some other file is passed over). At the start
+// (CleanUpTemporaryFiles) the "$mspy$<n>.$DT" and ".$$$" files that a killed run left
+// behind are removed.
+//
+// Write faults: a line that cannot be appended (a full disk) damages its message: it is
+// not stored (so its bulletin ID stays unknown and a later copy is stored), and, like a
+// message the store could not file, its captured text is kept as "$mspy$<n>.TXT",
+// which no later run removes or reuses. The user is told once, with the file and the
+// reason; receiving goes on. A temporary file that cannot be made on a full disk loses
+// only that message, the same way.
+//
+// Fatal errors end the program through the exit request, after a line that names the
+// file and the reason (41: too many files open while a temporary file is made; 6: the
+// temporary file cannot be created, 2 when its path was missing twice; 11: too many
+// files open when a line is appended). From then on the capture takes no more data;
+// spies closed by the end hooks still hand their messages to the store.
 //
 // Threads: called by the spy table under the monitor lock. The two counters may be
 // read from any thread.
@@ -42,6 +55,7 @@
 #include "support/ByteView.h"
 #include "support/ShortText.h"
 #include "ui/ExitRequest.h"
+#include "ui/FileFaultReport.h"
 #include "ui/StatusDisplay.h"
 
 namespace qw {
@@ -51,6 +65,8 @@ class MailSpy : public ConnectionObserver {
   static constexpr std::string_view kReceiver = "Moni";
   static constexpr std::string_view kTempPrefix = "$mspy$";
   static constexpr std::string_view kTempExtension = ".$DT";
+  static constexpr std::string_view kNewsExtension = ".$$$";
+  static constexpr std::string_view kKeptExtension = ".TXT";
   static constexpr std::size_t kPieceLength = 254;
   static constexpr std::int32_t kForm2HeaderRoom = 500;
   static constexpr int kExitNoFreeName = 41;
@@ -68,6 +84,12 @@ class MailSpy : public ConnectionObserver {
           SecondsClock now = nullptr);
   MailSpy(const MailSpy&) = delete;
   MailSpy& operator=(const MailSpy&) = delete;
+
+  // Where write faults are told (a silent report until set).
+  void SetFaultReport(FileFaultReport& faults) { faults_ = &faults; }
+  // Start hook: removes the temporary files a killed run left in the file root and
+  // notes the numbers that kept texts hold. Returns the number of files removed.
+  int CleanUpTemporaryFiles();
 
   // ConnectionObserver
   void StartConnection(int slot, const ShortText& fromCall, const ShortText& toCall) override;
@@ -94,8 +116,11 @@ class MailSpy : public ConnectionObserver {
   void StartMessage(MailCaptureState& state, MailCaptureState& fresh, const ShortText& line);
   void Finish(MailCaptureState& state);
   bool CreateTempFile(MailCaptureState& fresh);
-  void AppendLine(const MailCaptureState& state, const ShortText& line);
-  void Fail(int code);
+  void AppendLine(MailCaptureState& state, const ShortText& line);
+  // Keeps the captured text of a message that was not stored (`path` and `code`: why).
+  void KeepText(MailCaptureState& state, std::string_view path, OsCode code);
+  void ReleaseNumber(MailCaptureState& state);
+  void Fail(int code, std::string_view path, OsCode reason);
   std::string Path(std::string_view relative) const;
 
   const Settings& settings_;
@@ -105,7 +130,11 @@ class MailSpy : public ConnectionObserver {
   std::string root_;
   Syscalls& calls_;
   SecondsClock now_;
+  FileFaultReport ownFaults_;
+  FileFaultReport* faults_ = &ownFaults_;
   std::vector<MailCaptureState> states_;
+  // Temporary numbers held by captures and by kept texts (index n).
+  std::vector<bool> numberTaken_;
   bool halted_ = false;
   std::atomic<std::int32_t> mailsDetected_{0};
   std::atomic<std::int32_t> mailsStored_{0};

@@ -1,5 +1,6 @@
 #include "capture/SpyIndex.h"
 
+#include <string>
 #include <string_view>
 
 #include "platform/Cp850.h"
@@ -66,21 +67,35 @@ ShortText SpyIndexTextLine(const SpyIndexItem& item) {
 void SpyIndex::WriteSpyIndexLine(const SpyIndexItem& item) {
   if (!settings_.Spy) return;
   const bool html = settings_.IdxHTML;
-  const std::string_view name = html ? kSpyIndexHtmlName : kSpyIndexTextName;
+  const std::string path(root_.Path(html ? kSpyIndexHtmlName : kSpyIndexTextName));
   File file(calls_);
-  if (file.OpenRead(root_.Path(name)) == kNoError) {
-    file.Close();
-    if (file.OpenAppend(root_.Path(name)) != kNoError) return;
-  } else {
-    if (file.Create(root_.Path(name)) != kNoError) return;
-    if (html) {
-      file.Write(kSpyIndexHtmlHeading);
-      file.Write(kLineEnd);
+  OsCode code = file.OpenRead(path);
+  if (code == kNoError) file.Close();
+  // Only a missing index is made anew; one that is there but cannot be read just now
+  // keeps its lines.
+  if (code != kErrorFileNotFound && code != kErrorPathNotFound) {
+    code = file.OpenAppend(path);
+  } else if (code = file.Create(path); code == kNoError && html) {
+    std::string heading(kSpyIndexHtmlHeading);
+    heading.append(kLineEnd);
+    // A new index whose heading failed goes again, to be made whole the next time.
+    if (code = file.AppendWhole(heading); code != kNoError) {
+      file.Close();
+      DeleteFile(path, calls_);
     }
   }
-  file.Write(html ? SpyIndexHtmlLine(item).View() : SpyIndexTextLine(item).View());
-  file.Write(kLineEnd);
-  file.Close();
+  if (code == kNoError) {
+    std::string line(html ? SpyIndexHtmlLine(item).View() : SpyIndexTextLine(item).View());
+    line.append(kLineEnd);
+    code = file.AppendWhole(line);
+    const OsCode closed = file.Close();
+    if (code == kNoError) code = closed;
+  }
+  if (code == kNoError) {
+    faults_->Recovered(FileKind::kSpyIndex);
+  } else {
+    faults_->Report(FileKind::kSpyIndex, path, code);
+  }
 }
 
 }  // namespace qw

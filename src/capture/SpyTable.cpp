@@ -13,12 +13,6 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kSpyDirName = "SPY";
 constexpr std::string_view kClosingLine = "= = = = = = = geschlossen = = = = = = =";
 
-// A write that took every byte.
-bool WriteAll(File& file, std::string_view bytes) {
-  return file.Write(bytes) == kNoError && file.BytesWritten() == bytes.size();
-}
-
-bool WriteLine(File& file, std::string_view line) { return WriteAll(file, line) && WriteAll(file, kLineEnd); }
 
 ShortText SpyFileName(std::int32_t key, bool html) {
   ShortText name(kSpyDirName);
@@ -41,6 +35,11 @@ SpyTable::SpyTable(Settings& settings, ConsoleOutput& out, StatusDisplay& status
       index_(settings, root_, calls),
       entries_(static_cast<std::size_t>(slotCount < 0 ? 0 : slotCount > 32767 ? 32767 : slotCount)),
       spyFile_(calls) {}
+
+void SpyTable::SetFaultReport(FileFaultReport& faults) {
+  faults_ = &faults;
+  index_.SetFaultReport(faults);
+}
 
 void SpyTable::SetObserver(ConnectionObserver* observer) { observer_ = observer != nullptr ? observer : &noObserver_; }
 
@@ -154,8 +153,32 @@ int SpyTable::OpenSpy(int freeSlot, const FrameRecord& record, std::int32_t key)
   return slot;
 }
 
+bool SpyTable::Append(File& file, std::string_view bytes, const SpyEntry& entry) {
+  const OsCode code = file.AppendWhole(bytes);
+  if (code == kNoError) {
+    faults_->Recovered(FileKind::kSpy);
+    return true;
+  }
+  faults_->Report(FileKind::kSpy, root_.Path(entry.fileName), code);
+  return false;
+}
+
+void SpyTable::AppendBlockLine(File& file, std::string_view line, const SpyEntry& entry) {
+  line_.assign(kLineEnd);
+  line_.append(line);
+  line_.append(kLineEnd);
+  Append(file, line_, entry);
+}
+
+void SpyTable::CloseSpyFile(File& file, const SpyEntry& entry) {
+  if (const OsCode code = file.Close(); code != kNoError)
+    faults_->Report(FileKind::kSpy, root_.Path(entry.fileName), code);
+}
+
 // Opens the spy file (creating it with its header block when it does not exist yet),
-// writes the opening block and closes it again. False when the file cannot be had.
+// writes the opening block and closes it again. False when the file cannot be had; a
+// file just made whose header block failed is deleted again, so that the next opening
+// makes it whole (and lists it in the index).
 bool SpyTable::StartSpyFile(SpyEntry& entry, const FrameRecord& record, bool& created) {
   bool exists = false;
   {
@@ -172,17 +195,25 @@ bool SpyTable::StartSpyFile(SpyEntry& entry, const FrameRecord& record, bool& cr
   }
 
   File file(calls_);
-  if (exists) {
-    if (file.OpenAppend(root_.Path(entry.fileName)) != kNoError) return false;
-  } else {
-    if (file.Create(root_.Path(entry.fileName)) != kNoError) return false;
+  const std::string_view path = root_.Path(entry.fileName);
+  if (const OsCode code = exists ? file.OpenAppend(path) : file.Create(path); code != kNoError) {
+    faults_->Report(FileKind::kSpy, path, code);
+    return false;
+  }
+  if (!exists) {
+    line_.clear();
+    for (const ShortText& line : {ShortText("From: ") + record.fromCall, ShortText("To: ") + record.toCall,
+                                  ShortText("Date: ") + record.trailer,
+                                  ShortText("X-Spy: ") + identity_.title + " " + identity_.version, ShortText()}) {
+      line_.append(line.View());
+      line_.append(kLineEnd);
+    }
+    if (!Append(file, line_, entry)) {
+      file.Close();
+      DeleteFile(root_.Path(entry.fileName), calls_);
+      return false;
+    }
     created = true;
-    const bool headerWritten = WriteLine(file, ShortText("From: ") + record.fromCall) &&
-                               WriteLine(file, ShortText("To: ") + record.toCall) &&
-                               WriteLine(file, ShortText("Date: ") + record.trailer) &&
-                               WriteLine(file, ShortText("X-Spy: ") + identity_.title + " " + identity_.version) &&
-                               WriteLine(file, "");
-    if (!headerWritten) return false;
   }
 
   ShortText opening("======== ");
@@ -194,8 +225,18 @@ bool SpyTable::StartSpyFile(SpyEntry& entry, const FrameRecord& record, bool& cr
   opening += ") - ";
   opening += record.trailer;
   opening += " ========";
-  if (!(WriteLine(file, "") && WriteLine(file, "") && WriteLine(file, opening) && WriteLine(file, ""))) return false;
-  file.Close();
+  line_.assign(kLineEnd);
+  line_.append(kLineEnd);
+  line_.append(opening.View());
+  line_.append(kLineEnd);
+  line_.append(kLineEnd);
+  if (!Append(file, line_, entry)) {
+    file.Close();
+    if (created) DeleteFile(root_.Path(entry.fileName), calls_);
+    created = false;
+    return false;
+  }
+  CloseSpyFile(file, entry);
   return true;
 }
 
@@ -215,8 +256,7 @@ void SpyTable::FlushSlots(SpyEntry& entry, int slot, int d, int from, int to) {
             // (Question marks escaped: three in a row would start a trigraph.)
             ShortText gap = d == SpyEntry::kFromA ? ShortText("-->??? ") + entry.callA + " ?\?\?>--"
                                                   : ShortText("--<??? ") + entry.callB + " ?\?\?<--";
-            WriteAll(*file, kLineEnd);
-            WriteLine(*file, gap);
+            AppendBlockLine(*file, gap.View(), entry);
           }
         }
         AddCount(s.lost, 1);
@@ -224,7 +264,7 @@ void SpyTable::FlushSlots(SpyEntry& entry, int slot, int d, int from, int to) {
       }
     } else {
       if (settings_.Spy) {
-        if (File* file = OpenSpyFile(entry)) WriteAll(*file, held.Bytes().Chars());
+        if (File* file = OpenSpyFile(entry)) Append(*file, held.Bytes().Chars(), entry);
       }
       observer_->FeedBytes(slot, held.Bytes());
       s.written = true;
@@ -264,8 +304,7 @@ int SpyTable::CloseOldestSpy() {
   FlushAllSlots(entry, best, SpyEntry::kFromB);
   if (settings_.Spy) {
     if (File* file = OpenSpyFile(entry)) {
-      WriteAll(*file, kLineEnd);
-      WriteLine(*file, kClosingLine);
+      AppendBlockLine(*file, kClosingLine, entry);
     }
   }
   ReleaseSpyFile(entry);
@@ -295,17 +334,22 @@ void SpyTable::CloseAllSpies() {
 File* SpyTable::OpenSpyFile(const SpyEntry& entry) {
   if (entry.key == currentOpenKey_ && spyFile_.IsOpen()) return &spyFile_;
   if (currentOpenKey_ != 0) {
-    spyFile_.Close();
+    if (const OsCode code = spyFile_.Close(); code != kNoError)
+      faults_->Report(FileKind::kSpy, root_.Path(openFileName_), code);
     currentOpenKey_ = 0;
   }
-  if (spyFile_.OpenAppend(root_.Path(entry.fileName)) != kNoError) return nullptr;
+  if (const OsCode code = spyFile_.OpenAppend(root_.Path(entry.fileName)); code != kNoError) {
+    faults_->Report(FileKind::kSpy, root_.Path(entry.fileName), code);
+    return nullptr;
+  }
   currentOpenKey_ = entry.key;
+  openFileName_ = entry.fileName;
   return &spyFile_;
 }
 
 void SpyTable::ReleaseSpyFile(const SpyEntry& entry) {
   if (entry.key != 0 && entry.key == currentOpenKey_) {
-    spyFile_.Close();
+    CloseSpyFile(spyFile_, entry);
     currentOpenKey_ = 0;
   }
 }

@@ -17,6 +17,11 @@
 // so no received text ever reaches a path. One spy file at a time is open (the shared
 // spy file); writes for the same spy reuse it.
 //
+// Write faults: every write and close of a spy file is checked. A piece that does not
+// go in whole is cut off again, so a spy file never ends in a part of a frame; the
+// user is told once (FileFaultReport) and capturing goes on, the mail-spy capture
+// getting every frame as before.
+//
 // Threads: the table takes no lock of its own. Every call - CaptureFrame on the reader
 // thread for each frame, the SpyView calls on the main thread for each key - must be
 // made with the monitor lock held, which keeps the two apart. WriteSpyStatistics pages
@@ -24,6 +29,7 @@
 // bar; the listing then goes on with the table as it is after the wait.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +45,7 @@
 #include "support/System.h"
 #include "ui/ConsoleOutput.h"
 #include "ui/ProgramIdentity.h"
+#include "ui/FileFaultReport.h"
 #include "ui/SpyView.h"
 #include "ui/StatusDisplay.h"
 
@@ -56,6 +63,9 @@ class SpyTable : public SpyView {
            std::string_view root = {}, int slotCount = kSpySlotCount, Syscalls& calls = SystemCalls());
   SpyTable(const SpyTable&) = delete;
   SpyTable& operator=(const SpyTable&) = delete;
+
+  // Where write faults are told (a silent report until set); the index shares it.
+  void SetFaultReport(FileFaultReport& faults);
 
   // Where the connections' data goes besides the files; null for nowhere.
   void SetObserver(ConnectionObserver* observer);
@@ -92,6 +102,11 @@ class SpyTable : public SpyView {
   void FlushAllSlots(SpyEntry& entry, int slot, int d);
   int CloseOldestSpy();
   File* OpenSpyFile(const SpyEntry& entry);
+  // Appends to a spy file, whole or not at all; false (told) when it failed.
+  bool Append(File& file, std::string_view bytes, const SpyEntry& entry);
+  // A line set off by a line end before it (a gap line, the closing line).
+  void AppendBlockLine(File& file, std::string_view line, const SpyEntry& entry);
+  void CloseSpyFile(File& file, const SpyEntry& entry);
   void ReleaseSpyFile(const SpyEntry& entry);
   void WriteSpyMessage(std::string_view what, int slot, const SpyEntry& entry);
 
@@ -111,6 +126,10 @@ class SpyTable : public SpyView {
   std::int16_t lastSpyIndex_ = 0;
   File spyFile_;
   std::int32_t currentOpenKey_ = 0;
+  ShortText openFileName_;  // the file of currentOpenKey_
+  FileFaultReport ownFaults_;
+  FileFaultReport* faults_ = &ownFaults_;
+  std::string line_;
 };
 
 }  // namespace qw

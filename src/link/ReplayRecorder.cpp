@@ -2,6 +2,7 @@
 
 #include "decode/Pids.h"
 #include "support/Numbers.h"
+#include "ui/FileFaultReport.h"
 
 namespace qw {
 
@@ -29,22 +30,25 @@ int ReplayRecorder::SetReplayMode(std::uint8_t mode, const ShortText& name) {
     if (mode == kReplayOff) {
       mode_.store(kReplayOff, std::memory_order_release);
       const OsCode closeCode = file_.Close();
-      return closeCode == kNoError ? 0 : Fail(closeCode);
-    }
-    if (old != 0) {  // 1 <-> 2: the file stays open, only the selection changes
+      if (closeCode == kNoError) return 0;
+      failedName = fileName_;
+      openCode = closeCode;
+    } else if (old != kReplayOff) {  // 1 <-> 2: the file stays open, only the selection changes
       mode_.store(mode, std::memory_order_release);
       return 0;
+    } else {
+      const ShortText fileName = FileNameOrDefault(fileName_);
+      openCode = file_.OpenAppend(fileName);
+      if (openCode != kNoError) openCode = file_.Create(fileName);
+      if (openCode == kNoError) {
+        mode_.store(mode, std::memory_order_release);
+        return 0;
+      }
+      // The mode stays "off": the program ends, nothing is recorded.
+      failedName = fileName;
     }
-    const ShortText fileName = fileName_.Empty() ? ShortText(kDefaultFileName) : fileName_;
-    openCode = file_.OpenAppend(fileName);
-    if (openCode != kNoError) openCode = file_.Create(fileName);
-    if (openCode == kNoError) {
-      mode_.store(mode, std::memory_order_release);
-      return 0;
-    }
-    // The mode stays "off": the program ends, nothing is recorded.
-    failedName = fileName;
   }
+  if (mode == kReplayOff) return Fail(openCode, failedName);  // the close on key P failed
   out_.LineEnd();
   ShortText message("Can't write ");
   message += failedName;
@@ -68,19 +72,47 @@ std::size_t ReplayRecorder::EncodeRecord(const ShortText& header, ByteView info,
 int ReplayRecorder::AppendRecord(const ShortText& header, ByteView info) {
   std::uint8_t record[kMaxRecord];
   const std::size_t size = EncodeRecord(header, info, record);
-  std::lock_guard<std::mutex> hold(mutex_);
-  if (mode_.load(std::memory_order_relaxed) == kReplayOff || !file_.IsOpen()) return 0;
-  const OsCode code = file_.Write(record, size);
-  if (code != kNoError) return Fail(code);
-  if (file_.BytesWritten() < size) return Fail(kShortWriteExitCode);
-  return 0;
+  ShortText fileName;
+  OsCode code = kNoError;
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (mode_.load(std::memory_order_relaxed) == kReplayOff || !file_.IsOpen()) return 0;
+    code = file_.Write(record, size);
+    if (code == kNoError && file_.BytesWritten() < size) code = kShortWriteExitCode;
+    if (code == kNoError) return 0;
+    // The file keeps only whole records.
+    file_.CutOffLastWrite();
+    fileName = fileName_;
+  }
+  return Fail(code, fileName);
 }
 
 void ReplayRecorder::Close() {
-  std::lock_guard<std::mutex> hold(mutex_);
-  if (mode_.load(std::memory_order_relaxed) == kReplayOff) return;
-  mode_.store(kReplayOff, std::memory_order_release);
-  file_.Close();
+  ShortText fileName;
+  OsCode code = kNoError;
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (mode_.load(std::memory_order_relaxed) == kReplayOff) return;
+    mode_.store(kReplayOff, std::memory_order_release);
+    code = file_.Close();
+    fileName = fileName_;
+  }
+  // The program ends anyway: the user is told, the exit code stays.
+  if (code != kNoError) TellCannotWrite(fileName, code);
+}
+
+ShortText ReplayRecorder::FileNameOrDefault(const ShortText& name) {
+  return name.Empty() ? ShortText(kDefaultFileName) : name;
+}
+
+void ReplayRecorder::TellCannotWrite(const ShortText& fileName, OsCode code) {
+  out_.LineEnd();
+  out_.WriteLine(FileFaultReport::Line(FileNameOrDefault(fileName).View(), code, {}));
+}
+
+int ReplayRecorder::Fail(int code, const ShortText& fileName) {
+  TellCannotWrite(fileName, static_cast<OsCode>(code));
+  return Fail(code);
 }
 
 int ReplayRecorder::Fail(int code) {

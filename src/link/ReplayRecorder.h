@@ -14,7 +14,9 @@
 //
 // Failures end the program: the recorder asks the ExitRequest for the exit code (4 when
 // the file cannot be opened, the system's code when a write or the close on key P fails,
-// 101 for a short write) and returns that code.
+// 101 for a short write) and returns that code. A write that failed is cut off again, so
+// the file holds whole records only, and a line names the file and the reason (also for
+// a close at the end that fails, which changes no exit code).
 
 #include <atomic>
 #include <cstdint>
@@ -58,8 +60,8 @@ class ReplayRecorder : public ReplayControl {
   // off.
   int AppendRecord(const ShortText& header, ByteView info);
 
-  // End hook: closes the file when the replay is on (an error of that close is
-  // ignored); the replay is off afterwards.
+  // End hook: closes the file when the replay is on (a failed close is told; the exit
+  // code stays); the replay is off afterwards.
   void Close();
 
   // The record as written to the file; returns its size (at most kMaxRecord).
@@ -68,6 +70,9 @@ class ReplayRecorder : public ReplayControl {
 
  private:
   int Fail(int code);
+  int Fail(int code, const ShortText& fileName);
+  void TellCannotWrite(const ShortText& fileName, OsCode code);
+  static ShortText FileNameOrDefault(const ShortText& name);
 
   ConsoleOutput& out_;
   ExitRequest& exit_;

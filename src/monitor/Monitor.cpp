@@ -86,6 +86,7 @@ Monitor::Monitor(ConsoleBackend& backend)
       replay_(out_, exit_),
       pipeline_(ctx_, backend.Sound(), replay_, pidCounters_, lock_, exit_),
       pidStatistics_(pidCounters_),
+      faults_(out_, settings_),
       bids_(out_),
       messages_(settings_, screen_, screen_.Identity(), bids_),
       broadcasts_(settings_, messages_, screen_),
@@ -94,6 +95,9 @@ Monitor::Monitor(ConsoleBackend& backend)
   // The settings' default colours must read on whatever terminal shows them.
   backend_.KeepReadable(DefaultColours());
   ctx_.aprsTelemetry = &aprsTelemetry_;
+  messages_.SetFaultReport(faults_);
+  broadcasts_.SetFaultReport(faults_);
+  mailSpy_.SetFaultReport(faults_);
   if (!backend_.Interactive()) {
     // Line mode prints the monitor window's text as it comes and shows no status area:
     // nothing reads the grid's cells, only its cursor.
@@ -139,6 +143,9 @@ void Monitor::StartHooks() {
   }
   spies_ = std::make_unique<SpyTable>(settings_, out_, screen_, screen_.Identity(), std::string_view(), spySlots);
   spies_->SetObserver(&mailSpy_);
+  spies_->SetFaultReport(faults_);
+  // What a killed run left of its mail captures goes.
+  mailSpy_.CleanUpTemporaryFiles();
   counters_ = std::make_unique<Counters>(*spies_, broadcasts_, mailSpy_, pipeline_);
   consumer_ = std::make_unique<Consumer>(*spies_, broadcasts_);
   pipeline_.SetConsumer(consumer_.get());

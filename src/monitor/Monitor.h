@@ -30,6 +30,7 @@
 #include "settings/SettingsFile.h"
 #include "ui/ConsoleOutput.h"
 #include "ui/ExitRequest.h"
+#include "ui/FileFaultReport.h"
 #include "ui/KeyCommands.h"
 #include "ui/KeyRouter.h"
 #include "ui/MonitorLock.h"
@@ -101,6 +102,8 @@ class Monitor : private ScreenRefresh {
   ReplayRecorder replay_;
   FramePipeline pipeline_;
   PidStatisticsView<PidCounters> pidStatistics_;
+  // Where the capture and the archive tell that a file could not be written.
+  FileFaultReport faults_;
   // The archive under "BBS" in the current directory, and the broadcast reception that
   // files into it.
   BidStore bids_;

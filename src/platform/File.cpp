@@ -87,6 +87,8 @@ OsCode File::OpenAppend(std::string_view path) { return OpenWith(path, O_RDWR | 
 
 OsCode File::Create(std::string_view path) { return OpenWith(path, O_RDWR | O_CREAT | O_TRUNC); }
 
+OsCode File::CreateNew(std::string_view path) { return OpenWith(path, O_RDWR | O_CREAT | O_EXCL); }
+
 OsCode File::Read(void* buffer, std::size_t count, std::size_t& got) {
   got = 0;
   if (fd_ < 0) return kErrorInvalidHandle;
@@ -111,6 +113,47 @@ OsCode File::Write(const void* data, std::size_t count) {
     bytesWritten_ += static_cast<std::size_t>(n);
   }
   return kNoError;
+}
+
+OsCode File::WriteAll(const void* data, std::size_t count) {
+  const OsCode code = Write(data, count);
+  if (code != kNoError) return code;
+  return bytesWritten_ == count ? kNoError : kErrorDiskFull;
+}
+
+OsCode File::AppendWhole(const void* data, std::size_t count) {
+  const OsCode code = WriteAll(data, count);
+  if (code != kNoError) CutOffLastWrite();
+  return code;
+}
+
+OsCode File::CutOffLastWrite() {
+  if (bytesWritten_ == 0) return kNoError;
+  std::int64_t size = 0;
+  if (const OsCode code = Size(size); code != kNoError) return code;
+  const OsCode code = Truncate(size - static_cast<std::int64_t>(bytesWritten_));
+  if (code == kNoError) bytesWritten_ = 0;
+  return code;
+}
+
+OsCode File::WriteAt(std::int64_t offset, const void* data, std::size_t count) {
+  bytesWritten_ = 0;
+  if (fd_ < 0) return kErrorInvalidHandle;
+  const auto* in = static_cast<const unsigned char*>(data);
+  while (bytesWritten_ < count) {
+    ssize_t n = calls_->WriteAt(fd_, in + bytesWritten_, count - bytesWritten_,
+                                static_cast<off_t>(offset + static_cast<std::int64_t>(bytesWritten_)));
+    if (n < 0) return OsCodeFromErrno(static_cast<int>(-n));
+    if (n == 0) return kErrorDiskFull;
+    bytesWritten_ += static_cast<std::size_t>(n);
+  }
+  return kNoError;
+}
+
+OsCode File::Truncate(std::int64_t size) {
+  if (fd_ < 0) return kErrorInvalidHandle;
+  const int result = calls_->Truncate(fd_, static_cast<off_t>(size));
+  return result < 0 ? OsCodeFromErrno(-result) : kNoError;
 }
 
 OsCode File::Seek(std::int64_t offset, SeekOrigin origin, std::int64_t* position) {
@@ -144,12 +187,17 @@ OsCode File::Close() {
 }
 
 OsCode RenameFile(std::string_view from, std::string_view to, Syscalls& calls) {
+  const OsCode code = RenameIfAbsent(from, to, calls);
+  return code == kErrorFileExists ? kErrorAccessDenied : code;
+}
+
+OsCode RenameIfAbsent(std::string_view from, std::string_view to, Syscalls& calls) {
   HostPathBuffer hostFrom;
   HostPathBuffer hostTo;
   if (OsCode code = ToHostPath(from, hostFrom); code != kNoError) return code;
   if (OsCode code = ToHostPath(to, hostTo); code != kNoError) return code;
   int result = calls.Rename(hostFrom.c_str(), hostTo.c_str());
-  if (result == -EEXIST || result == -ENOTEMPTY) return kErrorAccessDenied;
+  if (result == -EEXIST || result == -ENOTEMPTY) return kErrorFileExists;
   if (result == -ENOENT) {
     struct stat info {};
     if (calls.Lstat(hostFrom.c_str(), info) != 0) return MissingCode(calls, hostFrom.View());
@@ -164,6 +212,21 @@ OsCode ReplaceFile(std::string_view from, std::string_view to, Syscalls& calls) 
   if (OsCode code = ToHostPath(from, hostFrom); code != kNoError) return code;
   if (OsCode code = ToHostPath(to, hostTo); code != kNoError) return code;
   return CodeOf(calls, calls.Replace(hostFrom.c_str(), hostTo.c_str()), hostFrom.View());
+}
+
+OsCode WriteWholeFile(std::string_view path, const void* data, std::size_t count, Syscalls& calls) {
+  std::string fresh(path);
+  fresh.append(".$NW");
+  File file(calls);
+  OsCode code = file.Create(fresh);
+  if (code != kNoError) return code;
+  code = file.WriteAll(data, count);
+  if (code == kNoError) code = file.Sync();
+  const OsCode closed = file.Close();
+  if (code == kNoError) code = closed;
+  if (code == kNoError) code = ReplaceFile(fresh, path, calls);
+  if (code != kNoError) DeleteFile(fresh, calls);
+  return code;
 }
 
 OsCode DeleteFile(std::string_view path, Syscalls& calls) {
@@ -196,6 +259,17 @@ EntryKind KindOf(std::string_view path, Syscalls& calls) {
     return calls.Lstat(host.c_str(), info) == 0 ? EntryKind::kDanglingLink : EntryKind::kNone;
   if (S_ISREG(info.st_mode)) return EntryKind::kFile;
   return S_ISDIR(info.st_mode) ? EntryKind::kDirectory : EntryKind::kOther;
+}
+
+}  // namespace qw
+
+namespace qw {
+
+OsCode ListDirectory(std::string_view path, std::vector<std::string>& names, Syscalls& calls) {
+  HostPathBuffer host;
+  if (OsCode code = ToHostPath(path.empty() ? std::string_view(".") : path, host); code != kNoError) return code;
+  const int result = calls.ListDirectory(host.c_str(), names);
+  return result < 0 ? OsCodeFromErrno(-result) : kNoError;
 }
 
 }  // namespace qw

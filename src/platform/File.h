@@ -11,7 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/OsCodes.h"
 #include "platform/Syscalls.h"
@@ -40,6 +42,9 @@ class File {
   // Read and write access; every write goes to the end of the file.
   OsCode OpenAppend(std::string_view path);
   OsCode Create(std::string_view path);
+  // Makes a new file: 80 (file exists) when one of that name is there already, which
+  // stays as it is.
+  OsCode CreateNew(std::string_view path);
 
   // Reads up to `count` bytes at the position; `got` is less than `count` only at the
   // end of the file or when the read fails.
@@ -50,6 +55,24 @@ class File {
   OsCode Write(const void* data, std::size_t count);
   OsCode Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
   std::size_t BytesWritten() const { return bytesWritten_; }
+  // Writes all `count` bytes: 0, the code of the failure, or 112 (disk full) for a write
+  // that took fewer.
+  OsCode WriteAll(const void* data, std::size_t count);
+  OsCode WriteAll(std::string_view bytes) { return WriteAll(bytes.data(), bytes.size()); }
+  // For a file opened with OpenAppend: writes all `count` bytes at its end, or none of
+  // them: when they do not all go in, the part that did is cut off again, so the file
+  // still ends where it ended before (an index with its last whole line, a record file
+  // with its last whole record). Codes as WriteAll.
+  OsCode AppendWhole(const void* data, std::size_t count);
+  OsCode AppendWhole(std::string_view bytes) { return AppendWhole(bytes.data(), bytes.size()); }
+  // After a Write at the end of the file that did not go in whole: cuts off the part
+  // that did.
+  OsCode CutOffLastWrite();
+  // Writes all `count` bytes at `offset` in one positioned write, the position
+  // unchanged; codes as WriteAll.
+  OsCode WriteAt(std::int64_t offset, const void* data, std::size_t count);
+  // Cuts the file to `size` bytes (or lengthens it with zero bytes).
+  OsCode Truncate(std::int64_t size);
 
   // Moves the position; `position` receives the new one from the start of the file.
   OsCode Seek(std::int64_t offset, SeekOrigin origin, std::int64_t* position = nullptr);
@@ -71,9 +94,16 @@ class File {
 // Renames a file or directory. An existing target is never replaced: that gives 5, as
 // it did on OS/2, so a caller can try the next free name.
 OsCode RenameFile(std::string_view from, std::string_view to, Syscalls& calls = SystemCalls());
+// As RenameFile, but an existing target gives 80 (file exists), which no other
+// failure gives, so a caller can tell a name that is taken from a rename that failed.
+OsCode RenameIfAbsent(std::string_view from, std::string_view to, Syscalls& calls = SystemCalls());
 // Renames a file over an existing one in one step: the way a file written whole beside
 // the one it replaces takes its place (the old one stays whole if this fails).
 OsCode ReplaceFile(std::string_view from, std::string_view to, Syscalls& calls = SystemCalls());
+// Writes a file whole: the bytes go to `path` + ".$NW", which is synced, closed (its
+// result checked) and renamed over `path`. On any failure the new file is deleted and
+// `path` keeps what it held. 0 or the code of the step that failed.
+OsCode WriteWholeFile(std::string_view path, const void* data, std::size_t count, Syscalls& calls = SystemCalls());
 // Deletes a file; a directory gives 5.
 OsCode DeleteFile(std::string_view path, Syscalls& calls = SystemCalls());
 // Creates one directory: 0, 5 when the name exists, 3 when the parent does not.
@@ -85,5 +115,7 @@ bool PathExists(std::string_view path, Syscalls& calls = SystemCalls());
 // that PathExists does not see).
 enum class EntryKind { kNone, kFile, kDirectory, kOther, kDanglingLink };
 EntryKind KindOf(std::string_view path, Syscalls& calls = SystemCalls());
+// The names in a directory (the current one for an empty path), "." and ".." left out: 0, or the code of the failure.
+OsCode ListDirectory(std::string_view path, std::vector<std::string>& names, Syscalls& calls = SystemCalls());
 
 }  // namespace qw

@@ -39,4 +39,23 @@ OsCode OsCodeFromErrno(int error) {
   }
 }
 
+const char* OsCodeText(OsCode code) {
+  // CP850 bytes: \x84 is the a umlaut, \x81 the u umlaut.
+  switch (code) {
+    case kErrorFileNotFound: return "Datei nicht gefunden";
+    case kErrorPathNotFound: return "Pfad nicht gefunden";
+    case kErrorTooManyOpenFiles: return "zu viele offene Dateien";
+    case kErrorAccessDenied: return "Zugriff verweigert";
+    case kErrorInvalidHandle: return "Datei nicht offen";
+    case kErrorNotEnoughMemory: return "kein Speicher";
+    case kErrorWriteProtect: return "Datentr\x84ger schreibgesch\x81tzt";
+    case kErrorGenFailure: return "Ein-/Ausgabefehler";
+    case kErrorFileExists: return "Datei existiert";
+    case kErrorDiskFull: return "Datentr\x84ger voll";
+    case kErrorInvalidName: return "ung\x81ltiger Name";
+    case kErrorFilenameTooLong: return "Name zu lang";
+    default: return "Fehler";
+  }
+}
+
 }  // namespace qw

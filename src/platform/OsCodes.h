@@ -42,4 +42,8 @@ inline constexpr OsCode kPipeStopped = kErrorInterrupt;
 // better (path not found, an existing directory) refine those two.
 OsCode OsCodeFromErrno(int error);
 
+// What a code means, in the words the program shows (CP850): "Datenträger voll" for
+// 112, ...; "Fehler" for a code without words of its own.
+const char* OsCodeText(OsCode code);
+
 }  // namespace qw

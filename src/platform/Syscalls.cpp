@@ -1,10 +1,12 @@
 #include "platform/Syscalls.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 namespace qw {
 namespace {
@@ -36,6 +38,14 @@ ssize_t Syscalls::Read(int fd, void* buffer, std::size_t count) {
 
 ssize_t Syscalls::Write(int fd, const void* data, std::size_t count) {
   return Restarting([&] { return ::write(fd, data, count); });
+}
+
+ssize_t Syscalls::WriteAt(int fd, const void* data, std::size_t count, off_t offset) {
+  return Restarting([&] { return ::pwrite(fd, data, count, offset); });
+}
+
+int Syscalls::Truncate(int fd, off_t length) {
+  return Restarting([&] { return ::ftruncate(fd, length); });
 }
 
 off_t Syscalls::Seek(int fd, off_t offset, int whence) { return Checked(::lseek(fd, offset, whence)); }
@@ -72,6 +82,21 @@ int Syscalls::Unlink(const char* path) { return Checked(::unlink(path)); }
 int Syscalls::MakeDirectory(const char* path, mode_t mode) { return Checked(::mkdir(path, mode)); }
 
 int Syscalls::Chmod(const char* path, mode_t mode) { return Checked(::chmod(path, mode)); }
+
+int Syscalls::ListDirectory(const char* path, std::vector<std::string>& names) {
+  names.clear();
+  DIR* dir = ::opendir(path);
+  if (dir == nullptr) return -errno;
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name != "." && name != "..") names.emplace_back(name);
+    errno = 0;
+  }
+  const int error = errno;
+  ::closedir(dir);
+  return error != 0 ? -error : 0;
+}
 
 int Syscalls::Socket(int type) { return Checked(::socket(AF_UNIX, type | SOCK_CLOEXEC, 0)); }
 

@@ -15,6 +15,8 @@
 #include <sys/un.h>
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace qw {
 
@@ -26,6 +28,10 @@ class Syscalls {
   virtual int Open(const char* path, int flags, mode_t mode);
   virtual ssize_t Read(int fd, void* buffer, std::size_t count);
   virtual ssize_t Write(int fd, const void* data, std::size_t count);
+  // Writes at `offset` without moving the position (pwrite).
+  virtual ssize_t WriteAt(int fd, const void* data, std::size_t count, off_t offset);
+  // Cuts the file to `length` bytes (ftruncate).
+  virtual int Truncate(int fd, off_t length);
   virtual off_t Seek(int fd, off_t offset, int whence);
   virtual int Fstat(int fd, struct stat& info);
   virtual int Stat(const char* path, struct stat& info);
@@ -41,6 +47,8 @@ class Syscalls {
   virtual int Unlink(const char* path);
   virtual int MakeDirectory(const char* path, mode_t mode);
   virtual int Chmod(const char* path, mode_t mode);
+  // The names in a directory, without "." and "..".
+  virtual int ListDirectory(const char* path, std::vector<std::string>& names);
 
   // Unix domain sockets.
   virtual int Socket(int type);

@@ -53,6 +53,21 @@ class FailingCalls : public Syscalls {
   }
 };
 
+// The real calls, with renames and directory makings counted.
+class CountingCalls : public Syscalls {
+ public:
+  int renames = 0;
+  int makeDirectories = 0;
+  int Rename(const char* from, const char* to) override {
+    ++renames;
+    return Syscalls::Rename(from, to);
+  }
+  int MakeDirectory(const char* path, mode_t mode) override {
+    ++makeDirectories;
+    return Syscalls::MakeDirectory(path, mode);
+  }
+};
+
 // Every HREF target of an HTML file as it stands.
 inline std::vector<std::string> RawLinkTargets(const std::string& html) {
   std::vector<std::string> targets;
@@ -106,10 +121,11 @@ class ArchiveRig : public ::testing::Test {
     return dead;
   }
 
-  // Files a message with the given data bytes; the header must be filled.
+  // Files a message with the given data bytes; the header must be filled. True when it
+  // was stored.
   bool Store(MessageHeader& header, const std::string& data = "body\r\n", const std::string& baseName = "$mspy$1") {
     WriteData(baseName, data);
-    return store.StoreMessage(ShortText(baseName), ShortText("Moni"), header);
+    return store.StoreMessage(ShortText(baseName), ShortText("Moni"), header) == StoreResult::kStored;
   }
 
   static MessageHeader Bulletin(const std::string& bid, const std::string& board = "ALL") {

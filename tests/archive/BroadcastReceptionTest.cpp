@@ -207,7 +207,7 @@ TEST_F(BroadcastReceptionTest, StateFileNamingAnotherFileIsTakenForTheOneLookedU
 }
 
 TEST_F(BroadcastReceptionTest, KnownBulletinIsNotCountedButTheSlotIsFreed) {
-  store.answer = false;
+  store.answer = StoreResult::kKnownBid;
   const Bytes file = PacsatFile(kId, 200);
   Send(kId, file, 0, 199);
   EXPECT_EQ(store.calls.size(), 1u);

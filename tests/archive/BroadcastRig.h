@@ -94,7 +94,7 @@ inline Bytes Piece(const Bytes& file, std::size_t first, std::size_t last) {
 }
 
 // Keeps what it was given (the data file's bytes too) and deletes the temporary files,
-// as the message store does.
+// as the message store does, unless it is told to fail.
 class RecordingStore : public BroadcastFileStore {
  public:
   struct Call {
@@ -104,10 +104,11 @@ class RecordingStore : public BroadcastFileStore {
     std::string data;
   };
   explicit RecordingStore(std::string root) : root_(std::move(root)) {}
-  bool StoreMessage(const ShortText& baseName, const ShortText& receiver, MessageHeader& header) override {
+  StoreResult StoreMessage(const ShortText& baseName, const ShortText& receiver, MessageHeader& header) override {
     const std::string base = root_ + "/" + HostName(baseName);
     calls.push_back({std::string(baseName.View()), std::string(receiver.View()), header,
                      test::ReadFileBytes(base + ".$DT")});
+    if (answer == StoreResult::kFailed) return answer;
     std::error_code ignored;
     std::filesystem::remove(base + ".$DT", ignored);
     std::filesystem::remove(base + ".$WR", ignored);
@@ -119,8 +120,10 @@ class RecordingStore : public BroadcastFileStore {
       if (c == '\\') c = '/';
     return host;
   }
+  const StoreFault& LastFault() const override { return fault; }
   std::vector<Call> calls;
-  bool answer = true;
+  StoreResult answer = StoreResult::kStored;
+  StoreFault fault{"BBS/ALL/INDEX.HTM", kErrorDiskFull};
 
  private:
   std::string root_;

@@ -61,7 +61,7 @@ TEST_F(MessageStoreTest, BroadcastFileWithEveryOptionalLine) {
   h.downloadCount = 7;
   h.bbsMsgType = 'B';
   std::filesystem::create_directory(dir / "BBS");  // the reception made it
-  ASSERT_TRUE(store.StoreMessage(ShortText("BBS\\00001A2B"), ShortText("PACSAT"), h));
+  ASSERT_EQ(store.StoreMessage(ShortText("BBS\\00001A2B"), ShortText("PACSAT"), h), StoreResult::kStored);
   EXPECT_EQ(Read("BBS/Rund Spruch/1.Txt"),
             "Subject: Keps\r\n"
             "From: DL1QW\r\n"
@@ -138,7 +138,7 @@ TEST_F(MessageStoreTest, PlusInBidBecomesXInTheNameOnly) {
   EXPECT_NE(Read("BBS/ALL/ABXCD1.Txt").find("X-BBS-BID: AB+CD\r\n"), std::string::npos);
 }
 
-TEST_F(MessageStoreTest, NamingSequenceAndGivingUp) {
+TEST_F(MessageStoreTest, NamesStayAsTheyWereWhileDistinctThenGrowLonger) {
   MessageHeader a = Bulletin("12345ABCDE");
   MessageHeader b = Bulletin("12345ABXYZ");
   ASSERT_TRUE(Store(a));
@@ -147,16 +147,52 @@ TEST_F(MessageStoreTest, NamingSequenceAndGivingUp) {
   EXPECT_EQ(b.storedName, "12345AB2.Txt");
   for (int i = 3; i <= 9; ++i) std::ofstream(dir / ("BBS/ALL/12345AB" + std::to_string(i) + ".Txt")) << "x";
 
-  // The nine names are taken; the tenth try gives the first again, and so on to 501.
-  const std::string index = Read("BBS/ALL/INDEX.HTM");
+  // The nine names of eight characters are taken (the series learned 3 from the two
+  // stored, and steps over the seven made beside it); the tenth gets the longer name.
   MessageHeader c = Bulletin("12345ABQQQ");
   ASSERT_TRUE(Store(c));
-  EXPECT_EQ(c.storeCounter, 501);
-  EXPECT_EQ(c.storedName, "");
-  EXPECT_TRUE(Exists("$mspy$1.$$$"));
-  EXPECT_FALSE(Exists("$mspy$1.$DT"));
-  // Nothing to link to: no entry.
-  EXPECT_EQ(Read("BBS/ALL/INDEX.HTM"), index);
+  EXPECT_EQ(c.storeCounter, 10);
+  EXPECT_EQ(c.storedName, "12345AB10.Txt");
+  EXPECT_EQ(Read("BBS/ALL/12345AB10.Txt").substr(0, 25), "Subject: Relaisfunkabend\r");
+  EXPECT_NE(Read("BBS/ALL/INDEX.HTM").find("HREF=\"12345AB10.Txt\""), std::string::npos);
+  EXPECT_FALSE(Exists("$mspy$1.$$$"));
+
+  // A new run knows nothing of the series: it finds the first free name as before.
+  MessageStore next(settings, status, identity, bids, dir.Path(), SystemCalls(), FixedDay);
+  MessageHeader d = Bulletin("12345ABRRR");
+  WriteData("$mspy$1", "body\r\n");
+  ASSERT_EQ(next.StoreMessage(ShortText("$mspy$1"), ShortText("Moni"), d), StoreResult::kStored);
+  EXPECT_EQ(d.storedName, "12345AB11.Txt");
+}
+
+TEST_F(MessageStoreTest, PersonalMailNeverRunsOutOfNames) {
+  // The old limit was 501 names a board.
+  std::filesystem::create_directories(dir / "BBS/DL1ABC");
+  for (int i = 1; i <= 501; ++i) std::ofstream(dir / ("BBS/DL1ABC/" + std::to_string(i) + ".Txt")) << "x";
+  MessageHeader h = Bulletin("", "DL1ABC");
+  ASSERT_TRUE(Store(h));
+  EXPECT_EQ(h.storedName, "502.Txt");
+  MessageHeader again = Bulletin("", "DL1ABC");
+  ASSERT_TRUE(Store(again));
+  EXPECT_EQ(again.storedName, "503.Txt");
+}
+
+TEST_F(MessageStoreTest, ANameCostsOneRenameOnceTheSeriesIsKnown) {
+  CountingCalls calls;
+  MessageStore counted(settings, status, identity, bids, dir.Path(), calls, FixedDay);
+  for (int i = 1; i <= 200; ++i) {
+    MessageHeader h = Bulletin("", "DL1ABC");
+    WriteData("$mspy$1", "body\r\n");
+    const int renamesBefore = calls.renames;
+    const int dirsBefore = calls.makeDirectories;
+    ASSERT_EQ(counted.StoreMessage(ShortText("$mspy$1"), ShortText("Moni"), h), StoreResult::kStored);
+    EXPECT_EQ(h.storeCounter, i);
+    if (i > 1) {
+      EXPECT_EQ(calls.renames - renamesBefore, 1) << i;
+      // Only the board index's directory (the board without blanks) is made again.
+      EXPECT_LE(calls.makeDirectories - dirsBefore, 1) << i;
+    }
+  }
 }
 
 TEST_F(MessageStoreTest, ThirtyCharacterBidIsStoredAgainEachTime) {
@@ -240,16 +276,24 @@ TEST_F(MessageStoreTest, DestinationWithBlanksKeepsItsDirectoryAndTheLinksReachI
   EXPECT_EQ(DeadLinks("BBS/MAIL_IDX.HTM"), std::vector<std::string>{});
 }
 
-TEST_F(MessageStoreTest, FailingRenameLeavesTheNewsFile) {
+TEST_F(MessageStoreTest, FailingRenameStoresNothingAndKeepsTheData) {
   FailingCalls calls;
   calls.renameError = EACCES;
   MessageStore failing(settings, status, identity, bids, dir.Path(), calls, FixedDay);
-  MessageHeader h = Bulletin("");
+  MessageHeader h = Bulletin("RENAME1");
   WriteData("$mspy$1", "body\r\n");
-  EXPECT_TRUE(failing.StoreMessage(ShortText("$mspy$1"), ShortText("Moni"), h));
+  EXPECT_EQ(failing.StoreMessage(ShortText("$mspy$1"), ShortText("Moni"), h), StoreResult::kFailed);
   EXPECT_EQ(h.storedName, "");
-  EXPECT_TRUE(Exists("$mspy$1.$$$"));
+  EXPECT_EQ(failing.LastFault().code, kErrorAccessDenied);
+  EXPECT_NE(failing.LastFault().path.find("BBS\\ALL\\RENAME11.Txt"), std::string::npos) << failing.LastFault().path;
+  EXPECT_FALSE(Exists("$mspy$1.$$$"));
+  EXPECT_EQ(Read("$mspy$1.$DT"), "body\r\n");
   EXPECT_FALSE(Exists("BBS/20260314.htm"));
+  // The ID is not known: the next copy of the bulletin is stored.
+  EXPECT_FALSE(bids.FindBid(ShortText("RENAME1")));
+  MessageHeader again = Bulletin("RENAME1");
+  ASSERT_TRUE(Store(again));
+  EXPECT_EQ(again.storedName, "RENAME11.Txt");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "testsupport/MemoryConsole.h"
 #include "testsupport/TempDir.h"
 #include "ui/ExitRequest.h"
+#include "ui/FileFaultReport.h"
 #include "ui/ProgramIdentity.h"
 
 namespace qw {
@@ -64,11 +65,10 @@ inline std::string JoinCr(const std::vector<std::string>& lines) {
   return text;
 }
 
-// Fails opens of the temporary files by their kind: the name probe (read only), the
-// creation, or the append.
+// Fails opens of the temporary files by their kind: the creation or the append.
 class TempFileCalls : public Syscalls {
  public:
-  enum class Kind { kNone, kProbe, kCreate, kAppend };
+  enum class Kind { kNone, kCreate, kAppend };
   Kind kind = Kind::kNone;
   int error = 0;
   int failures = 0;
@@ -77,9 +77,7 @@ class TempFileCalls : public Syscalls {
     if (kind != Kind::kNone && std::string_view(path).find("$mspy$") != std::string_view::npos) {
       const bool create = (flags & O_CREAT) != 0;
       const bool append = (flags & O_APPEND) != 0;
-      const bool probe = !create && !append && (flags & O_ACCMODE) == O_RDONLY;
-      if ((kind == Kind::kProbe && probe) || (kind == Kind::kCreate && create) ||
-          (kind == Kind::kAppend && append)) {
+      if ((kind == Kind::kCreate && create) || (kind == Kind::kAppend && append)) {
         ++failures;
         return -error;
       }
@@ -115,6 +113,8 @@ class MailSpyRig : public ::testing::Test {
   BidStore bids{console.Out(), dir.Path()};
   MessageStore store{settings, status, identity, bids, dir.Path(), SystemCalls(), MailSpyDay};
   MailSpy spy{settings, store, status, exit, dir.Path(), 4, SystemCalls(), MailSpyNow};
+  // What the user is told about files that could not be written (the console's lines).
+  FileFaultReport faults{console.Out(), settings};
 };
 
 }  // namespace qw

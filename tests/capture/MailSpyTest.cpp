@@ -257,11 +257,16 @@ TEST_P(TempFileFailures, EndTheProgramWithTheirCode) {
   calls.kind = c.kind;
   calls.error = c.error;
   MailSpy failing(settings, store, status, exit, dir.Path(), 4, calls, MailSpyNow);
+  failing.SetFaultReport(faults);
   failing.StartConnection(1, ShortText("A"), ShortText("B"));
   const std::string message = JoinCr({Form2Header("DL2ABC", "OS2", "18.12.26 09:15", "100"), "", "body"});
   failing.FeedBytes(1, ByteView(message));
   EXPECT_TRUE(exit.Requested());
   EXPECT_EQ(exit.Code(), c.code);
+  // The user is told which file and why.
+  ASSERT_EQ(console.MonitorLines().size(), 1u);
+  EXPECT_EQ(console.MonitorLines()[0].rfind("Kann " + dir.Path() + "/$mspy$1.$DT nicht schreiben (", 0), 0u)
+      << console.MonitorLines()[0];
   EXPECT_EQ(failing.MailsDetected(), c.detected);
   // Nothing more is taken once the end was asked for.
   const int failures = calls.failures;
@@ -272,25 +277,86 @@ TEST_P(TempFileFailures, EndTheProgramWithTheirCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     MailSpy, TempFileFailures,
-    ::testing::Values(ExitCase{"TooManyFilesSeekingAName", TempFileCalls::Kind::kProbe, EMFILE, 41, 0},
+    ::testing::Values(ExitCase{"TooManyFilesMakingIt", TempFileCalls::Kind::kCreate, EMFILE, 41, 0},
+                      ExitCase{"ReadOnlyDirectory", TempFileCalls::Kind::kCreate, EROFS, 6, 0},
                       ExitCase{"CannotCreate", TempFileCalls::Kind::kCreate, EACCES, 6, 0},
                       ExitCase{"PathMissingTwice", TempFileCalls::Kind::kCreate, ENOENT, 2, 0},
                       ExitCase{"TooManyFilesAppending", TempFileCalls::Kind::kAppend, EMFILE, 11, 1}),
     [](const ::testing::TestParamInfo<ExitCase>& p) { return p.param.name; });
 
-TEST_F(MailSpyTest, OtherAppendErrorLosesTheLineOnly) {
+TEST_F(MailSpyTest, AnAppendErrorKeepsTheTextAndStoresNothing) {
   TempFileCalls calls;
   MailSpy failing(settings, store, status, exit, dir.Path(), 4, calls, MailSpyNow);
+  failing.SetFaultReport(faults);
   failing.StartConnection(1, ShortText("A"), ShortText("B"));
-  failing.FeedBytes(1, ByteView(JoinCr({Form2Header("DL2ABC", "OS2", "18.12.26 09:15", "100"), ""})));
+  const std::string header = Form1Header("ALL @EU", "DL1QW", "12.12.26 18:30", "100");
+  failing.FeedBytes(1, ByteView(JoinCr({header, "Subject", "*** Bulletin-ID: LOST42 ***", "four"})));
   calls.kind = TempFileCalls::Kind::kAppend;
-  calls.error = EACCES;
+  calls.error = ENOSPC;
   failing.FeedBytes(1, ByteView(std::string_view("lost\r")));
   calls.kind = TempFileCalls::Kind::kNone;
-  failing.FeedBytes(1, ByteView(std::string_view("kept\r")));
+  failing.FeedBytes(1, ByteView(std::string_view("after\r")));
   failing.FinishCapture(1);
   EXPECT_FALSE(exit.Requested());
-  EXPECT_EQ(Body(Read("BBS/OS2/1.Txt")), "kept\r\n");
+  EXPECT_EQ(failing.MailsStored(), 0);
+  // Not stored, so its ID stays unknown; the text as far as it went is kept.
+  EXPECT_FALSE(Exists("BBS/ALL"));
+  EXPECT_FALSE(bids.FindBid(ShortText("LOST42")));
+  EXPECT_EQ(Read("$mspy$1.TXT"), header + "\r\nSubject\r\n*** Bulletin-ID: LOST42 ***\r\nfour\r\n");
+  EXPECT_FALSE(Exists("$mspy$1.$DT"));
+  const std::vector<std::string> told = console.MonitorLines();
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0], "Kann " + dir.Path() + "/$mspy$1.$DT nicht schreiben (Datentr\x84ger voll, Fehler 112)");
+  EXPECT_EQ(told[1], told[0] + ", Nachricht bleibt in $mspy$1.TXT");
+
+  // The kept text holds its number; the next message takes another, and is stored.
+  failing.FeedBytes(1, ByteView(JoinCr({Form1Header("ALL @EU", "DL1QW", "12.12.26 18:31", "100"), "Subject",
+                                         "*** Bulletin-ID: NEXT42 ***", "four", "body!"})));
+  EXPECT_EQ(failing.State(1)->baseName, "$mspy$2");
+  failing.FinishCapture(1);
+  EXPECT_EQ(failing.MailsStored(), 1);
+  EXPECT_TRUE(bids.FindBid(ShortText("NEXT42")));
+  EXPECT_TRUE(Exists("$mspy$1.TXT"));
+}
+
+TEST_F(MailSpyTest, AFullDiskAtTheTemporaryFileLosesThatMessageOnly) {
+  TempFileCalls calls;
+  calls.kind = TempFileCalls::Kind::kCreate;
+  calls.error = ENOSPC;
+  MailSpy failing(settings, store, status, exit, dir.Path(), 4, calls, MailSpyNow);
+  failing.SetFaultReport(faults);
+  failing.StartConnection(1, ShortText("A"), ShortText("B"));
+  const std::string message =
+      JoinCr({Form1Header("ALL @EU", "DL1QW", "12.12.26 18:30", "5"), "S", "*** Bulletin-ID: FULL1 ***", "4", "body!"});
+  failing.FeedBytes(1, ByteView(message));
+  EXPECT_FALSE(exit.Requested());
+  EXPECT_EQ(failing.MailsDetected(), 0);
+  EXPECT_EQ(console.MonitorLines().size(), 1u);
+  calls.kind = TempFileCalls::Kind::kNone;
+  failing.FeedBytes(1, ByteView(message));
+  EXPECT_EQ(failing.MailsStored(), 1);
+}
+
+TEST_F(MailSpyTest, TemporaryNamesAreTheSmallestFreeAndStaleOnesGoAtTheStart) {
+  // A killed run left two captures and a news file; an unstored message was kept.
+  for (const char* name : {"$mspy$1.$DT", "$mspy$2.$$$", "$mspy$3.TXT", "$mspy$7.$DT", "$mspy$x.$DT", "other.$DT"})
+    std::ofstream(dir / name) << "old";
+  EXPECT_EQ(spy.CleanUpTemporaryFiles(), 3);
+  EXPECT_EQ(List(), (std::vector<std::string>{"$mspy$3.TXT", "$mspy$x.$DT", "other.$DT"}));
+
+  // Three connections at once take 1, 2 and 4 (3 is the kept text's).
+  for (int slot = 1; slot <= 3; ++slot) {
+    spy.StartConnection(slot, ShortText("A"), ShortText("B"));
+    Feed(slot, JoinCr({Form2Header("DL2ABC", "OS2", "18.12.26 09:15", "100")}));
+  }
+  EXPECT_EQ(spy.State(1)->baseName, "$mspy$1");
+  EXPECT_EQ(spy.State(2)->baseName, "$mspy$2");
+  EXPECT_EQ(spy.State(3)->baseName, "$mspy$4");
+  // A finished message gives its number back.
+  spy.FinishCapture(2);
+  spy.StartConnection(4, ShortText("C"), ShortText("D"));
+  Feed(4, JoinCr({Form2Header("DL2ABC", "OS2", "18.12.26 09:15", "100")}));
+  EXPECT_EQ(spy.State(4)->baseName, "$mspy$2");
 }
 
 }  // namespace

@@ -410,7 +410,8 @@ TEST_F(PipelineTest, AReplayWriteErrorEndsTheFrameAndAsksForTheExit) {
   Feed(kText, "hello world");
   EXPECT_EQ(exit.Code(), 112);
   EXPECT_EQ(CountedFrames(), 0u);
-  EXPECT_EQ(console.MonitorText(), "");
+  // The frame is not shown; the reason is.
+  EXPECT_EQ(console.MonitorText(), "\r\nKann Q.rpl nicht schreiben (Datentr\x84ger voll, Fehler 112)\r\n");
   EXPECT_TRUE(consumer.calls.empty());
 
   calls.writeError = 0;

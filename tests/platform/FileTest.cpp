@@ -329,5 +329,60 @@ TEST_F(FileFaultTest, ACloseErrorIsReported) {
   EXPECT_FALSE(file.IsOpen());
 }
 
+TEST_F(FileFaultTest, AnAppendThatDoesNotGoInWholeIsCutOffAgain) {
+  Put("INDEX.HTM", "line 1\r\n");
+  bool first = true;
+  calls_.write = [&](int fd, const void* data, std::size_t) -> ssize_t {
+    if (!std::exchange(first, false)) return -ENOSPC;
+    return calls_.SystemWrite(fd, data, 3);
+  };
+  File file(calls_);
+  ASSERT_EQ(file.OpenAppend(Path("INDEX.HTM")), kNoError);
+  EXPECT_EQ(file.AppendWhole("line 2\r\n"), kErrorDiskFull);
+  ASSERT_EQ(file.Close(), kNoError);
+  EXPECT_EQ(Contents("INDEX.HTM"), "line 1\r\n");
+}
+
+TEST_F(FileFaultTest, AWholeFileIsWrittenBesideAndRenamedOver) {
+  Put("BBS.$WR", "old state");
+  EXPECT_EQ(WriteWholeFile(Path("BBS.$WR"), "new", 3), kNoError);
+  EXPECT_EQ(Contents("BBS.$WR"), "new");
+
+  // A failed write or close leaves the old file and no new one beside it.
+  calls_.write = [](int, const void*, std::size_t) -> ssize_t { return -ENOSPC; };
+  EXPECT_EQ(WriteWholeFile(Path("BBS.$WR"), "newer", 5, calls_), kErrorDiskFull);
+  calls_.write = nullptr;
+  calls_.close = [](int) { return -EIO; };
+  EXPECT_EQ(WriteWholeFile(Path("BBS.$WR"), "newer", 5, calls_), kErrorGenFailure);
+  calls_.close = nullptr;
+  EXPECT_EQ(Contents("BBS.$WR"), "new");
+  std::vector<std::string> names;
+  ASSERT_EQ(ListDirectory(dir_.Path(), names), kNoError);
+  EXPECT_EQ(names, std::vector<std::string>{"BBS.$WR"});
+}
+
+TEST_F(FileTest, NewFilesAndRenamesNeverReplaceAndSayWhy) {
+  Put("taken", "old");
+  Put("from", "moved");
+  File file;
+  EXPECT_EQ(file.CreateNew(Path("taken")), kErrorFileExists);
+  EXPECT_EQ(Contents("taken"), "old");
+  EXPECT_EQ(file.CreateNew(Path("fresh")), kNoError);
+  EXPECT_EQ(RenameIfAbsent(Path("from"), Path("taken")), kErrorFileExists);
+  EXPECT_EQ(RenameFile(Path("from"), Path("taken")), kErrorAccessDenied);
+  EXPECT_EQ(RenameIfAbsent(Path("from"), Path("free")), kNoError);
+  EXPECT_EQ(Contents("free"), "moved");
+}
+
+TEST_F(FileTest, PositionedWriteLeavesThePosition) {
+  File file;
+  ASSERT_EQ(file.Create(Path("0000ABCD.$DT")), kNoError);
+  ASSERT_EQ(file.Write("ab"), kNoError);
+  EXPECT_EQ(file.WriteAt(5, "xyz", 3), kNoError);
+  ASSERT_EQ(file.Write("c"), kNoError);
+  ASSERT_EQ(file.Close(), kNoError);
+  EXPECT_EQ(Contents("0000ABCD.$DT"), std::string("abc\0\0xyz", 8));
+}
+
 }  // namespace
 }  // namespace qw

@@ -1,0 +1,42 @@
+#include "ui/FileFaultReport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/Settings.h"
+#include "testsupport/MemoryConsole.h"
+
+namespace qw {
+namespace {
+
+TEST(FileFaultReport, TellsEachKindAndReasonOnceUntilAWriteGoesThroughAgain) {
+  MemoryConsole console;
+  Settings settings;
+  FileFaultReport faults(console.Out(), settings);
+  console.Out().SetTextAttr(0x1E);
+  console.Out().Write("half a line");
+  faults.Report(FileKind::kMailIndex, "BBS\\ALL/INDEX.HTM", kErrorDiskFull);
+  faults.Report(FileKind::kMailIndex, "BBS\\OS2/INDEX.HTM", kErrorDiskFull);  // the same trouble
+  faults.Report(FileKind::kSpy, "SPY\\272809.TXT", kErrorDiskFull);             // another kind
+  faults.Report(FileKind::kMailIndex, "BBS\\ALL/INDEX.HTM", kErrorAccessDenied);  // another reason
+  faults.Recovered(FileKind::kSpy);
+  faults.Report(FileKind::kSpy, "SPY\\272809.TXT", kErrorDiskFull);
+  faults.Report(FileKind::kMessage, "BBS\\ALL\\1.Txt", kErrorGenFailure, "Nachricht bleibt in $mspy$1.TXT");
+  EXPECT_EQ(console.MonitorLines(),
+            (std::vector<std::string>{
+                "half a line",
+                "Kann BBS\\ALL/INDEX.HTM nicht schreiben (Datentr\x84ger voll, Fehler 112)",
+                "Kann SPY\\272809.TXT nicht schreiben (Datentr\x84ger voll, Fehler 112)",
+                "Kann BBS\\ALL/INDEX.HTM nicht schreiben (Zugriff verweigert, Fehler 5)",
+                "Kann SPY\\272809.TXT nicht schreiben (Datentr\x84ger voll, Fehler 112)",
+                "Kann BBS\\ALL\\1.Txt nicht schreiben (Ein-/Ausgabefehler, Fehler 31), Nachricht bleibt in $mspy$1.TXT",
+            }));
+  EXPECT_EQ(faults.LinesWritten(), 5);
+  // The colour the frames were written in is back.
+  EXPECT_EQ(console.Out().TextAttr(), 0x1E);
+}
+
+}  // namespace
+}  // namespace qw
