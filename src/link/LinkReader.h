@@ -28,7 +28,7 @@ struct LinkReaderContext {
   FrameSink& sink;
   Screen& screen;
   LinkClosedFlag& linkClosed;
-  const ExitRequest& exit;
+  ExitRequest& exit;  // read; a source that failed reports it here
 };
 
 }  // namespace qw

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/Cp850.h"
+
 namespace qw {
 
 OsCode OsCodeFromErrno(int error) {
@@ -39,8 +41,7 @@ OsCode OsCodeFromErrno(int error) {
   }
 }
 
-const char* OsCodeText(OsCode code) {
-  // CP850 bytes: \x84 is the a umlaut, \x81 the u umlaut.
+std::string_view OsCodeText(OsCode code) {
   switch (code) {
     case kErrorFileNotFound: return "Datei nicht gefunden";
     case kErrorPathNotFound: return "Pfad nicht gefunden";
@@ -48,11 +49,11 @@ const char* OsCodeText(OsCode code) {
     case kErrorAccessDenied: return "Zugriff verweigert";
     case kErrorInvalidHandle: return "Datei nicht offen";
     case kErrorNotEnoughMemory: return "kein Speicher";
-    case kErrorWriteProtect: return "Datentr\x84ger schreibgesch\x81tzt";
+    case kErrorWriteProtect: return "Datenträger schreibgeschützt"_cp;
     case kErrorGenFailure: return "Ein-/Ausgabefehler";
     case kErrorFileExists: return "Datei existiert";
-    case kErrorDiskFull: return "Datentr\x84ger voll";
-    case kErrorInvalidName: return "ung\x81ltiger Name";
+    case kErrorDiskFull: return "Datenträger voll"_cp;
+    case kErrorInvalidName: return "ungültiger Name"_cp;
     case kErrorFilenameTooLong: return "Name zu lang";
     default: return "Fehler";
   }

@@ -4,6 +4,7 @@
 // the same in every message and exit code. Linux errors map onto them by OsCodeFromErrno.
 
 #include <cstdint>
+#include <string_view>
 
 namespace qw {
 
@@ -44,6 +45,6 @@ OsCode OsCodeFromErrno(int error);
 
 // What a code means, in the words the program shows (CP850): "Datenträger voll" for
 // 112, ...; "Fehler" for a code without words of its own.
-const char* OsCodeText(OsCode code);
+std::string_view OsCodeText(OsCode code);
 
 }  // namespace qw

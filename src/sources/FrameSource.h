@@ -13,6 +13,10 @@
 //   that never ends, more than eight digipeaters, a broken KISS escape ...): counted,
 //   and each handed to the notices with its reason and bytes, so that the runner can
 //   show it (ShowBad); the runner shows the count at the end.
+// - whether it ended because its file is damaged: cut short in the middle of a record,
+//   not readable to its end, or not of its kind. Every whole frame before the damage
+//   has been delivered, a notice has said what is wrong, and the runner ends the
+//   program with a failure (exit code 1).
 
 #include <atomic>
 #include <cstdint>
@@ -53,6 +57,8 @@ class FrameSource {
   void SetNotices(SourceNotices* notices) { notices_ = notices; }
   // Frames received but left out as malformed, so far. Any thread.
   std::uint32_t Malformed() const { return malformed_.load(); }
+  // The source ended at damage in its file (see above). Any thread.
+  bool EndedDamaged() const { return damaged_.load(); }
 
  protected:
   void Notice(std::string_view line) {
@@ -63,12 +69,18 @@ class FrameSource {
     malformed_.fetch_add(1);
     if (notices_) notices_->OnMalformedFrame(reason, bytes);
   }
+  // Tells what is damaged, as a notice, and marks the end as a failure.
+  void EndDamaged(std::string_view line) {
+    damaged_ = true;
+    Notice(line);
+  }
 
   std::atomic<bool> stopped_{false};
 
  private:
   SourceNotices* notices_ = nullptr;
   std::atomic<std::uint32_t> malformed_{0};
+  std::atomic<bool> damaged_{false};
 };
 
 }  // namespace qw

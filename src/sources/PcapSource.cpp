@@ -91,7 +91,8 @@ FrameSource::Result PcapSource::Next(FrameRecord& frame) {
       return Result::Frame;
     }
     if (result == PCAP_ERROR) {
-      Notice(std::string(" pcap ") + path_ + ": " + pcap_geterr(pcap_));
+      // A record cut short, or a read that failed: the capture is damaged there.
+      EndDamaged(std::string(" pcap ") + path_ + ": " + pcap_geterr(pcap_));
       break;
     }
     // The end of the file: start again when looping, never spinning on an empty file.

@@ -11,7 +11,8 @@
 // Records that are no frame the monitor can show are reported as malformed
 // (FrameSource.h) and left out: those the decoder refuses, those the capture cut short (captured length below
 // the frame's length), and those longer than a frame record holds. A read error in
-// the middle of the file (a cut-off last record) ends the source with a notice.
+// the middle of the file (a cut-off last record) ends the source damaged, with a
+// notice.
 
 #include <cstdint>
 #include <string>

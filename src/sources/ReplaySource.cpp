@@ -2,10 +2,27 @@
 
 #include <chrono>
 
+#include "platform/Cp850.h"
+#include "support/Numbers.h"
+
 namespace qw {
 
 ReplaySource::ReplaySource(std::string path, double framesPerSecond, bool loop)
     : path_(std::move(path)), pacer_(framesPerSecond), loop_(loop) {}
+
+ShortText ReplaySource::DamageNotice(ReplayReader::Result result) const {
+  ShortText line(" Wiedergabe ");
+  line += path_;
+  if (result == ReplayReader::Result::Corrupt) {
+    line += ": keine Wiedergabedatei (Datensatz mit unmöglicher Länge)"_cp;
+  } else if (result == ReplayReader::Result::Error) {
+    line += ": Lesefehler ";
+    line += WordToText(reader_.Code());
+  } else {
+    line += ": endet mitten in einem Datensatz";
+  }
+  return line;
+}
 
 OsCode ReplaySource::Open() { return reader_.Open(path_); }
 
@@ -18,8 +35,12 @@ FrameSource::Result ReplaySource::Next(FrameRecord& frame) {
       frame.TakeHeaderText(record_.header, record_.Info(), std::chrono::system_clock::now());
       return Result::Frame;
     }
+    if (result != ReplayReader::Result::End || reader_.Truncated()) {
+      EndDamaged(DamageNotice(result));
+      return Result::End;
+    }
     // At the end start again when looping, but never spin on a file without records.
-    if (result != ReplayReader::Result::End || !loop_ || !anyRecord_ || stopped_) return Result::End;
+    if (!loop_ || !anyRecord_ || stopped_) return Result::End;
     reader_.Close();
     if (reader_.Open(path_) != 0) return Result::End;
   }

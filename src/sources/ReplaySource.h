@@ -1,5 +1,7 @@
 #pragma once
-// The `replay:FILE` source: the frames of a replay file as the monitor wrote them.
+// The `replay:FILE` source: the frames of a replay file as the monitor wrote them. A
+// file that ends in the middle of a record, holds an impossible length or cannot be
+// read to its end ends the source damaged, after every whole record before it.
 
 #include <string>
 
@@ -17,6 +19,9 @@ class ReplaySource : public FrameSource {
   Result Next(FrameRecord& frame) override;
 
  private:
+  // The notice for a reading that ended at damage.
+  ShortText DamageNotice(ReplayReader::Result result) const;
+
   std::string path_;
   Pacer pacer_;
   bool loop_;

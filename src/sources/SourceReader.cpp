@@ -84,6 +84,7 @@ void SourceReader::Run() {
     MonitorLock::Guard hold(context_.screen.Lock());
     WriteNotice(EndedNotice(frames, context_.screen.Interactive()));
   }
+  if (source_->EndedDamaged()) context_.exit.ReportFailure(kDamagedSourceExitCode);
   context_.linkClosed = true;
 }
 

@@ -7,7 +7,9 @@
 // by a pause as frames are), in the colour the monitor's own start lines had when the
 // reader was made. Malformed frames go to the sink as they come (it counts them and
 // shows them when ShowBad is on). At the end, when the source left malformed frames
-// out, a last notice gives their number.
+// out, a last notice gives their number; a source that ended at damage in its file
+// makes the program's exit code 1 (it ends as it would otherwise, at a terminal with
+// Esc).
 
 #include <atomic>
 #include <cstdint>
@@ -24,6 +26,8 @@ class FrameTap;
 
 class SourceReader : public LinkReader, private SourceNotices {
  public:
+  static constexpr int kDamagedSourceExitCode = 1;
+
   SourceReader(std::unique_ptr<FrameSource> source, const LinkReaderContext& context);
   ~SourceReader() override;
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <utility>
@@ -305,6 +306,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FeedCase>& p) {
       return p.index == 0 ? std::string("FlexPacket") : "Gp2Format" + p.param.args[1];
     });
+
+TEST_F(Terminal, ACaptureCutShortFailsAlsoWhenEscEndsTheMonitorLater) {
+  ProcessResult made = RunProcess(
+      {{BinDir() + "/quelwick", "--source", "demo", "--once", "--rate", "0", "--pcap-out", "demo.pcap"}, work.Path(), {}, ""});
+  ASSERT_EQ(made.exitCode, 0);
+  const std::string pcap = ReadFileBytes(work / "demo.pcap");
+  std::ofstream(work / "cut.pcap", std::ios::binary) << pcap.substr(0, pcap.size() - 3);
+  ASSERT_TRUE(tmux.Start("sh -c '" + BinDir() + "/quelwick --source pcap:cut.pcap --rate 0; echo $? > rc'"));
+  ASSERT_TRUE(tmux.ScreenShows(" Rahmen; ESC=Ende")) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find(" pcap cut.pcap: "), std::string::npos) << tmux.Screen();
+  tmux.Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(work / "rc") == "1\n"; })) << ReadFileBytes(work / "rc");
+}
 
 }  // namespace
 }  // namespace qw::test
