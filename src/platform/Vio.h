@@ -63,10 +63,21 @@ class Vio {
   int CursorRow() const { return row_; }
   void MoveCursor(int column, int row);
 
-  // A cell in 1-based screen coordinates.
-  const Cell& At(int row, int column) const { return cells_[Index(row, column)]; }
-  // Counts every change of the grid, so a renderer can tell when to draw.
-  std::uint64_t Generation() const { return generation_; }
+  // A cell in 1-based screen coordinates, as the screen shows it: where an overlay is
+  // set, its cells stand in place of this grid's.
+  const Cell& At(int row, int column) const {
+    if (overlay_ != nullptr && row <= overlay_->rows_ && column <= overlay_->columns_)
+      return overlay_->At(row, column);
+    return cells_[Index(row, column)];
+  }
+  // Counts every change of what At shows, so a renderer can tell when to draw.
+  std::uint64_t Generation() const { return generation_ + (overlay_ != nullptr ? overlay_->Generation() : 0); }
+
+  // Another grid shown over this one's top left corner (a window that takes the
+  // monitor window's place for a while), or none. This grid keeps receiving output
+  // underneath and shows it again when the overlay goes.
+  void SetOverlay(const Vio* overlay);
+  const Vio* Overlay() const { return overlay_; }
 
   // The visible cursor: ShowCursorHere puts it at the output cursor, HideCursor hides
   // it. Its place is in screen coordinates.
@@ -99,6 +110,7 @@ class Vio {
   std::uint64_t generation_ = 0;
   bool cursorShown_ = false;
   int shownRow_ = 1, shownColumn_ = 1;
+  const Vio* overlay_ = nullptr;
 };
 
 }  // namespace qw
