@@ -62,6 +62,13 @@ struct Settings {
   // The station's Maidenhead locator (4, 6 or 8 characters); when set, every decoded
   // APRS position shows its distance and bearing from there.
   ShortText MyLocator;
+  // The heard list keeps at most HeardMax stations (the longest unheard go first).
+  std::uint32_t HeardMax = 1000;
+  // The heard list on disk: HEARD.HTM (HEARD.TXT with IdxHTML off) and HEARD.DAT.
+  bool HeardFiles = false;
+  // The channel's bit rate and the TX delay in ms, for the estimate of the channel load.
+  std::uint32_t Baud = 1200;
+  std::uint32_t TxDelay = 300;
 };
 
 // Fixed values that are not settings.

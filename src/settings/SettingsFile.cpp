@@ -1,6 +1,7 @@
 #include "settings/SettingsFile.h"
 
 #include <array>
+#include <string>
 
 #include "platform/Cp850.h"
 #include "platform/File.h"
@@ -50,6 +51,13 @@ void SetValue(const SettingRow& row, const ShortText& value, Settings& settings)
       }
       break;
     }
+    case SettingType::Number: {
+      // Counts and rates: a number from 0 up; anything else keeps the value.
+      std::int32_t number = 0;
+      if (ReadLong(UpperText(Trim(value)), number) == NumberText::Number && number >= 0)
+        settings.*row.number = static_cast<std::uint32_t>(number);
+      break;
+    }
   }
 }
 
@@ -75,6 +83,7 @@ ShortText ValueText(const SettingRow& row, const Settings& settings) {
     case SettingType::Boolean: return settings.*row.boolean ? "true" : "false";
     case SettingType::Byte: return WordToText(settings.*row.byte);
     case SettingType::Text: return settings.*row.text;
+    case SettingType::Number: return ShortText(std::to_string(settings.*row.number));
   }
   return {};
 }

@@ -50,6 +50,10 @@ extern const std::array<SettingRow, kSettingCount> SettingsTable = {{
     {"ShowBad", &Settings::ShowBad},
     {"ShowAPRS", &Settings::ShowAPRS},
     {"MyLocator", &Settings::MyLocator},
+    {"HeardMax", &Settings::HeardMax},
+    {"HeardFiles", &Settings::HeardFiles},
+    {"Baud", &Settings::Baud},
+    {"TxDelay", &Settings::TxDelay},
 }};
 
 std::vector<std::uint8_t> DefaultColours() {

@@ -14,7 +14,7 @@
 
 namespace qw {
 
-enum class SettingType : std::uint8_t { Boolean = 0, Byte = 1, Text = 2 };
+enum class SettingType : std::uint8_t { Boolean = 0, Byte = 1, Text = 2, Number = 3 };
 
 // One setting: its key in the file, its type, and the member of Settings it reads and
 // writes. The constructor takes the member and derives the type from it, so a row cannot
@@ -26,15 +26,18 @@ struct SettingRow {
       : key(rowKey), type(SettingType::Byte), byte(member) {}
   constexpr SettingRow(std::string_view rowKey, ShortText Settings::*member)
       : key(rowKey), type(SettingType::Text), text(member) {}
+  constexpr SettingRow(std::string_view rowKey, std::uint32_t Settings::*member)
+      : key(rowKey), type(SettingType::Number), number(member) {}
 
   std::string_view key;  // at most 40 characters
   SettingType type;
   bool Settings::*boolean = nullptr;
   std::uint8_t Settings::*byte = nullptr;
   ShortText Settings::*text = nullptr;
+  std::uint32_t Settings::*number = nullptr;
 };
 
-inline constexpr std::size_t kSettingCount = 47;
+inline constexpr std::size_t kSettingCount = 51;
 
 extern const std::array<SettingRow, kSettingCount> SettingsTable;
 

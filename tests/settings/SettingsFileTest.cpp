@@ -25,6 +25,7 @@ Settings Changed() {
   for (const SettingRow& row : SettingsTable) {
     if (row.type == SettingType::Boolean) s.*row.boolean = !(s.*row.boolean);
     if (row.type == SettingType::Byte) s.*row.byte = static_cast<std::uint8_t>(s.*row.byte + 100);
+    if (row.type == SettingType::Number) s.*row.number += 12345;
   }
   s.Farbe_Dump_Hex = 0;
   s.Farbe_Other_textdata = 255;
@@ -39,6 +40,7 @@ void ExpectSame(const Settings& a, const Settings& b) {
       case SettingType::Boolean: EXPECT_EQ(a.*row.boolean, b.*row.boolean) << row.key; break;
       case SettingType::Byte: EXPECT_EQ(a.*row.byte, b.*row.byte) << row.key; break;
       case SettingType::Text: EXPECT_EQ((a.*row.text).View(), (b.*row.text).View()) << row.key; break;
+      case SettingType::Number: EXPECT_EQ(a.*row.number, b.*row.number) << row.key; break;
     }
   }
 }
@@ -105,7 +107,7 @@ TEST_F(SettingsFileTest, SavedFileHasTheExactForm) {
       "Farbe_Header_AXSegm=14\r\nFarbe_Header_IP=14\r\nFarbe_Header_NetROM=14\r\nFarbe_Header_BC=14\r\n"
       "Farbe_Header_ARP=14\r\nFarbe_Header_Misc=14\r\nFarbe_Dump_Hex=2\r\nFarbe_Text_Ctrlchar=2\r\n"
       "Farbe_Other_textdata=15\r\n"
-      "ShowBad=false\r\nShowAPRS=true\r\nMyLocator=\r\n";
+      "ShowBad=false\r\nShowAPRS=true\r\nMyLocator=\r\nHeardMax=1000\r\nHeardFiles=false\r\nBaud=1200\r\nTxDelay=300\r\n";
   EXPECT_EQ(ReadFile(), expected);
   struct stat st{};
   EXPECT_NE(stat((file_ + ".tmp").c_str(), &st), 0);  // nothing left beside it

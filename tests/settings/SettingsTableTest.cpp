@@ -19,6 +19,7 @@ bool Same(const SettingRow& row, Settings& probe, const void* member) {
     case SettingType::Boolean: return row.boolean && &(probe.*row.boolean) == member;
     case SettingType::Byte: return row.byte && &(probe.*row.byte) == member;
     case SettingType::Text: return row.text && &(probe.*row.text) == member;
+    case SettingType::Number: return row.number && &(probe.*row.number) == member;
   }
   return false;
 }
@@ -26,7 +27,7 @@ bool Same(const SettingRow& row, Settings& probe, const void* member) {
 // The file's line order: each row names the member of its key, with that member's type.
 TEST(SettingsTable, RowsInFileOrderWithTheirMembers) {
   Settings p;
-  constexpr auto B = SettingType::Boolean, N = SettingType::Byte, T = SettingType::Text;
+  constexpr auto B = SettingType::Boolean, N = SettingType::Byte, T = SettingType::Text, U = SettingType::Number;
   const Expected expected[] = {
       {"AxBody", B, &p.AxBody},
       {"Binaer", B, &p.Binaer},
@@ -75,6 +76,10 @@ TEST(SettingsTable, RowsInFileOrderWithTheirMembers) {
       {"ShowBad", B, &p.ShowBad},
       {"ShowAPRS", B, &p.ShowAPRS},
       {"MyLocator", T, &p.MyLocator},
+      {"HeardMax", U, &p.HeardMax},
+      {"HeardFiles", B, &p.HeardFiles},
+      {"Baud", U, &p.Baud},
+      {"TxDelay", U, &p.TxDelay},
   };
   static_assert(std::size(expected) == kSettingCount);
   for (std::size_t i = 0; i < kSettingCount; ++i) {
