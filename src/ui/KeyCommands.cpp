@@ -43,11 +43,30 @@ bool KeyCommands::HandleKey(std::uint8_t key) {
       scanCode = keys_.ReadFollowingByte(kFollowingByteMs);
     }
     if (scanCode >= 0) ExtendedKey(scanCode);
-  } else {
+  } else if (!HeardWindowKey(c)) {
     quit = Command(c);
   }
   screen_.DrawStatus();
   return quit;
+}
+
+bool KeyCommands::HeardWindowKey(std::uint8_t c) {
+  HeardView* heard = screen_.Views().heard;
+  if (heard == nullptr) return false;
+  if (c == 'L') {
+    heard->ToggleHeardWindow();
+    return true;
+  }
+  if (!heard->HeardWindowOpen()) return false;
+  if (c == kEsc) {
+    heard->CloseHeardWindow();
+    return true;
+  }
+  if (c == 'O') {
+    heard->SwitchHeardOrder();
+    return true;
+  }
+  return false;
 }
 
 void KeyCommands::Type(std::uint8_t key) {
@@ -161,6 +180,17 @@ bool KeyCommands::Command(std::uint8_t c) {
 }
 
 void KeyCommands::ExtendedKey(int scanCode) {
+  if (HeardView* heard = screen_.Views().heard; heard != nullptr && heard->HeardWindowOpen()) {
+    switch (scanCode) {
+      case kLeft:
+      case kUp: heard->ScrollHeard(HeardView::Scroll::Up); return;
+      case kRight:
+      case kDown: heard->ScrollHeard(HeardView::Scroll::Down); return;
+      case kHome: heard->ScrollHeard(HeardView::Scroll::Top); return;
+      case kEnd: heard->ScrollHeard(HeardView::Scroll::Bottom); return;
+      default: break;
+    }
+  }
   const std::int16_t cursor = screen_.SpyCursor();
   switch (scanCode) {
     case kLeft:

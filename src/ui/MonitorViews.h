@@ -3,6 +3,7 @@
 // Any of them may be null: the page then shows zeros, "Aus" or no spy, and the key
 // that needs it changes nothing but the status page.
 
+#include "ui/HeardView.h"
 #include "ui/PidStatistics.h"
 #include "ui/ReplayControl.h"
 #include "ui/SpyView.h"
@@ -15,6 +16,7 @@ struct MonitorViews {
   SpyView* spies = nullptr;
   PidStatistics* pidStatistics = nullptr;
   ReplayControl* replay = nullptr;
+  HeardView* heard = nullptr;
 };
 
 }  // namespace qw
