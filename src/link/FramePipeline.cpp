@@ -43,11 +43,12 @@ void FramePipeline::ProcessFrame(FrameRecord& record) {
 
   // Header lines start in the colour of AX.25 information frames.
   out.SetTextAttr(settings.Farbe_Header_AX25_Info);
+  // A text source's header is parsed into the record (a header that does not parse is
+  // dropped); a raw source filled the record itself. The observer sees every frame.
+  if (record.fromHeaderText && !ParseMonitorHeader(record.Header(), record)) return;
+  if (observer_ != nullptr) observer_->OnFrame(record, decoded);
   // Frames without information bytes, when only data frames are wanted.
   if (length == 0 && settings.OnlyDataFrames) return;
-  // A text source's header is parsed into the record (a header that does not parse is
-  // dropped); a raw source filled the record itself.
-  if (record.fromHeaderText && !ParseMonitorHeader(record.Header(), record)) return;
   const std::int16_t pid = record.pid;
 
   // Replay record; a failed write ends the program, so nothing more happens.

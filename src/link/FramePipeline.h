@@ -21,6 +21,7 @@
 #include "decode/FrameLayers.h"
 #include "link/FrameConsumer.h"
 #include "link/FrameLog.h"
+#include "link/FrameObserver.h"
 #include "link/FrameSink.h"
 #include "link/PidCounters.h"
 #include "link/ReplayRecorder.h"
@@ -48,6 +49,8 @@ class FramePipeline : public FrameSink {
   // Where every frame goes first (the machine-readable output); null (the default): no
   // log, and nothing is decoded that the display does not show.
   void SetLog(FrameLog* log) { log_ = log; }
+  // Told of every frame whose header parsed, whatever is shown; null: nobody.
+  void SetObserver(FrameObserver* observer) { observer_ = observer; }
 
   // One received frame, the reader's own record: filled by a raw source, or holding a
   // text source's header text, which is parsed into it here. The header search and the
@@ -80,6 +83,7 @@ class FramePipeline : public FrameSink {
   FrameConsumer* consumer_ = nullptr;
   FrameLog* log_ = nullptr;
   FrameLayers layers_;
+  FrameObserver* observer_ = nullptr;
   std::atomic<std::uint32_t> malformed_{0};
 };
 

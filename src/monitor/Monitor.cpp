@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <thread>
 
+#include "decode/Maidenhead.h"
 #include "link/FlexPacketReader.h"
 #include "link/PipeAttachers.h"
 #include "link/ReattachingLink.h"
@@ -90,7 +91,8 @@ Monitor::Monitor(ConsoleBackend& backend)
       bids_(out_),
       messages_(settings_, screen_, screen_.Identity(), bids_),
       broadcasts_(settings_, messages_, screen_),
-      mailSpy_(settings_, messages_, screen_, exit_) {
+      mailSpy_(settings_, messages_, screen_, exit_),
+      heard_(settings_, out_) {
   screen_.SetRefresh(this);
   // The settings' default colours must read on whatever terminal shows them.
   backend_.KeepReadable(DefaultColours());
@@ -154,7 +156,9 @@ void Monitor::StartHooks() {
   views.spies = spies_.get();
   views.pidStatistics = &pidStatistics_;
   views.replay = &replay_;
+  views.heard = &heard_.Window();
   screen_.Connect(views);
+  pipeline_.SetObserver(&heard_);
   pidCounters_.Clear();
   broadcasts_.ClearBcSlots();
   settingsLoad_ = LoadSettings(kSettingsFileName, settings_);
@@ -162,10 +166,13 @@ void Monitor::StartHooks() {
     out_.WriteLine(CannotReadSettingsMessage(kSettingsFileName, settingsLoad_));
     out_.WriteLine(SettingsKeptMessage(kSettingsFileName));
   }
+  heard_.Start();
 }
 
 void Monitor::EndHooks() {
   MonitorLock::Guard hold(lock_);
+  heard_.Window().CloseHeardWindow();
+  heard_.Finish();
   // Capture and archive: the broadcast receptions completed or saved first.
   broadcasts_.SaveBcSlots();
   spies_->CloseAllSpies();
@@ -238,6 +245,10 @@ void Monitor::RunMonitor(const MonitorOptions& options) {
     MonitorLock::Guard hold(lock_);
     if (options.output != nullptr) {
       pipeline_.SetLog(options.output);
+      MachineOutput* output = options.output;
+      heard_.SetStationListener([this, output](const HeardStation& station, HeardChange change) {
+        output->LogHeard(station, change, station.last, LocatorCentre(settings_.MyLocator.View()));
+      });
       // Told on the reader thread, with a frame, under the monitor lock.
       if (!options.outputNoticesElsewhere) {
         options.output->SetNotices([this](std::string_view line) {
@@ -264,6 +275,7 @@ void Monitor::RunMonitor(const MonitorOptions& options) {
   keys_.Shutdown();
   reader->Join();
   pipeline_.SetLog(nullptr);
+  heard_.SetStationListener(nullptr);
   if (options.output != nullptr && !options.outputNoticesElsewhere) options.output->SetNotices(nullptr);
 }
 
@@ -271,6 +283,7 @@ void Monitor::Render(bool atOnce) {
   MonitorLock::Guard hold(lock_);
   int rows = 0, columns = 0;
   if (backend_.TakeResize(rows, columns)) screen_.Resize(rows, columns);
+  heard_.Refresh();
   if (atOnce)
     backend_.RenderNow(vio_);
   else

@@ -16,6 +16,7 @@
 #include "capture/SpyTable.h"
 #include "decode/AprsTelemetryStore.h"
 #include "decode/DecodeContext.h"
+#include "heard/HeardService.h"
 #include "link/FramePipeline.h"
 #include "link/Gp2Pipes.h"
 #include "link/Gp2Variant.h"
@@ -111,6 +112,8 @@ class Monitor : private ScreenRefresh {
   BroadcastReception broadcasts_;
   // The mail-spy capture behind the spies, filing into the same archive.
   MailSpy mailSpy_;
+  // The stations heard and the channel load, from every frame; their window and files.
+  HeardService heard_;
   // Made by the start hook, once the number of file handles for the spies is known.
   std::unique_ptr<SpyTable> spies_;
   std::unique_ptr<Counters> counters_;

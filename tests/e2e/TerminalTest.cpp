@@ -322,3 +322,45 @@ TEST_F(Terminal, ACaptureCutShortFailsAlsoWhenEscEndsTheMonitorLater) {
 
 }  // namespace
 }  // namespace qw::test
+
+namespace qw::test {
+namespace {
+
+// The heard list's window in place of the monitor window, at 80 and at 132 columns: L
+// opens it, O changes its order, Esc gives the monitor window back without ending.
+class HeardWindowInTerminal : public ::testing::TestWithParam<int> {};
+
+TEST_P(HeardWindowInTerminal, OpensSortsAndGivesTheMonitorWindowBack) {
+  if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed (scripts/install-deps.sh installs it)";
+  const int columns = GetParam();
+  TempDir work;
+  Tmux tmux(work.Path());
+  ASSERT_TRUE(tmux.Start(BinDir() + "/quelwick --source demo --rate 50", columns));
+  ASSERT_TRUE(tmux.ScreenShows("AX25░DB0QWK"));
+  tmux.Keys("l");
+  ASSERT_TRUE(tmux.ScreenShows("Gehörte Stationen:")) << tmux.Screen();
+  ASSERT_TRUE(tmux.ScreenShows("Sortiert nach letztem Hören"));
+  const std::vector<std::string> rows = tmux.Rows();
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[1].rfind("Rufzeichen P zuletzt", 0), 0u) << tmux.Screen();
+  EXPECT_EQ(rows[1].find("PIDs") != std::string::npos, columns >= 132) << rows[1];
+  EXPECT_TRUE(tmux.ScreenShows("DB0QWK "));
+  EXPECT_TRUE(tmux.ScreenShows("Kanal, letzte 60 min:"));
+  // The status area stays.
+  EXPECT_TRUE(StatusAtTheBottom(tmux, 25));
+
+  tmux.Keys("o");
+  EXPECT_TRUE(tmux.ScreenShows("Sortiert nach den meisten Rahmen")) << tmux.Screen();
+  tmux.Keys("Escape");
+  EXPECT_TRUE(WaitFor([&] { return tmux.Screen().find("Rufzeichen P zuletzt") == std::string::npos; }))
+      << tmux.Screen();
+  EXPECT_TRUE(tmux.ScreenShows("░░AX25░"));
+  EXPECT_FALSE(tmux.Dead()) << "Esc closed the window, not the program";
+  tmux.Keys("Escape");
+  EXPECT_TRUE(WaitFor([&] { return tmux.Dead(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, HeardWindowInTerminal, ::testing::Values(80, 132));
+
+}  // namespace
+}  // namespace qw::test

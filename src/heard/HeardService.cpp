@@ -1,0 +1,99 @@
+#include "heard/HeardService.h"
+
+#include "decode/Aprs.h"
+#include "decode/AprsFrame.h"
+#include "decode/Maidenhead.h"
+#include "decode/Pids.h"
+#include "heard/HeardIndex.h"
+#include "heard/HeardStateFile.h"
+#include "platform/File.h"
+#include "platform/WholeFile.h"
+
+namespace qw {
+namespace {
+
+// A saved list of the largest size (HeardMax stations and 24 hours of minutes) is well
+// below this.
+constexpr std::size_t kStateFileLimit = 64 * 1024 * 1024;
+
+std::string CodeText(OsCode code) { return "(Fehler " + std::to_string(code) + ")"; }
+
+}  // namespace
+
+HeardService::HeardService(const Settings& settings, ConsoleOutput& out, Syscalls& calls)
+    : settings_(settings),
+      out_(out),
+      calls_(calls),
+      list_(settings.HeardMax),
+      window_(list_, load_, out, settings),
+      aprs_(std::make_unique<AprsResult>()) {}
+
+void HeardService::Tell(std::string_view message) {
+  out_.SetTextAttr(settings_.Farbe_Systemmeldung);
+  out_.WriteLine(message);
+  out_.SetTextAttr(settings_.Farbe_Moni_Default);
+}
+
+void HeardService::Start() {
+  list_.SetLimit(settings_.HeardMax);
+  load_.Configure(settings_.Baud, settings_.TxDelay);
+  if (!settings_.HeardFiles) return;
+  std::string text;
+  const OsCode code = ReadWholeFile(kHeardStateFile, kStateFileLimit, text, calls_);
+  if (code == kErrorFileNotFound || code == kErrorPathNotFound) return;
+  if (code == kNoError && LoadHeardState(text, list_, load_)) return;
+  // A damaged file is set aside, so that it is neither read again nor overwritten.
+  std::string aside(kHeardStateFile);
+  aside += ".bad";
+  const OsCode moved = ReplaceFile(kHeardStateFile, aside, calls_);
+  Tell(" " + std::string(kHeardStateFile) + " ist besch" + "\x84" + "digt " +
+       (code != kNoError ? CodeText(code) : std::string()) +
+       (moved == kNoError ? ", beiseitegelegt als " + aside : ", konnte nicht beiseitegelegt werden"));
+}
+
+void HeardService::Finish() {
+  if (!settings_.HeardFiles) return;
+  if (const OsCode code = WriteWholeFile(kHeardStateFile, SaveHeardState(list_, load_), calls_); code != kNoError)
+    Tell(" Kann " + std::string(kHeardStateFile) + " nicht schreiben " + CodeText(code));
+  WriteIndex(std::chrono::system_clock::now());
+}
+
+void HeardService::WriteIndex(ReceptionTime now) {
+  const std::optional<GeoPoint> home = LocatorCentre(settings_.MyLocator.View());
+  const std::string_view name = settings_.IdxHTML ? kHeardHtmlFile : kHeardTextFile;
+  const std::string content =
+      settings_.IdxHTML ? HeardHtml(list_, load_, home, now) : HeardText(list_, load_, home, now);
+  const OsCode code = WriteWholeFile(name, content, calls_);
+  if (code != kNoError && !indexFailed_) Tell(" Kann " + std::string(name) + " nicht schreiben " + CodeText(code));
+  indexFailed_ = code != kNoError;
+}
+
+void HeardService::OnFrame(const FrameRecord& frame, const FrameLayers* layers) {
+  if (settings_.HeardMax == 0) return;  // no heard list kept
+  const AprsResult* aprs = nullptr;
+  if (layers != nullptr) {
+    // The log decoded the frame already.
+    if (layers->aprs && layers->aprs->type != AprsDataType::None) aprs = &*layers->aprs;
+  } else if (frame.pid == kPidText && IsAprsFrame(frame, frame.Info())) {
+    DecodeAprsInto(frame.Info(), AprsFrameAddresses{frame.fromCall.View(), frame.toCall.View()}, nullptr, *aprs_);
+    if (aprs_->type != AprsDataType::None) aprs = aprs_.get();
+  }
+  const HeardChange change = list_.Hear(frame, aprs);
+  load_.Add(frame.received, HeardList::FrameLength(frame));
+
+  const std::int64_t minute = ChannelLoad::MinuteOf(frame.received);
+  if (listener_ && change != HeardChange::None) {
+    if (HeardStation* station = list_.Find(frame.fromCall.View(), frame.port);
+        station != nullptr && (change != HeardChange::Updated || station->reportedMinute < minute)) {
+      station->reportedMinute = minute;
+      listener_(*station, change);
+    }
+  }
+  // The index at most once a minute, by the frames' own time.
+  if (settings_.HeardFiles && minute != indexMinute_) {
+    if (indexMinute_ >= 0) WriteIndex(frame.received);
+    indexMinute_ = minute;
+  }
+}
+
+}  // namespace qw

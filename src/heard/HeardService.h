@@ -1,0 +1,66 @@
+#pragma once
+// HeardService: the heard list and the channel load kept from every frame the pipeline
+// receives (it is the pipeline's frame observer), their window, and their files: the
+// list and the load saved at the end and loaded at the start ("HEARD.DAT"; a damaged
+// one is reported and set aside as "HEARD.DAT.bad"), and "HEARD.HTM" or "HEARD.TXT"
+// written at most once a minute and at the end.
+//
+// Threads: OnFrame runs on the reader thread with the monitor lock held; the window's
+// calls and Refresh run on the main thread with the lock held; Start and Finish run
+// before the reader starts and after it has ended.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "decode/AprsResult.h"
+#include "heard/ChannelLoad.h"
+#include "heard/HeardList.h"
+#include "heard/HeardWindow.h"
+#include "link/FrameObserver.h"
+#include "platform/Syscalls.h"
+#include "settings/Settings.h"
+#include "ui/ConsoleOutput.h"
+
+namespace qw {
+
+class HeardService : public FrameObserver {
+ public:
+  // Told of a station whose entry a frame created, moved or changed (for the
+  // machine-readable output); `change` says which.
+  using StationListener = std::function<void(const HeardStation& station, HeardChange change)>;
+
+  HeardService(const Settings& settings, ConsoleOutput& out, Syscalls& calls = SystemCalls());
+
+  void SetStationListener(StationListener listener) { listener_ = std::move(listener); }
+
+  // Loads the saved list (when the files are on) and applies HeardMax, Baud and TxDelay.
+  void Start();
+  // Saves the list and writes the index (when the files are on).
+  void Finish();
+
+  void OnFrame(const FrameRecord& frame, const FrameLayers* layers) override;
+  // Main thread, before each render: the window drawn again when due.
+  void Refresh() { window_.Refresh(); }
+
+  HeardList& List() { return list_; }
+  ChannelLoad& Load() { return load_; }
+  HeardWindow& Window() { return window_; }
+
+ private:
+  void WriteIndex(ReceptionTime now);
+  void Tell(std::string_view message);
+
+  const Settings& settings_;
+  ConsoleOutput& out_;
+  Syscalls& calls_;
+  HeardList list_;
+  ChannelLoad load_;
+  HeardWindow window_;
+  StationListener listener_;
+  std::unique_ptr<AprsResult> aprs_;  // the reader's one result, reused (it is large)
+  std::int64_t indexMinute_ = -1;     // the minute the index was last written in
+  bool indexFailed_ = false;
+};
+
+}  // namespace qw

@@ -1,0 +1,105 @@
+// The heard list on disk through the program: HEARD.DAT keeps the list across runs,
+// HEARD.HTM shows it as a table with the load chart (headless Chromium reads it, and a
+// station name full of markup shows as text), and a damaged HEARD.DAT is reported and
+// set aside.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "link/ReplayRecorder.h"
+#include "support/ByteView.h"
+#include "support/ShortText.h"
+#include "testsupport/Chromium.h"
+#include "testsupport/Process.h"
+#include "testsupport/TempDir.h"
+
+namespace qw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quelwick() { return BinDir() + "/quelwick"; }
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Frames from a terminal program's header texts: calls no AX.25 frame could carry.
+void WriteReplay(const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  for (const std::string from : {"<b>DB0EV</b>", "A&amp;\"Q'", "DL9ZZZ"}) {
+    std::uint8_t record[ReplayRecorder::kMaxRecord];
+    const std::string header = "fm " + from + " to CQ ctl UI^ pid F0";
+    const std::size_t size = ReplayRecorder::EncodeRecord(ShortText(header), ByteView(std::string_view("Hallo\r")), record);
+    out.write(reinterpret_cast<const char*>(record), static_cast<std::streamsize>(size));
+  }
+}
+
+ProcessResult RunMonitor(const TempDir& work, const std::string& source) {
+  return RunProcess({{Quelwick(), "--source", source, "--rate", "0", "--once"}, work.Path(), {}, ""});
+}
+
+TEST(HeardFiles, TheListSurvivesARestartAndTheIndexShowsItsTextAsText) {
+  TempDir work;
+  std::ofstream(work / "Moni.Ini", std::ios::binary) << "HeardFiles=true\r\n";
+  const ProcessResult demo = RunMonitor(work, "demo");
+  ASSERT_EQ(demo.exitCode, 0) << demo.errors;
+  const std::string first = ReadAll(work / "HEARD.DAT");
+  ASSERT_EQ(first.rfind("QUELWICK-HEARD 1\n", 0), 0u) << first;
+  EXPECT_NE(first.find("S\tDB0QWK\t"), std::string::npos);
+  EXPECT_TRUE(fs::exists(work / "HEARD.HTM"));
+
+  WriteReplay(work / "calls.rpl");
+  const ProcessResult replay = RunMonitor(work, "replay:" + (work / "calls.rpl"));
+  ASSERT_EQ(replay.exitCode, 0) << replay.errors;
+  const std::string second = ReadAll(work / "HEARD.DAT");
+  EXPECT_NE(second.find("S\tDB0QWK\t"), std::string::npos) << "the demo's stations were loaded again";
+  EXPECT_NE(second.find("S\tDL9ZZZ\t"), std::string::npos);
+
+  const std::string chromium = FindChromium();
+  if (chromium.empty()) GTEST_SKIP() << "chromium is not installed";
+  const DomDump dump = DumpDom(chromium, FileUrl(work / "HEARD.HTM"));
+  ASSERT_TRUE(dump.ok) << dump.errors;
+  const Dom dom = ReadDom(dump.dom);
+  EXPECT_EQ(dom.Count("table"), 1u);
+  EXPECT_EQ(dom.Count("svg"), 1u);
+  EXPECT_GE(dom.Count("rect"), 96u) << "a bar for each quarter hour";
+  EXPECT_EQ(dom.Count("b"), 0u) << "received text became markup";
+  EXPECT_EQ(dom.Count("script"), 0u);
+  bool hostile = false, entity = false, demoStation = false;
+  for (const DomElement& element : dom.elements) {
+    if (element.name != "td") continue;
+    hostile = hostile || element.text == "<b>DB0EV</b>";
+    entity = entity || element.text == "A&amp;\"Q'";
+    demoStation = demoStation || element.text == "DB0QWK";
+  }
+  EXPECT_TRUE(hostile);
+  EXPECT_TRUE(entity);
+  EXPECT_TRUE(demoStation);
+}
+
+TEST(HeardFiles, ADamagedStateFileIsReportedAndSetAside) {
+  TempDir work;
+  std::ofstream(work / "Moni.Ini", std::ios::binary) << "HeardFiles=true\r\nIdxHTML=false\r\n";
+  std::ofstream(work / "HEARD.DAT", std::ios::binary) << "QUELWICK-HEARD 1\nS\tbroken\n";
+  WriteReplay(work / "calls.rpl");
+  const ProcessResult run = RunMonitor(work, "replay:" + (work / "calls.rpl"));
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_NE(run.output.find("HEARD.DAT ist besch"), std::string::npos) << run.output;
+  EXPECT_EQ(ReadAll(work / "HEARD.DAT.bad"), "QUELWICK-HEARD 1\nS\tbroken\n");
+  EXPECT_NE(ReadAll(work / "HEARD.DAT").find("S\tDL9ZZZ\t"), std::string::npos);
+  EXPECT_NE(ReadAll(work / "HEARD.TXT").find("DL9ZZZ"), std::string::npos);
+  EXPECT_FALSE(fs::exists(work / "HEARD.HTM"));
+}
+
+}  // namespace
+}  // namespace qw::test
