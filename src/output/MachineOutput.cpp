@@ -9,7 +9,7 @@
 
 namespace qw {
 
-MachineOutput::MachineOutput(std::string receiver) : writer_(std::move(receiver)) {}
+MachineOutput::MachineOutput(std::string receiver) : writer_(receiver), heardWriter_(std::move(receiver)) {}
 
 MachineOutput::~MachineOutput() { Finish(); }
 
@@ -47,6 +47,12 @@ void MachineOutput::LogFrame(const FrameRecord& record, const FrameLayers& layer
 
 void MachineOutput::LogMalformedFrame(std::string_view reason, ByteView bytes) {
   Emit(writer_.Malformed(std::chrono::system_clock::now(), reason, bytes));
+}
+
+void MachineOutput::LogHeard(const HeardStation& station, HeardChange change, ReceptionTime when,
+                             const std::optional<GeoPoint>& home) {
+  if (!json_) return;
+  json_->Push(heardWriter_.Station(station, change, when, home));
 }
 
 void MachineOutput::Emit(std::string_view object) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "link/FrameLog.h"
 #include "mqtt/MqttClient.h"
 #include "output/JsonFrame.h"
+#include "output/JsonHeard.h"
 #include "output/LineQueue.h"
 
 namespace qw {
@@ -43,6 +45,11 @@ class MachineOutput : public FrameLog, private MqttClient::Listener {
   // A frame that a source received and left out as malformed, at the time it comes.
   void LogMalformedFrame(std::string_view reason, ByteView bytes) override;
 
+  // A station of the heard list, to the JSON Lines file only (an MQTT subscriber takes
+  // frames, so the broker gets none of these).
+  void LogHeard(const HeardStation& station, HeardChange change, ReceptionTime when,
+                const std::optional<GeoPoint>& home);
+
   // Writes and sends what waits, ends the threads and tells what is left to tell.
   void Finish();
 
@@ -52,6 +59,7 @@ class MachineOutput : public FrameLog, private MqttClient::Listener {
   void TellNotices();
 
   JsonFrameWriter writer_;
+  JsonHeardWriter heardWriter_;
   std::unique_ptr<LineQueue> json_;
   std::unique_ptr<MqttClient> mqtt_;
   NoticeFunction notices_;
