@@ -28,12 +28,17 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   return parts;
 }
 
+// The frame objects of a JSON Lines output (the heard list's objects between them are
+// left out).
 std::vector<rapidjson::Document> Objects(const std::string& lines) {
   std::vector<rapidjson::Document> objects;
   for (const std::string& line : Split(lines, '\n')) {
-    objects.emplace_back();
-    objects.back().Parse(line.c_str());
-    EXPECT_FALSE(objects.back().HasParseError()) << line;
+    rapidjson::Document object;
+    object.Parse(line.c_str());
+    EXPECT_FALSE(object.HasParseError()) << line;
+    const auto type = object.FindMember("type");
+    if (type != object.MemberEnd() && type->value.IsString() && std::string(type->value.GetString()) == "heard") continue;
+    objects.push_back(std::move(object));
   }
   return objects;
 }
@@ -148,7 +153,7 @@ TEST_F(JsonOut, OnStdoutItTakesThePlaceOfTheScreenAndHoldsWhatTheDisplayHides) {
   const ProcessResult file =
       RunProcess({{Quelwick(), "--source", "pcap:" + work / "scene.pcap", "--json-out", work / "f.jsonl"}, work.Path(), {}, ""});
   ASSERT_EQ(file.exitCode, 0) << file.errors;
-  EXPECT_EQ(objects.size(), Split(ReadFileBytes(work / "f.jsonl"), '\n').size());
+  EXPECT_EQ(objects.size(), Objects(ReadFileBytes(work / "f.jsonl")).size());
   EXPECT_NE(file.output.find("AX25"), std::string::npos);  // beside the line-mode text
   EXPECT_EQ(all.output.find("AX25"), std::string::npos);  // no screen text in between
   for (const rapidjson::Document& object : objects) {

@@ -93,15 +93,17 @@ TEST_F(MqttEndToEnd, ACentralMonitorShowsEveryFrameOfTwoReceiversAndSurvivesABro
   const std::vector<std::string> lines2 = HeaderLines(site2.output);
   ASSERT_GT(lines1.size(), 50u);
   ASSERT_EQ(lines2.size(), 2u);  // SABM and UA carry no information bytes: not shown by default
-  const int published = Count(ReadFileBytes(work / "site1.jsonl"), "\n") + Count(ReadFileBytes(work / "site2.jsonl"), "\n");
-  EXPECT_EQ(Count(ReadFileBytes(work / "site2.jsonl"), "\n"), 4);
+  // Frame objects (the logs also hold the heard list's objects, which are never published).
+  const std::string frame = "{\"type\":\"frame\"";
+  const int published = Count(ReadFileBytes(work / "site1.jsonl"), frame) + Count(ReadFileBytes(work / "site2.jsonl"), frame);
+  EXPECT_EQ(Count(ReadFileBytes(work / "site2.jsonl"), frame), 4);
 
   // Every frame of both, as its receiver showed it, with the receiver's name in front;
   // and every frame, shown or not, in the central monitor's own JSON log.
   ASSERT_TRUE(WaitFor([&] {
     return Count(shown(), "site1:" + kHeaderLabel) == static_cast<int>(lines1.size()) &&
            Count(shown(), "site2:" + kHeaderLabel) == 2 &&
-           Count(ReadFileBytes(work / "central.jsonl"), "\n") == published;
+           Count(ReadFileBytes(work / "central.jsonl"), frame) == published;
   })) << shown();
   EXPECT_EQ(Count(ReadFileBytes(work / "central.jsonl"), "\"source\":\"site2\""), 4);
   const std::string all = shown();
