@@ -193,6 +193,10 @@ void SpyAndMailSpy(benchmark::State& state) {
   RunMonitor(state, state.range(0), "Spy=true\r\nMailSpy=true\r\n", {});
 }
 
+// The costs of the outputs and displays that are off by default, each on its own.
+void JsonOut(benchmark::State& state) { RunMonitor(state, state.range(0), {}, {"--json-out", "/dev/null"}); }
+void ShowBad(benchmark::State& state) { RunMonitor(state, state.range(0), "ShowBad=true\r\n", {}); }
+
 BENCHMARK(Defaults)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SpyAndMailSpy)
     ->Arg(10'000)
@@ -201,5 +205,7 @@ BENCHMARK(SpyAndMailSpy)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK(JsonOut)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ShowBad)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
