@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,8 +34,9 @@ class MqttFrameReader {
 
  private:
   std::array<char, kMaxObject + 1> text_{};
-  std::array<char, 64 * 1024> values_{};
-  std::array<char, 16 * 1024> parse_{};
+  // The parser's pools: chunk headers live at their start, so they are aligned as one.
+  alignas(std::max_align_t) std::array<char, 64 * 1024> values_{};
+  alignas(std::max_align_t) std::array<char, 16 * 1024> parse_{};
   std::array<std::uint8_t, FrameRecord::kMaxRaw> raw_{};
 };
 
