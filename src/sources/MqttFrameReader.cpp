@@ -161,36 +161,38 @@ bool MqttFrameReader::Read(ByteView object, FrameRecord& record, std::string_vie
     reason = "kein JSON-Objekt";
     return false;
   }
-  if (StringOf(document, "type") != "frame") {
+  // Looked up through a const reference: the library's const iterators compare cleanly.
+  const Value& root = document;
+  if (StringOf(root, "type") != "frame") {
     reason = "kein Rahmen";
     return false;
   }
-  if (document.HasMember("malformed")) {
+  if (root.HasMember("malformed")) {
     reason = "beim Empfänger fehlerhaft"_cp;
     return false;
   }
   WallTime time;
-  if (!ParseIsoUtc(StringOf(document, "time"), time)) {
+  if (!ParseIsoUtc(StringOf(root, "time"), time)) {
     reason = "Zeit fehlerhaft";
     return false;
   }
   std::uint8_t kissPort = 0;
-  const auto port = document.FindMember("port");
-  if (port != document.MemberEnd() && port->value.IsUint() && port->value.GetUint() >= 1 &&
+  const auto port = root.FindMember("port");
+  if (port != root.MemberEnd() && port->value.IsUint() && port->value.GetUint() >= 1 &&
       port->value.GetUint() <= 16)
     kissPort = static_cast<std::uint8_t>(port->value.GetUint() - 1);
 
   // The receiver knew the link's modulus (it heard the link set up); its word holds.
-  const auto modulo = document.FindMember("modulo");
-  bool modulo128 = modulo != document.MemberEnd() && modulo->value.IsUint() && modulo->value.GetUint() == 128;
+  const auto modulo = root.FindMember("modulo");
+  bool modulo128 = modulo != root.MemberEnd() && modulo->value.IsUint() && modulo->value.GetUint() == 128;
   std::size_t length = 0;
-  const std::string_view rawHex = StringOf(document, "raw");
+  const std::string_view rawHex = StringOf(root, "raw");
   if (!rawHex.empty()) {
     if (!AppendHex(rawHex, raw_, length)) {
       reason = "Hex in raw fehlerhaft";
       return false;
     }
-  } else if (!BuildFromMembers(document, raw_, length, modulo128, reason)) {
+  } else if (!BuildFromMembers(root, raw_, length, modulo128, reason)) {
     return false;
   }
   const Ax25DecodeResult result = RawToFrameRecord(ByteView(raw_.data(), length), modulo128, time, record, kissPort);
@@ -198,7 +200,7 @@ bool MqttFrameReader::Read(ByteView object, FrameRecord& record, std::string_vie
     reason = MalformedReason(result);
     return false;
   }
-  record.receiver = ReceiverNameText(StringOf(document, "source"), kMaxReceiverName);
+  record.receiver = ReceiverNameText(StringOf(root, "source"), kMaxReceiverName);
   return true;
 }
 
