@@ -115,9 +115,10 @@ bool MailIndex::AppendMailIndexLine(std::string_view line) {
   bool created = false;
   OsCode code = OpenIndex(file, path, kMailIndexHead, created);
   if (code == kNoError) code = AppendLine(file, line);
+  // The line is in once it is written: a close that fails then is told, but the new
+  // index that the line names stays.
   if (file.IsOpen()) {
-    const OsCode closed = file.Close();
-    if (code == kNoError) code = closed;
+    if (const OsCode closed = file.Close(); closed != kNoError && code == kNoError) Fault(path, closed);
   }
   return code == kNoError || Fault(path, code);
 }
@@ -176,6 +177,9 @@ void MailIndex::AddMessage(const MessageHeader& header, const ShortText& boardDi
     }
     whole = AddToIndex(boardIndex, head, line, header, fromBoard, "../", html);
   }
+  // A date index entry links to the board index: when that could not be made (told
+  // already), the message gets no date entry, so no link leads nowhere.
+  if (!whole && !PathExists(Path(boardIndex), calls_)) return;
 
   {
     const LocalTime today = clock_();

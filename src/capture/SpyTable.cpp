@@ -135,7 +135,11 @@ int SpyTable::OpenSpy(int freeSlot, const FrameRecord& record, std::int32_t key)
 
   if (settings_.Spy) {
     bool created = false;
-    if (!StartSpyFile(entry, record, created)) {
+    // A spy file that cannot be had (a full disk, say; told to the user) does not stop
+    // the capture: the connection is followed without it, and the mail-spy capture
+    // gets every frame.
+    bool noRoom = false;
+    if (!StartSpyFile(entry, record, created, noRoom) && noRoom) {
       entry.Clear();
       return 0;
     }
@@ -179,7 +183,7 @@ void SpyTable::CloseSpyFile(File& file, const SpyEntry& entry) {
 // writes the opening block and closes it again. False when the file cannot be had; a
 // file just made whose header block failed is deleted again, so that the next opening
 // makes it whole (and lists it in the index).
-bool SpyTable::StartSpyFile(SpyEntry& entry, const FrameRecord& record, bool& created) {
+bool SpyTable::StartSpyFile(SpyEntry& entry, const FrameRecord& record, bool& created, bool& noRoom) {
   bool exists = false;
   {
     File probe(calls_);
@@ -190,7 +194,10 @@ bool SpyTable::StartSpyFile(SpyEntry& entry, const FrameRecord& record, bool& cr
         break;
       }
       // Too many files open: the oldest spies make room, one at a time.
-      if (CloseOldestSpy() == 0) return false;
+      if (CloseOldestSpy() == 0) {
+        noRoom = true;
+        return false;
+      }
     }
   }
 

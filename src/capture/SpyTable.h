@@ -96,7 +96,9 @@ class SpyTable : public SpyView {
  private:
   SpyEntry* EntryAt(int slot);
   int OpenSpy(int freeSlot, const FrameRecord& record, std::int32_t key);
-  bool StartSpyFile(SpyEntry& entry, const FrameRecord& record, bool& created);
+  // False when the file could not be had; noRoom: because too many files are open and
+  // no spy is left to close.
+  bool StartSpyFile(SpyEntry& entry, const FrameRecord& record, bool& created, bool& noRoom);
   MakeDirResult MakeSpyDir();
   void FlushSlots(SpyEntry& entry, int slot, int d, int from, int to);
   void FlushAllSlots(SpyEntry& entry, int slot, int d);

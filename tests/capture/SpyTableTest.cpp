@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CaptureRig.h"
+#include "ui/FileFaultReport.h"
 #include "capture/ConnectionKey.h"
 #include "capture/SpyIndex.h"
 #include "platform/Cp850.h"
@@ -322,14 +323,21 @@ TEST_F(SpyTableTest, ASpyDirectoryThatCannotBeMadeSwitchesSpyOff) {
   EXPECT_EQ(table->OpenSpyCount(), 1);
 }
 
-TEST_F(SpyTableTest, ASpyFileThatCannotBeCreatedDropsTheFrame) {
+TEST_F(SpyTableTest, ASpyFileThatCannotBeCreatedIsToldAndTheConnectionFollowedWithoutIt) {
+  FileFaultReport faults(console.Out(), settings);
+  table->SetFaultReport(faults);
   std::filesystem::create_directory(dir.Path() + "/SPY");
   std::filesystem::create_directory(dir.Path() + "/SPY/272809.TXT");  // a directory in the way
   Capture(IFrame("ALPHA", "BRAVO", 0), "one");
-  EXPECT_FALSE(table->SpyInUse(1));
-  EXPECT_EQ(table->OpenSpyCount(), 0);
-  EXPECT_TRUE(observer.events.empty());
-  EXPECT_TRUE(console.MonitorLines().empty());
+  // The mail-spy capture behind the table still gets the connection and its frames.
+  EXPECT_TRUE(table->SpyInUse(1));
+  EXPECT_EQ(table->OpenSpyCount(), 1);
+  ASSERT_FALSE(observer.events.empty());
+  EXPECT_EQ(observer.events[0], "start 1 ALPHA>BRAVO");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/SPY_IDX.HTM"));
+  const std::vector<std::string> lines = console.MonitorLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "Kann " + dir.Path() + "/SPY\\272809.TXT nicht schreiben (Zugriff verweigert, Fehler 5)");
 }
 
 // Opens for reading of the spy files fail with "too many open files" while `failures` lasts.
