@@ -1,6 +1,7 @@
 #include "output/JsonFrame.h"
 
 #include <array>
+#include <chrono>
 
 #include "output/JsonLayers.h"
 #include "support/IsoTime.h"
@@ -104,8 +105,19 @@ void JsonFrameWriter::Begin(ReceptionTime received, std::string_view receiver) {
   Key(writer_, "type");
   Utf8String(writer_, "frame");
   Key(writer_, "time");
-  std::array<char, 32> time;
-  writer_.String(time.data(), static_cast<rapidjson::SizeType>(FormatIsoUtc(received, time)));
+  // The date and time of day are formatted once a second; the milliseconds every time.
+  const auto sinceEpoch = received.time_since_epoch();
+  const auto second = std::chrono::floor<std::chrono::seconds>(sinceEpoch);
+  if (second != timeSecond_ || timeLength_ == 0) {
+    timeSecond_ = second;
+    timeLength_ = FormatIsoUtc(received, time_);
+  } else {
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch - second).count();
+    time_[timeLength_ - 4] = static_cast<char>('0' + millis / 100);
+    time_[timeLength_ - 3] = static_cast<char>('0' + millis / 10 % 10);
+    time_[timeLength_ - 2] = static_cast<char>('0' + millis % 10);
+  }
+  PlainString(writer_, std::string_view(time_.data(), timeLength_));
   Key(writer_, "source");
   TextString(writer_, receiver);
 }

@@ -8,6 +8,9 @@
 // The writer keeps its buffer from one object to the next: no heap allocation per frame
 // once it has grown to the largest object.
 
+#include <array>
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -33,6 +36,9 @@ class JsonFrameWriter {
   void Begin(ReceptionTime received, std::string_view receiver);
 
   std::string receiver_;
+  std::chrono::seconds timeSecond_{};
+  std::array<char, 32> time_{};
+  std::size_t timeLength_ = 0;
   JsonBuffer buffer_;
   JsonWriter writer_{buffer_};
 };

@@ -11,15 +11,27 @@ constexpr std::size_t kScratch = 4096;
 
 }  // namespace
 
+void PlainString(JsonWriter& w, std::string_view text) {
+  std::array<char, kScratch> scratch;
+  const std::size_t count = text.size() < kScratch - 2 ? text.size() : kScratch - 2;
+  scratch[0] = '"';
+  for (std::size_t i = 0; i < count; ++i) scratch[i + 1] = text[i];
+  scratch[count + 1] = '"';
+  w.RawValue(scratch.data(), count + 2, rapidjson::kStringType);
+}
+
 void HexString(JsonWriter& w, ByteView bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::array<char, kScratch> scratch;
-  const std::size_t count = bytes.size() < kScratch / 2 ? bytes.size() : kScratch / 2;
+  const std::size_t count = bytes.size() < (kScratch - 2) / 2 ? bytes.size() : (kScratch - 2) / 2;
+  // Hex digits need no escaping: written as they are, in quotes.
+  scratch[0] = '"';
   for (std::size_t i = 0; i < count; ++i) {
-    scratch[2 * i] = kDigits[bytes[i] >> 4];
-    scratch[2 * i + 1] = kDigits[bytes[i] & 0x0F];
+    scratch[1 + 2 * i] = kDigits[bytes[i] >> 4];
+    scratch[2 + 2 * i] = kDigits[bytes[i] & 0x0F];
   }
-  w.String(scratch.data(), static_cast<rapidjson::SizeType>(2 * count));
+  scratch[1 + 2 * count] = '"';
+  w.RawValue(scratch.data(), 2 * count + 2, rapidjson::kStringType);
 }
 
 bool IsValidUtf8(std::string_view bytes) {
@@ -84,7 +96,7 @@ void IpAddressString(JsonWriter& w, const std::array<std::uint8_t, 4>& address) 
     if (b >= 10) text[length++] = static_cast<char>('0' + b / 10 % 10);
     text[length++] = static_cast<char>('0' + b % 10);
   }
-  w.String(text.data(), static_cast<rapidjson::SizeType>(length));
+  PlainString(w, std::string_view(text.data(), length));
 }
 
 }  // namespace qw

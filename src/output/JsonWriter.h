@@ -26,6 +26,8 @@ inline void Utf8String(JsonWriter& w, std::string_view text) {
   w.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
 }
 
+// A string of characters that need no escaping (digits, letters, "-:.").
+void PlainString(JsonWriter& w, std::string_view text);
 // The bytes as lower-case hexadecimal.
 void HexString(JsonWriter& w, ByteView bytes);
 // Received text: valid UTF-8 as it is, otherwise every byte as its CP850 character.

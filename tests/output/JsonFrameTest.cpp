@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <set>
+#include <utility>
 #include <string>
 
 #include "ax25/Ax25Frame.h"
@@ -129,6 +130,20 @@ TEST(JsonFrame, TextIsUtf8AsItIsAndOtherBytesAsCp850) {
   EXPECT_EQ(Str(o["text"]), "Grüße");
   EXPECT_EQ(Str(o["info"]), "4772" "81e1" "65");
   EXPECT_FALSE(o.HasMember("raw"));  // a source without raw frames
+}
+
+TEST(JsonFrame, TimesWithinASecondAndAcrossIt) {
+  JsonFrameWriter writer("rx");
+  FrameRecord record;
+  FrameLayers none;
+  const std::pair<int, std::string> cases[] = {
+      {0, "2026-12-22T06:39:48.123Z"},   {5, "2026-12-22T06:39:48.128Z"},    {877, "2026-12-22T06:39:49.000Z"},
+      {878, "2026-12-22T06:39:49.001Z"}, {-124, "2026-12-22T06:39:47.999Z"}, {86400000, "2026-12-23T06:39:48.123Z"},
+  };
+  for (const auto& [offsetMs, text] : cases) {
+    record.received = kTime + std::chrono::milliseconds(offsetMs);
+    EXPECT_EQ(Str(Parse(writer.Frame(record, none))["time"]), text) << offsetMs;
+  }
 }
 
 TEST(JsonFrame, AFrameHeardByAnotherReceiverKeepsItsName) {
