@@ -23,7 +23,7 @@ std::string FileFaultReport::Line(std::string_view path, OsCode code, std::strin
 
 void FileFaultReport::Report(FileKind kind, std::string_view path, OsCode code, std::string_view note) {
   OsCode& told = told_[static_cast<std::size_t>(kind)];
-  if (code == kNoError || told == code) return;
+  if (code == kNoError || told != kNoError) return;
   told = code;
   ++lines_;
   if (out_ == nullptr) return;

@@ -7,9 +7,9 @@
 //   Kann BBS\ALL\INDEX.HTM nicht schreiben (Datenträger voll, Fehler 112)
 //
 // with, where a message could not be stored, where its text was kept. Each kind of file
-// tells a reason once: further failures of that kind with the same reason stay silent
-// until a write of that kind succeeds again (Recovered), so a full disk gives one line,
-// not one per frame. Receiving goes on in every case.
+// is told once: further failures of that kind stay silent until a write of that kind
+// succeeds again (Recovered), so a full disk gives a line per kind, not one per frame.
+// Receiving goes on in every case.
 //
 // Threads: called under the monitor lock (the callers' own rule for the console).
 
@@ -48,7 +48,7 @@ class FileFaultReport {
   // `path` could not be written for `code`; `note` (may be empty) is added after a
   // comma: where the text of an unstored message was kept, say.
   void Report(FileKind kind, std::string_view path, OsCode code, std::string_view note = {});
-  // A write of this kind went through: the next failure is told again.
+  // A write of this kind went through: its next failure is told again.
   void Recovered(FileKind kind) { told_[static_cast<std::size_t>(kind)] = kNoError; }
 
   // Lines written so far (tests).

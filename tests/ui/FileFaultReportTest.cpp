@@ -11,7 +11,7 @@
 namespace qw {
 namespace {
 
-TEST(FileFaultReport, TellsEachKindAndReasonOnceUntilAWriteGoesThroughAgain) {
+TEST(FileFaultReport, TellsEachKindOnceUntilAWriteGoesThroughAgain) {
   MemoryConsole console;
   Settings settings;
   FileFaultReport faults(console.Out(), settings);
@@ -20,7 +20,7 @@ TEST(FileFaultReport, TellsEachKindAndReasonOnceUntilAWriteGoesThroughAgain) {
   faults.Report(FileKind::kMailIndex, "BBS\\ALL/INDEX.HTM", kErrorDiskFull);
   faults.Report(FileKind::kMailIndex, "BBS\\OS2/INDEX.HTM", kErrorDiskFull);  // the same trouble
   faults.Report(FileKind::kSpy, "SPY\\272809.TXT", kErrorDiskFull);             // another kind
-  faults.Report(FileKind::kMailIndex, "BBS\\ALL/INDEX.HTM", kErrorAccessDenied);  // another reason
+  faults.Report(FileKind::kMailIndex, "BBS\\ALL/INDEX.HTM", kErrorAccessDenied);  // what follows from it
   faults.Recovered(FileKind::kSpy);
   faults.Report(FileKind::kSpy, "SPY\\272809.TXT", kErrorDiskFull);
   faults.Report(FileKind::kMessage, "BBS\\ALL\\1.Txt", kErrorGenFailure, "Nachricht bleibt in $mspy$1.TXT");
@@ -29,11 +29,10 @@ TEST(FileFaultReport, TellsEachKindAndReasonOnceUntilAWriteGoesThroughAgain) {
                 "half a line",
                 "Kann BBS\\ALL/INDEX.HTM nicht schreiben (Datentr\x84ger voll, Fehler 112)",
                 "Kann SPY\\272809.TXT nicht schreiben (Datentr\x84ger voll, Fehler 112)",
-                "Kann BBS\\ALL/INDEX.HTM nicht schreiben (Zugriff verweigert, Fehler 5)",
                 "Kann SPY\\272809.TXT nicht schreiben (Datentr\x84ger voll, Fehler 112)",
                 "Kann BBS\\ALL\\1.Txt nicht schreiben (Ein-/Ausgabefehler, Fehler 31), Nachricht bleibt in $mspy$1.TXT",
             }));
-  EXPECT_EQ(faults.LinesWritten(), 5);
+  EXPECT_EQ(faults.LinesWritten(), 4);
   // The colour the frames were written in is back.
   EXPECT_EQ(console.Out().TextAttr(), 0x1E);
 }
