@@ -11,7 +11,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +19,7 @@
 #include "FuzzSupport.h"
 #include "decode/DecodeContext.h"
 #include "link/FramePipeline.h"
+#include "link/LinkClosedFlag.h"
 #include "link/LinkReader.h"
 #include "link/PidCounters.h"
 #include "link/ReplayRecorder.h"
@@ -115,7 +115,7 @@ struct ReaderRig {
   ReplayRecorder replay{console.out, exit};
   PidCounters counters;
   FramePipeline pipeline{ctx, speaker, replay, counters, lock, exit};
-  std::atomic<bool> linkClosed{false};
+  LinkClosedFlag linkClosed;
 };
 
 }  // namespace qw::fuzz

@@ -26,6 +26,9 @@ bool Same(const qw::Settings& a, const qw::Settings& b) {
       case qw::SettingType::Text:
         if ((a.*row.text).View() != (b.*row.text).View()) return false;
         break;
+      case qw::SettingType::Number:
+        if (a.*row.number != b.*row.number) return false;
+        break;
     }
   }
   return true;
