@@ -111,10 +111,10 @@ std::string HeardHtml(const HeardList& list, const ChannelLoad& load, const std:
 
 std::string HeardText(const HeardList& list, const ChannelLoad& load, const std::optional<GeoPoint>& home,
                       ReceptionTime now) {
-  std::string out = "Geh" + std::string("ö"_cp) + "rte Stationen, Stand " + HeardDateTime(now) + ", " +
+  std::string out = "Geh\x94rte Stationen, Stand " + HeardDateTime(now) + ", " +
                     std::to_string(list.Size()) + " Stationen\r\n\r\n" + HeardHeading(80) + "\r\n";
   for (const HeardStation* s : list.Sorted(HeardOrder::LastHeard)) out += HeardRow(*s, 80, home) + "\r\n";
-  out += "\r\nKanalbelegung (gesch" + std::string("ä"_cp) + "tzt) je Viertelstunde der letzten 24 Stunden:\r\n";
+  out += "\r\nKanalbelegung (gesch\x84tzt) je Viertelstunde der letzten 24 Stunden:\r\n";
   for (int bar = kChartBars - 1; bar >= 0; --bar) {
     const double share = BarShare(load, now, bar);
     if (share > 0) out += "vor " + std::to_string(bar * kMinutesPerBar) + " min: " + Percent(share) + "\r\n";

@@ -5,7 +5,6 @@
 #include <ctime>
 
 #include "decode/AprsSymbols.h"
-#include "platform/Cp850.h"
 
 namespace qw {
 namespace {
@@ -34,7 +33,7 @@ std::string Minutes(double degrees, int degreeDigits, char positive, char negati
     ++whole;
   }
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%0*d%s%05.2f'%c", degreeDigits, whole, std::string("°"_cp).c_str(), minutes,
+  std::snprintf(buffer, sizeof buffer, "%0*d%s%05.2f'%c", degreeDigits, whole, std::string("\xF8").c_str(), minutes,
                 degrees < 0 ? negative : positive);
   return buffer;
 }
@@ -98,17 +97,17 @@ std::string HeardDistance(const HeardStation& s, const std::optional<GeoPoint>& 
   const GeoPoint there{*s.latitude, *s.longitude};
   char buffer[40];
   std::snprintf(buffer, sizeof buffer, "%.1f km %03.0f%s", DistanceKm(*home, there), BearingDeg(*home, there),
-                std::string("°"_cp).c_str());
+                std::string("\xF8").c_str());
   return buffer;
 }
 
 std::string HeardHeading(int width) {
   std::string row = Fit("Rufzeichen", 10) + " P " + Fit("zuletzt", 8) + " " + Fit("zuerst", 8) + " " +
                     Fit("Rahmen", 6, true) + " " + Fit("Bytes", 7, true) + " " + Fit("Arten", 8) + " " +
-                    Fit("geh" + std::string("ö"_cp) + "rt", 13) + " ";
+                    Fit("geh" + std::string("\x94") + "rt", 13) + " ";
   if (width >= 132) {
     row += Fit("Entfernung", 15) + " " + Fit("PIDs", 12) + " " + Fit("Position", 22) + " Symbol / Ger" +
-           std::string("ä"_cp) + "t";
+           std::string("\x84") + "t";
   } else {
     row += "Entfernung";
   }

@@ -6,7 +6,6 @@
 
 #include "decode/Maidenhead.h"
 #include "heard/HeardText.h"
-#include "platform/Cp850.h"
 
 namespace qw {
 namespace {
@@ -90,11 +89,11 @@ void HeardWindow::Draw() {
     grid_.Write(text);
   };
 
-  std::string title = " Geh" + std::string("ö"_cp) + "rte Stationen: " + std::to_string(list_.Size()) +
+  std::string title = " Geh" + std::string("\x94") + "rte Stationen: " + std::to_string(list_.Size()) +
                       "   Sortiert nach " +
-                      (order_ == HeardOrder::LastHeard ? std::string("letztem H") + std::string("ö"_cp) + "ren"
+                      (order_ == HeardOrder::LastHeard ? std::string("letztem H") + std::string("\x94") + "ren"
                                                        : std::string("den meisten Rahmen")) +
-                      " (O)   L/Esc=zur" + std::string("ü"_cp) + "ck";
+                      " (O)   L/Esc=zur" + std::string("\x81") + "ck";
   row(1, settings_.Farbe_Systemmeldung, title);
   row(2, settings_.Farbe_Header_AX25_Info, HeardHeading(width));
 
