@@ -37,6 +37,8 @@ bool MachineOutput::OpenMqtt(const MqttEndpoint& endpoint, const MqttLogin& logi
     error = "cannot start the MQTT client's thread";
     return false;
   }
+  // Told with the first frame, as the KISS client tells its first connection.
+  OnMqttNotice(" " + client->Endpoint().Name() + ": verbunden");
   mqtt_ = std::move(client);
   return true;
 }

@@ -27,6 +27,8 @@ bool MqttSource::Open(std::string& error) {
     error = "cannot start the MQTT client's thread";
     return false;
   }
+  // Told with the first Next, once someone listens, as the KISS client does.
+  Push(true, " " + client_.Endpoint().Name() + ": verbunden");
   return true;
 }
 

@@ -84,6 +84,7 @@ TEST_F(MqttEndToEnd, ACentralMonitorShowsEveryFrameOfTwoReceiversAndSurvivesABro
   BackgroundProcess subscriber(central);
   auto shown = [&] { return ReadFileBytes(work / "central.txt"); };
   ASSERT_TRUE(WaitFor([&] { return shown().find(" Quelle: mqtt:") != std::string::npos; })) << shown();
+  ASSERT_TRUE(WaitFor([&] { return shown().find("/quelwick/#: verbunden") != std::string::npos; })) << shown();
 
   const ProcessResult site1 = Publish("scene.pcap", "site1");
   ASSERT_EQ(site1.exitCode, 0) << site1.errors;
@@ -124,8 +125,13 @@ TEST_F(MqttEndToEnd, ACentralMonitorShowsEveryFrameOfTwoReceiversAndSurvivesABro
   ASSERT_TRUE(WaitFor([&] { return shown().find("Verbindung getrennt") != std::string::npos; })) << shown();
   ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(work / "site3.txt").find("Verbindung getrennt") != std::string::npos; }));
   ASSERT_TRUE(broker.Start());
-  ASSERT_TRUE(WaitFor([&] { return shown().find(": verbunden") != std::string::npos; })) << shown();
-  ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(work / "site3.txt").find(": verbunden") != std::string::npos; }));
+  // Connected again: told after the loss (the first connection was told at the start).
+  auto reconnected = [](const std::string& text) {
+    const std::size_t lost = text.find("Verbindung getrennt");
+    return lost != std::string::npos && text.find(": verbunden", lost) != std::string::npos;
+  };
+  ASSERT_TRUE(WaitFor([&] { return reconnected(shown()); })) << shown();
+  ASSERT_TRUE(WaitFor([&] { return reconnected(ReadFileBytes(work / "site3.txt")); }));
   // Frames published after both are back arrive.
   const std::string atReconnect = shown();
   const int before = Count(atReconnect.substr(atReconnect.rfind(": verbunden")), "site3:" + kHeaderLabel);
