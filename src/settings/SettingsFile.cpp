@@ -146,20 +146,10 @@ std::string SettingsText(const char* fileName, const ShortText& headerText, cons
 SaveSettingsResult SaveSettings(const char* fileName, const ShortText& headerText, const Settings& settings,
                                 const LocalTime& now, Syscalls& calls) {
   // Written beside the old file and renamed over it once complete, so that a crash or a
-  // full disk never leaves half a settings file. A new file left by a killed run goes
-  // first.
-  const std::string temporary = std::string(fileName) + ".tmp";
-  DeleteFile(temporary, calls);
-  File file(calls);
-  if (file.Create(temporary) != kNoError) return SaveSettingsResult::CannotCreate;
+  // full disk never leaves half a settings file.
   const std::string text = SettingsText(fileName, headerText, settings, now);
-  bool written = file.Write(text) == kNoError && file.BytesWritten() == text.size() && file.Sync() == kNoError;
-  written = file.Close() == kNoError && written;
-  if (!written || ReplaceFile(temporary, fileName, calls) != kNoError) {
-    DeleteFile(temporary, calls);
-    return SaveSettingsResult::CannotWrite;
-  }
-  return SaveSettingsResult::Saved;
+  return WriteWholeFile(fileName, text.data(), text.size(), calls) == kNoError ? SaveSettingsResult::Saved
+                                                                               : SaveSettingsResult::CannotWrite;
 }
 
 SaveSettingsResult SaveSettings(const char* fileName, const ShortText& headerText, const Settings& settings) {

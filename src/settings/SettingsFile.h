@@ -54,12 +54,11 @@ std::string SettingsText(const char* fileName, const ShortText& headerText, cons
 
 enum class SaveSettingsResult {
   Saved,
-  CannotCreate,  // the file could not be created; the old file is untouched
-  CannotWrite,   // writing failed (disk full ...); the old file is untouched
+  CannotWrite,  // the new file could not be made or written (disk full ...); the old file is untouched
 };
 
-// Writes every setting, with the header comment stamped with `now`. The new file replaces
-// the old one only once it is complete on disk. Anything but Saved is reported to the user
+// Writes every setting, with the header comment stamped with `now`, through WriteWholeFile:
+// the new file (name + ".$NW") replaces the old one only once it is complete on disk. Anything but Saved is reported to the user
 // with CannotWriteSettingsMessage.
 SaveSettingsResult SaveSettings(const char* fileName, const ShortText& headerText, const Settings& settings,
                                 const LocalTime& now, Syscalls& calls = SystemCalls());

@@ -66,7 +66,7 @@ TEST_P(SettingsFileFault, IsNamedAndTheFileIsNeverOverwritten) {
   EXPECT_LT(first, run.output.find(" Teste auf FlexPacket/2"));
   EXPECT_NE(run.output.find(warning, first + 1), std::string::npos) << run.output;
   EXPECT_EQ(Describe(ini), before);
-  EXPECT_FALSE(FileExists(ini + ".tmp"));
+  EXPECT_FALSE(FileExists(ini + ".$NW"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,7 +110,7 @@ TEST(SettingsFileFault, WithoutReadPermissionIsNamedAndNeverOverwritten) {
       << run.output;
   ASSERT_EQ(chmod(ini.c_str(), 0600), 0);
   EXPECT_EQ(ReadFileBytes(ini), "Farbe_DOS=31\r\n");
-  EXPECT_FALSE(FileExists(ini + ".tmp"));
+  EXPECT_FALSE(FileExists(ini + ".$NW"));
 }
 
 // A number too large for any number type keeps the setting's value, as one above 255 does:

@@ -55,8 +55,8 @@ class SettingsFileTest : public ::testing::Test {
   }
   void TearDown() override {
     std::remove(file_.c_str());
-    std::remove((file_ + ".tmp").c_str());
-    rmdir((file_ + ".tmp").c_str());
+    std::remove((file_ + ".$NW").c_str());
+    rmdir((file_ + ".$NW").c_str());
     rmdir(dir_.c_str());
   }
   void WriteFile(const std::string& bytes) const {
@@ -110,7 +110,7 @@ TEST_F(SettingsFileTest, SavedFileHasTheExactForm) {
       "ShowBad=false\r\nShowAPRS=true\r\nMyLocator=\r\nHeardMax=1000\r\nHeardFiles=false\r\nBaud=1200\r\nTxDelay=300\r\n";
   EXPECT_EQ(ReadFile(), expected);
   struct stat st{};
-  EXPECT_NE(stat((file_ + ".tmp").c_str(), &st), 0);  // nothing left beside it
+  EXPECT_NE(stat((file_ + ".$NW").c_str(), &st), 0);  // nothing left beside it
 }
 
 TEST_F(SettingsFileTest, LoadLineRules) {
@@ -258,7 +258,7 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadIsUnreadableWithItsCode) {
 
 TEST_F(SettingsFileTest, SaveIntoMissingDirectoryFails) {
   const std::string name = dir_ + "/no/such/dir/Moni.Ini";
-  EXPECT_EQ(SaveSettings(name.c_str(), "x", Settings{}, when_), SaveSettingsResult::CannotCreate);
+  EXPECT_EQ(SaveSettings(name.c_str(), "x", Settings{}, when_), SaveSettingsResult::CannotWrite);
   EXPECT_EQ(CannotWriteSettingsMessage("Moni.Ini"), "Kann Moni.Ini nicht schreiben");
 }
 
@@ -267,10 +267,10 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileIntact) {
   WriteFile(old);
 
   // The new file cannot be created beside the old one.
-  ASSERT_EQ(mkdir((file_ + ".tmp").c_str(), 0700), 0);
-  EXPECT_EQ(SaveSettings(file_.c_str(), "x", Settings{}, when_), SaveSettingsResult::CannotCreate);
+  ASSERT_EQ(mkdir((file_ + ".$NW").c_str(), 0700), 0);
+  EXPECT_EQ(SaveSettings(file_.c_str(), "x", Settings{}, when_), SaveSettingsResult::CannotWrite);
   EXPECT_EQ(ReadFile(), old);
-  ASSERT_EQ(rmdir((file_ + ".tmp").c_str()), 0);
+  ASSERT_EQ(rmdir((file_ + ".$NW").c_str()), 0);
 
   // Each later step fails in turn: the write (disk full, I/O error, nothing taken), the
   // sync, the close and the rename. The old file stays whole and nothing is left beside it.
@@ -300,13 +300,13 @@ TEST_F(SettingsFileTest, FailedSaveLeavesTheOldFileIntact) {
     EXPECT_EQ(SaveSettings(file_.c_str(), "x", Settings{}, when_, calls), SaveSettingsResult::CannotWrite);
     EXPECT_EQ(ReadFile(), old);
     struct stat st {};
-    EXPECT_NE(stat((file_ + ".tmp").c_str(), &st), 0);
+    EXPECT_NE(stat((file_ + ".$NW").c_str(), &st), 0);
   }
 }
 
 // A new file left behind by a killed run is no obstacle.
 TEST_F(SettingsFileTest, SaveReplacesANewFileLeftBehind) {
-  std::ofstream(file_ + ".tmp", std::ios::binary) << "half";
+  std::ofstream(file_ + ".$NW", std::ios::binary) << "half";
   ASSERT_EQ(SaveSettings(file_.c_str(), "x", Settings{}, when_), SaveSettingsResult::Saved);
   EXPECT_NE(ReadFile().find("Farbe_DOS=15\r\n"), std::string::npos);
 }
