@@ -7,7 +7,6 @@
 #include "heard/HeardIndex.h"
 #include "heard/HeardStateFile.h"
 #include "platform/File.h"
-#include "platform/WholeFile.h"
 
 namespace qw {
 namespace {

@@ -229,6 +229,22 @@ OsCode WriteWholeFile(std::string_view path, const void* data, std::size_t count
   return code;
 }
 
+OsCode ReadWholeFile(std::string_view path, std::size_t limit, std::string& content, Syscalls& calls) {
+  content.clear();
+  File file(calls);
+  if (const OsCode code = file.OpenReadRegular(path); code != kNoError) return code;
+  char buffer[4096];
+  for (;;) {
+    std::size_t got = 0;
+    const OsCode code = file.Read(buffer, sizeof buffer, got);
+    if (code != kNoError) return code;
+    if (got == 0) break;
+    if (content.size() + got > limit) return kErrorBufferOverflow;
+    content.append(buffer, got);
+  }
+  return kNoError;
+}
+
 OsCode DeleteFile(std::string_view path, Syscalls& calls) {
   HostPathBuffer host;
   if (OsCode code = ToHostPath(path, host); code != kNoError) return code;

@@ -104,6 +104,13 @@ OsCode ReplaceFile(std::string_view from, std::string_view to, Syscalls& calls =
 // result checked) and renamed over `path`. On any failure the new file is deleted and
 // `path` keeps what it held. 0 or the code of the step that failed.
 OsCode WriteWholeFile(std::string_view path, const void* data, std::size_t count, Syscalls& calls = SystemCalls());
+inline OsCode WriteWholeFile(std::string_view path, std::string_view content, Syscalls& calls = SystemCalls()) {
+  return WriteWholeFile(path, content.data(), content.size(), calls);
+}
+// Reads a whole ordinary file of at most `limit` bytes into `content`. 0; 2 or 3 when it
+// does not exist; 5 when it is no ordinary file; 111 (buffer overflow) when it is larger
+// than `limit`; another code when a read fails.
+OsCode ReadWholeFile(std::string_view path, std::size_t limit, std::string& content, Syscalls& calls = SystemCalls());
 // Deletes a file; a directory gives 5.
 OsCode DeleteFile(std::string_view path, Syscalls& calls = SystemCalls());
 // Creates one directory: 0, 5 when the name exists, 3 when the parent does not.
