@@ -65,8 +65,10 @@ TEST(LineMode, SourceInProcessShowsFramesWithoutInformationBytesWhenAsked) {
   TempDir work;
   // J shows the frames without information bytes (RR, SABM, UA ...), which only an
   // in-process source can deliver; Esc would end the run at once, so the keys are
-  // just J and the run ends with the source.
-  ProcessResult run = RunProcess({{Quelwick(), "--source", "demo", "--rate", "0", "--once"}, work.Path(), {}, "J"});
+  // just J and the run ends with the source. The source is paced (a few hundred frames
+  // take about a second), so that the key is taken before the link can end: at full speed
+  // the demo could be over before the key loop read the J.
+  ProcessResult run = RunProcess({{Quelwick(), "--source", "demo", "--rate", "300", "--once"}, work.Path(), {}, "J"});
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.output.find(" Quelle: demo\n"), std::string::npos);
