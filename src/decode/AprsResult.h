@@ -81,7 +81,7 @@ struct AprsArea {
   std::optional<double> corridorWidthMiles;  // {www} of the line shapes
 };
 
-// Every weather field of the specification, each optional.
+// Every weather field APRS 1.01 defines, each optional.
 struct AprsWeather {
   std::optional<std::uint16_t> windDirectionDeg;
   std::optional<double> windSpeedKmh;    // sustained one-minute wind

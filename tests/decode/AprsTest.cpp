@@ -1,4 +1,4 @@
-// The APRS decoder against the examples of the APRS 1.01 specification and the test
+// The APRS decoder against the examples of the APRS 1.01 document and the test
 // packets of perl-aprs-fap (hessu/perl-aprs-fap, t/*.t, and its Go port's tests) with
 // their expected values. Positions are compared to the decimals those suites print,
 // which is the precision the formats carry.

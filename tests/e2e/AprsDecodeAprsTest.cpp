@@ -2,7 +2,7 @@
 // decode_aprs, which reads TNC2 lines on stdin and prints for each the packet, then the
 // data type and symbol, then position, speed, course and altitude. For packets of every
 // data type the values must agree within the precision of the format; where the two
-// disagree, the case names who is right by the APRS specification.
+// disagree, the case names who is right by APRS 1.01.
 
 #include <gtest/gtest.h>
 
@@ -44,11 +44,11 @@ const Case kCases[] = {
     {"N0CALL>APRS:=/5L!!<*e7>{?!", "Position", AprsDataType::Position},
     {"OH2LCQ-10>APZMDR:!//zPHTfVv>!V_ Tero", "Position", AprsDataType::Position},
     {"N0CALL>APRS:!4903.50N/07201.75W-Test /A=-00100", "Position", AprsDataType::Position,
-     "altitude: decode_aprs 1.6 reads no negative /A= value; the specification writes the altitude in feet as "
+     "altitude: decode_aprs 1.6 reads no negative /A= value; APRS 1.01 writes the altitude in feet as "
      "six characters, below sea level with a leading minus (-00100 is -100 ft): Quelwick is right"},
     {"N0CALL>APRS:@092345/4903.50N/07201.75W_220/004g005t077r000p000P000h50b09900wRSW", "Weather Report",
      AprsDataType::Position,
-     "wind speed: decode_aprs reads the 004 after the wind direction as knots (4.6 mph); the specification's "
+     "wind speed: decode_aprs reads the 004 after the wind direction as knots (4.6 mph); in APRS 1.01 the "
      "weather report gives the sustained wind there in mph: Quelwick (4 mph = 6.4 km/h) is right"},
     {"OH7LZB-13>SX15S6:'I',l \x1C>/]", "MIC-E", AprsDataType::MicE},
     {"OH7LZB-2>TQ4W2V,WIDE2-1:`c51!f?>/]\"3x}=", "MIC-E", AprsDataType::MicE},
@@ -73,7 +73,7 @@ const Case kCases[] = {
      "is the square's centre: Quelwick is right"},
     {"N0CALL>APRS:}DL1ABC-9>APDW16,TCPIP,DB0XYZ*:!5420.00N/01008.00E-inner", "Third Party Header",
      AprsDataType::Position,
-     "type: decode_aprs stops at the third-party header; the specification carries a whole packet after it, "
+     "type: decode_aprs stops at the third-party header; APRS 1.01 carries a whole packet after it, "
      "which Quelwick decodes (a position here): Quelwick is right"},
 };
 
