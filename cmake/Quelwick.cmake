@@ -7,14 +7,6 @@ target_include_directories(qw_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 option(QUELWICK_WERROR "Treat warnings as errors" OFF)
 if(QUELWICK_WERROR)
   target_compile_options(qw_options INTERFACE -Werror)
-  # g++ 12 at -O3 warns inside libstdc++'s own headers (std::string, std::vector and
-  # std::function inlined into our code): -Wmaybe-uninitialized, -Warray-bounds and
-  # -Wrestrict false positives of the library (GCC bugs 105329, 105545, 107138). They
-  # stay warnings in Release builds only; every other build keeps them errors.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "Release")
-    target_compile_options(qw_options INTERFACE -Wno-error=maybe-uninitialized -Wno-error=array-bounds
-                                                -Wno-error=restrict)
-  endif()
 endif()
 target_link_libraries(qw_options INTERFACE Threads::Threads)
 

@@ -193,7 +193,13 @@ std::string MqttClient::PauseText(int ms) const {
   return std::to_string(ms) + " ms";
 }
 
-void MqttClient::Notice(const std::string& text) { listener_.OnMqttNotice(" " + endpoint_.Name() + ": " + text); }
+void MqttClient::Notice(const std::string& text) {
+  std::string line(" ");
+  line += endpoint_.Name();
+  line += ": ";
+  line += text;
+  listener_.OnMqttNotice(line);
+}
 
 void MqttClient::Run() {
   while (!stopping_) {

@@ -38,7 +38,7 @@ bool MachineOutput::OpenMqtt(const MqttEndpoint& endpoint, const MqttLogin& logi
     return false;
   }
   // Told with the first frame, as the KISS client tells its first connection.
-  OnMqttNotice(" " + client->Endpoint().Name() + ": verbunden");
+  OnMqttNotice(std::string(" ").append(client->Endpoint().Name()).append(": verbunden"));
   mqtt_ = std::move(client);
   return true;
 }

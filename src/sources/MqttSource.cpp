@@ -28,7 +28,7 @@ bool MqttSource::Open(std::string& error) {
     return false;
   }
   // Told with the first Next, once someone listens, as the KISS client does.
-  Push(true, " " + client_.Endpoint().Name() + ": verbunden");
+  Push(true, std::string(" ").append(client_.Endpoint().Name()).append(": verbunden"));
   return true;
 }
 
