@@ -1,18 +1,18 @@
 #include "capture/ConnectionKey.h"
 
-#include "support/Text.h"
-
 namespace qw {
 
 std::int32_t ConnectionKey(const ShortText& toCall, const ShortText& fromCall) {
-  const std::size_t length = toCall.Length() > fromCall.Length() ? toCall.Length() : fromCall.Length();
-  ShortText to = toCall;
-  ShortText from = fromCall;
-  PadRightInPlace(to, static_cast<int>(length));
-  PadRightInPlace(from, static_cast<int>(length));
+  // The shorter call is padded with blanks where the other goes on.
+  const std::size_t toLength = toCall.Length();
+  const std::size_t fromLength = fromCall.Length();
+  const std::size_t length = toLength > fromLength ? toLength : fromLength;
   std::int32_t key = 0;
-  for (std::size_t i = 1; i <= length; ++i)
-    key += static_cast<std::int32_t>(i) * 16384 + to.ByteAt(i - 1) * from.ByteAt(i - 1);
+  for (std::size_t i = 0; i < length; ++i) {
+    const std::int32_t t = i < toLength ? static_cast<std::uint8_t>(toCall[i]) : ' ';
+    const std::int32_t f = i < fromLength ? static_cast<std::uint8_t>(fromCall[i]) : ' ';
+    key += static_cast<std::int32_t>(i + 1) * 16384 + t * f;
+  }
   return key;
 }
 

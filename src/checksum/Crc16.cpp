@@ -46,40 +46,41 @@ namespace {
 
 using Table = std::array<std::uint16_t, 256>;
 
-// Four tables for four bytes a step ("slicing by four"), built at compile time: table 0
-// is Crc16Table, and entry i of table k is entry i of table k - 1 followed by one zero
-// byte. The CRC is linear, so four bytes b0..b3 on the register r give
-//   T3[(r >> 8) ^ b0] ^ T2[(r & 0xFF) ^ b1] ^ T1[b2] ^ T0[b3],
-// the same result as four single steps, still one table look-up per byte.
-constexpr std::array<Table, 4> MakeSlices() {
-  std::array<Table, 4> t{};
+// Eight tables for eight bytes a step ("slicing by eight"), built at compile time: table
+// 0 is Crc16Table, and entry i of table k is entry i of table k - 1 followed by one zero
+// byte. The CRC is linear, so eight bytes b0..b7 on the register r give
+//   T7[(r >> 8) ^ b0] ^ T6[(r & 0xFF) ^ b1] ^ T5[b2] ^ ... ^ T0[b7],
+// the same result as eight single steps, still one table look-up per byte.
+constexpr std::size_t kSliceCount = 8;
+
+constexpr std::array<Table, kSliceCount> MakeSlices() {
+  std::array<Table, kSliceCount> t{};
   for (unsigned i = 0; i < 256; ++i) {
     auto reg = static_cast<std::uint16_t>(i << 8);
     for (int bit = 0; bit < 8; ++bit)
       reg = static_cast<std::uint16_t>((reg & 0x8000) != 0 ? (reg << 1) ^ 0x1021 : reg << 1);
     t[0][i] = reg;
   }
-  for (std::size_t k = 1; k < 4; ++k)
+  for (std::size_t k = 1; k < kSliceCount; ++k)
     for (std::size_t i = 0; i < 256; ++i)
       t[k][i] = static_cast<std::uint16_t>((t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 8]);
   return t;
 }
 
-constexpr std::array<Table, 4> kSlices = MakeSlices();
+constexpr std::array<Table, kSliceCount> kSlices = MakeSlices();
 static_assert(kSlices[0][1] == 0x1021 && kSlices[0][2] == 0x2042 && kSlices[0][255] == 0x1EF0);
 
 }  // namespace
 
 std::uint16_t Crc16(std::uint16_t seed, ByteView data) {
   std::uint32_t reg = seed;
-  const std::size_t size = data.size();
-  std::size_t i = 0;
-  for (; size - i >= 4; i += 4) {
-    const std::uint32_t four = data.Be32(i);  // bytes i..i+3, the first one highest
-    reg = kSlices[3][(reg >> 8) ^ (four >> 24)] ^ kSlices[2][(reg & 0xFF) ^ ((four >> 16) & 0xFF)] ^
-          kSlices[1][(four >> 8) & 0xFF] ^ kSlices[0][four & 0xFF];
+  const std::uint8_t* p = data.data();
+  const std::uint8_t* const end = p + data.size();
+  for (; end - p >= 8; p += 8) {
+    reg = kSlices[7][(reg >> 8) ^ p[0]] ^ kSlices[6][(reg & 0xFF) ^ p[1]] ^ kSlices[5][p[2]] ^
+          kSlices[4][p[3]] ^ kSlices[3][p[4]] ^ kSlices[2][p[5]] ^ kSlices[1][p[6]] ^ kSlices[0][p[7]];
   }
-  for (; i < size; ++i) reg = ((reg << 8) & 0xFFFF) ^ Crc16Table[(reg >> 8) ^ data[i]];
+  for (; p < end; ++p) reg = ((reg << 8) & 0xFFFF) ^ Crc16Table[(reg >> 8) ^ *p];
   return static_cast<std::uint16_t>(reg);
 }
 

@@ -1,6 +1,7 @@
 #include "decode/Display.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "support/Numbers.h"
@@ -22,6 +23,25 @@ void WriteMark(DecodeContext& ctx, std::uint8_t mark) {
 // Shown as itself: everything but the control characters and 0xFF.
 constexpr bool IsPrintable(std::uint8_t c) { return c >= 0x20 && c != kDel; }
 
+// The number of printable bytes from `from` on, up to `end`: eight bytes a step while
+// none of them is a control character or 0xFF (the tests of a word for a byte below
+// 0x20 and for a byte 0xFF are exact), then byte by byte.
+std::size_t PrintableRun(const std::uint8_t* from, const std::uint8_t* end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  const std::uint8_t* p = from;
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHighs;
+    const std::uint64_t all = ~word;
+    const std::uint64_t ff = (all - kOnes) & ~all & kHighs;
+    if ((below | ff) != 0) break;
+  }
+  while (p < end && IsPrintable(*p)) ++p;
+  return static_cast<std::size_t>(p - from);
+}
+
 }  // namespace
 
 void ShowText(DecodeContext& ctx, ByteView data, bool breakLines) {
@@ -37,15 +57,15 @@ void ShowText(DecodeContext& ctx, ByteView data, bool breakLines) {
   const std::uint8_t textColour = ctx.out.TextAttr();
   bool pendingBreak = false;
   const std::size_t size = data.size();
+  const std::uint8_t* const bytes = data.data();
   for (std::size_t i = 0; i < size;) {
-    const std::uint8_t c = data[i];
+    const std::uint8_t c = bytes[i];
     if (IsPrintable(c)) {
       // A run of printable bytes, written as one piece.
       if (pendingBreak && breakLines) ctx.out.LineEnd();
       pendingBreak = false;
       ctx.out.SetTextAttr(textColour);
-      std::size_t end = i + 1;
-      while (end < size && IsPrintable(data[end])) ++end;
+      const std::size_t end = i + 1 + PrintableRun(bytes + i + 1, bytes + size);
       ctx.out.Write(data.Sub(i, end - i).Chars());
       i = end;
       continue;

@@ -7,7 +7,7 @@ bool MonitorLock::OwnedByThisThread() const {
 }
 
 void MonitorLock::Lock() {
-  // A further level for the owner needs no mutex (see owner_).
+  // A further level for the owner is only counted (see owner_).
   if (OwnedByThisThread()) {
     ++levels_;
     return;
@@ -17,57 +17,55 @@ void MonitorLock::Lock() {
 
 void MonitorLock::Unlock() {
   if (!OwnedByThisThread() || levels_ == 0) return;  // not ours: ignore
-  if (levels_ > 1) {
-    --levels_;  // the owner keeps the lock: no mutex needed
-    return;
+  if (--levels_ > 0) return;                          // the owner keeps the lock
+  PassOn();
+}
+
+void MonitorLock::PassOn() {
+  owner_.store(std::thread::id(), std::memory_order_relaxed);
+  serving_.fetch_add(1, std::memory_order_seq_cst);
+  if (waiting_.load(std::memory_order_seq_cst) > 0) {
+    // Taking the mutex orders the wake-up after a waiter's look at serving_.
+    { std::lock_guard<std::mutex> hold(mutex_); }
+    turn_.notify_all();
   }
-  std::lock_guard<std::mutex> hold(mutex_);
-  levels_ = 0;
-  owner_ = std::thread::id();
-  ++serving_;
-  turn_.notify_all();
 }
 
 bool MonitorLock::HeldByThisThread() const { return LevelsHeldByThisThread() > 0; }
 
-int MonitorLock::LevelsHeldByThisThread() const {
-  std::lock_guard<std::mutex> hold(mutex_);
-  return owner_ == std::this_thread::get_id() ? levels_ : 0;
-}
+int MonitorLock::LevelsHeldByThisThread() const { return OwnedByThisThread() ? levels_ : 0; }
 
 int MonitorLock::QueueLength() const {
-  std::lock_guard<std::mutex> hold(mutex_);
-  const std::uint64_t queued = nextTicket_ - serving_;
-  return static_cast<int>(owner_ == std::thread::id() ? queued : queued - 1);
+  const std::uint64_t serving = serving_.load();
+  const std::uint64_t queued = nextTicket_.load() - serving;
+  // While the lock is held, the owner's ticket is among the drawn ones.
+  const bool held = owner_.load() != std::thread::id();
+  return static_cast<int>(held && queued > 0 ? queued - 1 : queued);
 }
 
 int MonitorLock::ReleaseAll() {
-  std::lock_guard<std::mutex> hold(mutex_);
-  if (owner_ != std::this_thread::get_id() || levels_ == 0) return 0;
-  int levels = levels_;
+  if (!OwnedByThisThread() || levels_ == 0) return 0;
+  const int levels = levels_;
   levels_ = 0;
-  owner_ = std::thread::id();
-  ++serving_;
-  turn_.notify_all();
+  PassOn();
   return levels;
 }
 
 void MonitorLock::Reacquire(int levels) {
   if (levels <= 0) return;
-  std::unique_lock<std::mutex> hold(mutex_);
-  const auto self = std::this_thread::get_id();
-  if (owner_ == self) {
+  if (OwnedByThisThread()) {
     levels_ += levels;
     return;
   }
   // Tickets: whoever asked first is served first.
-  const std::uint64_t ticket = nextTicket_++;
-  if (serving_ != ticket) {
-    waiting_.fetch_add(1, std::memory_order_relaxed);
-    turn_.wait(hold, [&] { return serving_ == ticket; });
+  const std::uint64_t ticket = nextTicket_.fetch_add(1, std::memory_order_seq_cst);
+  if (serving_.load(std::memory_order_seq_cst) != ticket) {
+    waiting_.fetch_add(1, std::memory_order_seq_cst);
+    std::unique_lock<std::mutex> hold(mutex_);
+    turn_.wait(hold, [&] { return serving_.load(std::memory_order_seq_cst) == ticket; });
     waiting_.fetch_sub(1, std::memory_order_relaxed);
   }
-  owner_ = self;
+  owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
   levels_ = levels;
 }
 

@@ -71,19 +71,28 @@ class MonitorLock {
  private:
   int ReleaseAll();
   void Reacquire(int levels);
+  // Gives the lock to the next ticket; the caller holds it and has cleared its levels.
+  void PassOn();
   bool OwnedByThisThread() const;
 
-  mutable std::mutex mutex_;
+  // A ticket lock: a thread draws the next ticket and owns the lock once serving_
+  // reaches it, so that threads are served in the order they asked. Taking a free lock
+  // and giving it back without a waiter are a few atomic operations; only a thread that
+  // must wait uses the mutex and the condition variable. A waiter counts itself in
+  // waiting_ before it looks at serving_ under the mutex, and the owner looks at waiting_
+  // after it has moved serving_ on (both sequentially consistent): either the waiter sees
+  // its turn or the owner sees the waiter and wakes it.
+  std::mutex mutex_;
   std::condition_variable turn_;
-  // Changed only under the mutex. A thread may read it without the mutex to learn
-  // whether it holds the lock itself: only that thread ever stores its own id here, so
-  // the answer is exact for the asking thread whatever others do meanwhile.
+  // A thread may read it without the mutex to learn whether it holds the lock itself:
+  // only that thread ever stores its own id here, so the answer is exact for the asking
+  // thread whatever others do meanwhile.
   std::atomic<std::thread::id> owner_{};
   // Only the owner reads or changes it (others only after finding themselves owner).
   int levels_ = 0;
-  std::uint64_t nextTicket_ = 0;
-  std::atomic<int> waiting_{0};  // threads in Reacquire's wait
-  std::uint64_t serving_ = 0;
+  std::atomic<std::uint64_t> nextTicket_{0};
+  std::atomic<std::uint64_t> serving_{0};
+  std::atomic<int> waiting_{0};  // threads waiting for their turn
 };
 
 }  // namespace qw

@@ -59,6 +59,25 @@ TEST_F(ShowTextTest, ControlMarks) {
   }
 }
 
+TEST_F(ShowTextTest, MarkAtEveryPlaceOfALongRun) {
+  // Runs of printable bytes are scanned several bytes a step: a control character, 0xFF
+  // or a byte just beside the limits (0x1F, 0x20, 0xFE) must be found wherever it stands.
+  const struct {
+    char byte;
+    std::string shown;
+  } marks[] = {{'\x07', "G"}, {'\x1F', "_"}, {'\xFF', "-"}, {'\x20', " "}, {'\xFE', "\xFE"}};
+  for (const auto& mark : marks) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      std::string bytes(20, 'x');
+      bytes[at] = mark.byte;
+      console.ClearCapture();
+      ShowText(ctx, View(bytes), true);
+      EXPECT_EQ(Written(), std::string(at, 'x') + mark.shown + std::string(19 - at, 'x'))
+          << "byte " << int(static_cast<unsigned char>(mark.byte)) << " at " << at;
+    }
+  }
+}
+
 TEST_F(ShowTextTest, FfAndControlMarksUseTheControlColour) {
   ShowText(ctx, View("a\xFF\x07"), true);
   EXPECT_EQ(console.RowAttrs(1, 1, 3), (std::vector<std::uint8_t>{kTextColour, kCtrlColour, kCtrlColour}));
