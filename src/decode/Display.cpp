@@ -97,29 +97,40 @@ void HexDump(DecodeContext& ctx, ByteView data, std::uint8_t colour) {
   const std::uint8_t savedColour = ctx.out.TextAttr();
   ctx.out.SetTextAttr(colour);
 
-  // One screen line is built whole and written as one piece: 16 hex pairs, the gaps
-  // and the 17 characters of the column fit a ShortText with room to spare.
-  ShortText line;
-  ShortText column;
-  for (std::size_t i = 1; i <= data.size(); ++i) {
-    const std::uint8_t b = data[i - 1];
-    line += HexByte(b);
-    line += ' ';
-    column += b >= 0x20 ? static_cast<char>(b) : '.';
-    if (i % 16 == 0) {
-      line.Append("  ");
-      line += column;
-      ctx.out.WriteLine(line);
-      line.Clear();
-      column.Clear();
-    } else if (i % 8 == 0) {
-      column += ' ';
-      line.Append("  ");
+  // One screen line is built whole and written as one piece: 16 hex pairs with their
+  // blanks, the gaps and the 17 characters of the column.
+  constexpr std::size_t kPerLine = 16;
+  constexpr std::size_t kColumnAt = kPerLine * 3 + 2 * 2;
+  constexpr char kHexDigits[] = "0123456789ABCDEF";
+  char line[kColumnAt + kPerLine + 1];
+  const std::uint8_t* const bytes = data.data();
+  const std::size_t size = data.size();
+  // Every full line, then the rest (a line of its own even when nothing is left).
+  const std::size_t fullLines = size / kPerLine;
+  for (std::size_t n = 0; n <= fullLines; ++n) {
+    const std::uint8_t* const from = bytes + n * kPerLine;
+    const std::size_t count = n < fullLines ? kPerLine : size % kPerLine;
+    std::size_t hex = 0;
+    std::size_t column = kColumnAt;
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::uint8_t b = from[k];
+      line[hex++] = kHexDigits[b >> 4];
+      line[hex++] = kHexDigits[b & 0x0F];
+      line[hex++] = ' ';
+      line[column++] = b >= 0x20 ? static_cast<char>(b) : '.';
+      if (k == 7) {  // the gap after the eighth byte
+        line[hex++] = ' ';
+        line[hex++] = ' ';
+        line[column++] = ' ';
+      }
     }
+    // The column follows the hex pairs after two blanks, however short the line.
+    line[hex++] = ' ';
+    line[hex++] = ' ';
+    const std::size_t columnLength = column - kColumnAt;
+    std::memmove(line + hex, line + kColumnAt, columnLength);
+    ctx.out.WriteLine(std::string_view(line, hex + columnLength));
   }
-  line.Append("  ");
-  line += column;
-  ctx.out.WriteLine(line);
 
   ctx.out.SetTextAttr(savedColour);
 }
