@@ -2,10 +2,13 @@
 // ShortText: a byte string of at most 255 bytes, stored inline with its length.
 // Assigning or appending beyond 255 bytes keeps the first 255 bytes, silently.
 // The bytes are CP850; positions in the API are 0-based.
+// Only the bytes up to the length are ever read: a text made at run time leaves the
+// rest of its buffer unset (a constant sets it, as constant evaluation requires).
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 namespace qw {
 
@@ -13,8 +16,11 @@ class ShortText {
  public:
   static constexpr std::size_t kCapacity = 255;
 
-  constexpr ShortText() = default;
-  constexpr ShortText(std::string_view text) { Assign(text); }  // NOLINT: implicit by design
+  constexpr ShortText() {
+    if (std::is_constant_evaluated())
+      for (char& b : bytes_) b = 0;
+  }
+  constexpr ShortText(std::string_view text) : ShortText() { Assign(text); }  // NOLINT: implicit by design
   constexpr ShortText(const char* text) : ShortText(std::string_view(text)) {}  // NOLINT
 
   constexpr void Assign(std::string_view text) {
@@ -104,7 +110,7 @@ class ShortText {
 
  private:
   std::uint8_t length_ = 0;
-  char bytes_[kCapacity]{};
+  char bytes_[kCapacity];  // NOLINT: set up to length_ only (see above)
 };
 
 }  // namespace qw
