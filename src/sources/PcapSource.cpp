@@ -26,6 +26,7 @@ PcapSource::PcapSource(std::string path, double framesPerSecond, bool loop)
 PcapSource::~PcapSource() { Close(); }
 
 void PcapSource::Close() {
+  file_.Close();
   if (pcap_) pcap_close(pcap_);
   pcap_ = nullptr;
 }
@@ -33,6 +34,13 @@ void PcapSource::Close() {
 bool PcapSource::Open(std::string& error) {
   Close();
   links_.Clear();
+  // A classic pcap file of an AX.25 link type is read here; any other file (another
+  // link type too) goes to libpcap, which reads it or tells what is wrong with it.
+  if (file_.Open(path_)) {
+    linkType_ = file_.LinkType();
+    if (linkType_ == kLinkTypeAx25 || linkType_ == kLinkTypeAx25Kiss) return true;
+    file_.Close();
+  }
   char message[PCAP_ERRBUF_SIZE] = {};
   pcap_ = pcap_open_offline(path_.c_str(), message);
   if (!pcap_) {
@@ -79,24 +87,56 @@ bool PcapSource::Take(const std::uint8_t* data, std::uint32_t captured, std::uin
   return true;
 }
 
-FrameSource::Result PcapSource::Next(FrameRecord& frame) {
-  while (pcap_ && !stopped_) {
+bool PcapSource::NextOfFile(FrameRecord& frame) {
+  PcapRecord record;
+  std::string damage;
+  for (;;) {
+    switch (file_.Next(record, damage)) {
+      case PcapFileReader::Got::kRecord: {
+        timeval stamp{};
+        stamp.tv_sec = static_cast<decltype(stamp.tv_sec)>(record.seconds);
+        stamp.tv_usec = static_cast<decltype(stamp.tv_usec)>(record.microseconds);
+        if (Take(record.data, record.captured, record.length, stamp, frame)) return true;
+        break;
+      }
+      case PcapFileReader::Got::kDamaged:
+        EndDamaged(std::string(" pcap ") + path_ + ": " + damage);
+        Close();
+        return false;
+      case PcapFileReader::Got::kEnd:
+        return false;
+    }
+  }
+}
+
+bool PcapSource::NextOfPcap(FrameRecord& frame) {
+  for (;;) {
     pcap_pkthdr* header = nullptr;
     const u_char* data = nullptr;
     const int result = pcap_next_ex(pcap_, &header, &data);
     if (result == 1) {
-      if (!Take(data, header->caplen, header->len, header->ts, frame)) continue;
-      anyFrame_ = true;
-      if (!pacer_.WaitNext(stopped_)) return Result::End;
-      return Result::Frame;
+      if (Take(data, header->caplen, header->len, header->ts, frame)) return true;
+      continue;
     }
     if (result == PCAP_ERROR) {
       // A record cut short, or a read that failed: the capture is damaged there.
       EndDamaged(std::string(" pcap ") + path_ + ": " + pcap_geterr(pcap_));
-      break;
+      Close();
     }
-    // The end of the file: start again when looping, never spinning on an empty file.
-    if (!loop_ || !anyFrame_) break;
+    return false;
+  }
+}
+
+FrameSource::Result PcapSource::Next(FrameRecord& frame) {
+  while (Opened() && !stopped_) {
+    if (file_.IsOpen() ? NextOfFile(frame) : NextOfPcap(frame)) {
+      anyFrame_ = true;
+      if (!pacer_.WaitNext(stopped_)) return Result::End;
+      return Result::Frame;
+    }
+    // The end of the file (or damage, which closed it): start again when looping, never
+    // spinning on an empty file.
+    if (!Opened() || !loop_ || !anyFrame_) break;
     std::string error;
     if (!Open(error)) {
       Notice(" " + error);

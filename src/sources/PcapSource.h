@@ -1,6 +1,6 @@
 #pragma once
-// The `pcap:FILE` source: the AX.25 frames of a capture file, pcap or pcapng (libpcap
-// reads both), of link type 3 (LINKTYPE_AX25: the frame from the first address to the
+// The `pcap:FILE` source: the AX.25 frames of a capture file, pcap or pcapng (a classic
+// pcap file is read by PcapFileReader, everything else by libpcap), of link type 3 (LINKTYPE_AX25: the frame from the first address to the
 // end of the information field) or 202 (LINKTYPE_AX25_KISS: the same after a KISS
 // command byte, whose port becomes the header's port prefix and whose non-data
 // commands are passed over). Each frame's reception time is the time stamp of its
@@ -20,6 +20,7 @@
 #include "ax25/LinkModulusTable.h"
 #include "platform/Clock.h"
 #include "sources/FrameSource.h"
+#include "sources/PcapFileReader.h"
 #include "sources/Pacer.h"
 
 struct pcap;
@@ -45,6 +46,11 @@ class PcapSource : public FrameSource {
 
  private:
   void Close();
+  bool Opened() const { return file_.IsOpen() || pcap_ != nullptr; }
+  // Reads to the next frame to show: true with the frame, false at the end of the file
+  // (or where it is damaged: EndDamaged was called then).
+  bool NextOfFile(FrameRecord& frame);
+  bool NextOfPcap(FrameRecord& frame);
   // The frame of one record, or false when it is none to show.
   bool Take(const std::uint8_t* data, std::uint32_t captured, std::uint32_t length, const timeval& stamp,
             FrameRecord& frame);
@@ -52,7 +58,8 @@ class PcapSource : public FrameSource {
   std::string path_;
   Pacer pacer_;
   bool loop_;
-  struct pcap* pcap_ = nullptr;
+  PcapFileReader file_;          // a classic pcap file
+  struct pcap* pcap_ = nullptr;  // any other capture file
   int linkType_ = 0;
   bool anyFrame_ = false;  // looping again needs a frame to show
   LinkModulusTable links_;  // emptied by Open: the start of the file knows nothing of its end

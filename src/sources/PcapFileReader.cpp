@@ -1,0 +1,129 @@
+#include "sources/PcapFileReader.h"
+
+#include <fcntl.h>
+
+#include <cstring>
+
+namespace qw {
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 24;
+constexpr std::size_t kRecordHeaderSize = 16;
+constexpr std::size_t kBlockSize = 256 * 1024;
+// The magic number as a little-endian file holds it; a big-endian file shows it with
+// its bytes swapped.
+constexpr std::uint32_t kMagicMicroseconds = 0xA1B2C3D4;
+constexpr std::uint32_t kMagicNanoseconds = 0xA1B23C4D;
+constexpr std::uint32_t kLinkTypeMask = 0xFFFF;
+
+std::uint32_t Swapped(std::uint32_t v) { return __builtin_bswap32(v); }
+
+std::uint32_t LittleEndian32(const std::uint8_t* at) {
+  std::uint32_t v = 0;
+  std::memcpy(&v, at, sizeof v);
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ || __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__);
+  if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) v = Swapped(v);
+  return v;
+}
+
+}  // namespace
+
+PcapFileReader::~PcapFileReader() { Close(); }
+
+void PcapFileReader::Close() {
+  if (fd_ >= 0) calls_.Close(fd_);
+  fd_ = -1;
+  begin_ = end_ = 0;
+  readError_ = 0;
+}
+
+std::uint32_t PcapFileReader::Field(const std::uint8_t* at) const {
+  const std::uint32_t v = LittleEndian32(at);
+  return swapped_ ? Swapped(v) : v;
+}
+
+bool PcapFileReader::Open(const std::string& path) {
+  Close();
+  if (path == "-") return false;
+  fd_ = calls_.Open(path.c_str(), O_RDONLY, 0);
+  if (fd_ < 0) {
+    fd_ = -1;
+    return false;
+  }
+  if (buffer_.empty()) buffer_.resize(kBlockSize);
+  if (!Have(kFileHeaderSize)) {
+    Close();
+    return false;
+  }
+  const std::uint8_t* header = buffer_.data() + begin_;
+  const std::uint32_t magic = LittleEndian32(header);
+  swapped_ = magic == Swapped(kMagicMicroseconds) || magic == Swapped(kMagicNanoseconds);
+  nanoseconds_ = magic == kMagicNanoseconds || magic == Swapped(kMagicNanoseconds);
+  const bool known = swapped_ || nanoseconds_ || magic == kMagicMicroseconds;
+  // Version 2.x; its minor number changed nothing in the layout.
+  const std::uint32_t versions = Field(header + 4);
+  const std::uint32_t major = swapped_ ? versions >> 16 : versions & 0xFFFF;
+  const std::uint32_t linkField = Field(header + 20);
+  // A link type with flags in its upper bits (an FCS length) is libpcap's to read.
+  if (!known || major != 2 || (linkField & ~kLinkTypeMask) != 0) {
+    Close();
+    return false;
+  }
+  const std::uint32_t snap = Field(header + 16);
+  snapLength_ = snap == 0 || snap > kMaxRecord ? kMaxRecord : snap;
+  linkType_ = static_cast<int>(linkField);
+  begin_ += kFileHeaderSize;
+  return true;
+}
+
+bool PcapFileReader::Have(std::size_t count) {
+  if (end_ - begin_ >= count) return true;
+  // The bytes not handed out yet move to the front; the buffer grows for a record longer
+  // than it.
+  std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+  end_ -= begin_;
+  begin_ = 0;
+  if (buffer_.size() < count) buffer_.resize(count);
+  while (end_ < count) {
+    const ssize_t got = calls_.Read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (got < 0) {
+      readError_ = static_cast<int>(-got);
+      return false;
+    }
+    if (got == 0) return false;
+    end_ += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+PcapFileReader::Got PcapFileReader::Next(PcapRecord& record, std::string& damage) {
+  if (fd_ < 0) return Got::kEnd;
+  auto failed = [&](std::string what) {
+    damage = readError_ != 0 ? std::string("read error: ") + std::strerror(readError_) : std::move(what);
+    return Got::kDamaged;
+  };
+  if (!Have(kRecordHeaderSize)) {
+    if (end_ == begin_ && readError_ == 0) return Got::kEnd;
+    return failed("the last record header is cut off (" + std::to_string(end_ - begin_) + " of 16 bytes)");
+  }
+  const std::uint8_t* header = buffer_.data() + begin_;
+  const std::uint32_t captured = Field(header + 8);
+  if (captured > kMaxRecord)
+    return failed("a record of " + std::to_string(captured) + " bytes, more than any capture holds");
+  if (!Have(kRecordHeaderSize + captured))
+    return failed("the last record is cut off (" + std::to_string(end_ - begin_ - kRecordHeaderSize) + " of " +
+                  std::to_string(captured) + " bytes)");
+  header = buffer_.data() + begin_;
+  const std::uint32_t fraction = Field(header + 4);
+  record.seconds = Field(header);  // unsigned: the count runs on past 2038
+  record.microseconds = nanoseconds_ ? fraction / 1000 : fraction;
+  record.length = Field(header + 12);
+  // Bytes beyond the file's snapshot length are no part of the capture (as libpcap
+  // reads such a record).
+  record.captured = captured < snapLength_ ? captured : snapLength_;
+  record.data = header + kRecordHeaderSize;
+  begin_ += kRecordHeaderSize + captured;
+  return Got::kRecord;
+}
+
+}  // namespace qw
