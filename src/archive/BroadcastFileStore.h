@@ -16,6 +16,8 @@ class BroadcastFileStore {
   virtual StoreResult StoreMessage(const ShortText& baseName, const ShortText& receiver, MessageHeader& header) = 0;
   // What kept the last message that failed from being stored.
   virtual const StoreFault& LastFault() const = 0;
+  // As MessageStore::KnowsBulletin: StoreMessage would only delete the temporary files.
+  virtual bool KnowsBulletin(const MessageHeader& header) = 0;
 };
 
 class MessageStoreFiling : public BroadcastFileStore {
@@ -25,6 +27,7 @@ class MessageStoreFiling : public BroadcastFileStore {
     return store_.StoreMessage(baseName, receiver, header);
   }
   const StoreFault& LastFault() const override { return store_.LastFault(); }
+  bool KnowsBulletin(const MessageHeader& header) override { return store_.KnowsBulletin(header.bid); }
 
  private:
   MessageStore& store_;

@@ -63,12 +63,14 @@ std::string_view BroadcastReception::Path(const ShortText& basePath, std::string
   return path_;
 }
 
-bool BroadcastReception::MakeBbsDir() {
+bool BroadcastReception::MakeBbsDir(bool again) {
+  if (bbsMade_ && !again) return true;
   // As MakeDir: made or already there is success; through the file layer's system
   // calls and under the file root.
   const std::string_view dir = Path(ShortText(kBbsDirName), {});
   const OsCode code = CreateDir(dir, calls_);
-  return code == kNoError || (code == kErrorAccessDenied && PathExists(dir, calls_));
+  bbsMade_ = code == kNoError || (code == kErrorAccessDenied && PathExists(dir, calls_));
+  return bbsMade_;
 }
 
 std::int64_t BroadcastReception::PieceLimit(int slot) const {
@@ -91,7 +93,8 @@ void BroadcastReception::ReceiveBroadcastFrame(const FrameRecord& frame, ByteVie
   const int number = FindBcSlot(fileId);
   BcSlot* slot = SlotAt(number);
   if (slot == nullptr) return;
-  if (!HeldAt(number).data.IsOpen() && !OpenData(number)) return;
+  const Held& held = HeldAt(number);
+  if (!held.inMemory && !held.data.IsOpen() && !OpenData(number)) return;
 
   const auto offset = static_cast<std::int32_t>(info.Le16(kOffsetLowAt) + 65536 * std::int32_t{info[kOffsetHighAt]});
   const auto length = static_cast<std::int32_t>(info.size() - kMinFrameLength);
@@ -103,10 +106,8 @@ void BroadcastReception::ReceiveBroadcastFrame(const FrameRecord& frame, ByteVie
   slot->pieceLength = length;
   // A piece enters the range list only once it is in the file; one that could not be
   // written comes again with the next pass.
-  if (WritePiece(number, offset, info.Sub(kDataAt, static_cast<std::size_t>(length)))) {
+  if (WritePiece(number, offset, info.Sub(kDataAt, static_cast<std::size_t>(length))))
     slot->EnterPiece(offset, length);
-    faults_->Recovered(FileKind::kBroadcast);
-  }
   LearnFileSize(number);
 
   if (slot->lastPiece || slot->WholeFromStart()) TryCompleteBcFile(number);
@@ -135,6 +136,16 @@ void BroadcastReception::ReadHead(File& data, Held& held) {
 bool BroadcastReception::WritePiece(int number, std::int32_t offset, ByteView bytes) {
   if (bytes.empty()) return true;
   Held& held = HeldAt(number);
+  if (held.inMemory) {
+    const std::int64_t end = std::int64_t{offset} + static_cast<std::int64_t>(bytes.size());
+    if (end <= static_cast<std::int64_t>(held.head.size())) {
+      std::copy_n(bytes.data(), bytes.size(), held.head.begin() + offset);
+      held.dataSize = std::max(held.dataSize, end);
+      return true;
+    }
+    // Beyond the bytes held: from here on the piece goes to the data file.
+    if (!WriteHeldData(number)) return false;
+  }
   const OsCode code = held.data.WriteAt(offset, bytes.data(), bytes.size());
   // What reached the file, whole or not, is what the bytes in memory mirror.
   const std::size_t written = held.data.BytesWritten();
@@ -143,9 +154,34 @@ bool BroadcastReception::WritePiece(int number, std::int32_t offset, ByteView by
     std::copy_n(bytes.data(), into, held.head.begin() + offset);
   }
   if (written > 0) held.dataSize = std::max<std::int64_t>(held.dataSize, std::int64_t{offset} + std::int64_t(written));
-  if (code == kNoError) return true;
+  if (code == kNoError) {
+    faults_->Recovered(FileKind::kBroadcast);
+    return true;
+  }
   Report(Path(SlotAt(number)->basePath, kDataExtension), code);
   return false;
+}
+
+bool BroadcastReception::WriteHeldData(int number) {
+  Held& held = HeldAt(number);
+  const BcSlot& slot = *SlotAt(number);
+  const std::string path(Path(slot.basePath, kDataExtension));
+  OsCode code = held.data.Create(path);
+  // "BBS" went away while the program ran: made again, and the file once more.
+  if (code == kErrorPathNotFound && MakeBbsDir(true)) code = held.data.Create(path);
+  if (code == kNoError && held.dataSize > 0)
+    code = held.data.WriteAt(0, held.head.data(), static_cast<std::size_t>(held.dataSize));
+  if (code != kNoError) {
+    // The bytes stay held; a data file made but not written whole is made afresh on
+    // the next try.
+    if (held.data.IsOpen()) held.data.Close();
+    Report(path, code);
+    return false;
+  }
+  held.inMemory = false;
+  goneFiles_.erase(slot.fileId);
+  faults_->Recovered(FileKind::kBroadcast);
+  return true;
 }
 
 void BroadcastReception::LearnFileSize(int number) {
@@ -167,7 +203,7 @@ bool BroadcastReception::TryCompleteBcFile(int number) {
   BcSlot* slot = SlotAt(number);
   if (slot == nullptr || !slot->WholeFromStart()) return false;
   Held& held = HeldAt(number);
-  if (!held.data.IsOpen()) {
+  if (!held.inMemory && !held.data.IsOpen()) {
     // A resumed file whose data file could not be opened for writing is read as it is.
     File data(calls_);
     if (data.OpenRead(Path(slot->basePath, kDataExtension)) != kNoError) return false;
@@ -178,6 +214,18 @@ bool BroadcastReception::TryCompleteBcFile(int number) {
   MessageHeader header;
   if (!ParsePacsatHeader(ByteView(held.head.data(), got), header)) return false;
   if (std::int64_t{slot->ranges[0].end} + 1 < header.fileSize) return false;
+
+  if (held.inMemory) {
+    // A known bulletin is only deleted by the store: when this run knows that none of
+    // its files is on disk, there is nothing to do. Any other goes to the store, which
+    // reads it from its data file.
+    const bool known = store_.KnowsBulletin(header);
+    if (known && goneFiles_.count(slot->fileId) != 0) {
+      ClearBcSlot(number);
+      return true;
+    }
+    if (!known && !WriteHeldData(number)) return false;  // tried again with the next piece or the save
+  }
 
   // The data file is closed before the store reads and deletes it; a close that fails
   // may have lost bytes, so the file is not stored then.
@@ -195,8 +243,10 @@ bool BroadcastReception::TryCompleteBcFile(int number) {
     case StoreResult::kStored:
       filesStored_.fetch_add(1, std::memory_order_relaxed);
       status_.DrawStatus();
+      RememberGone(slot->fileId);
       break;
     case StoreResult::kKnownBid:
+      RememberGone(slot->fileId);
       break;
     case StoreResult::kFailed: {
       // The file stays as received and is saved like an unfinished one: once it
@@ -235,17 +285,24 @@ int BroadcastReception::FindBcSlot(std::uint32_t fileId) {
     return 0;
   }
 
-  // A data file that is there resumes its reception; else the file starts empty.
+  // A data file that is there resumes its reception; else the file starts empty, in
+  // memory (see the header). Its state file, if one is left without it, is not read.
   Held& held = HeldAt(number);
-  const std::string dataPath(Path(slot.basePath, kDataExtension));
-  OsCode code = held.data.OpenReadWrite(dataPath);
-  if (code == kErrorFileNotFound || code == kErrorPathNotFound) {
-    code = held.data.Create(dataPath);
-  } else {
-    LoadSavedState(slot);
-    if (code == kNoError) ReadHead(held.data, held);
+  if (goneFiles_.count(fileId) != 0) {
+    held.inMemory = true;
+    return number;
   }
-  if (code != kNoError) Report(dataPath, code);
+  const std::string dataPath(Path(slot.basePath, kDataExtension));
+  const OsCode code = held.data.OpenReadWrite(dataPath);
+  if (code == kErrorFileNotFound || code == kErrorPathNotFound) {
+    held.inMemory = true;
+    return number;
+  }
+  LoadSavedState(slot);
+  if (code == kNoError)
+    ReadHead(held.data, held);
+  else
+    Report(dataPath, code);
   return number;
 }
 
@@ -282,6 +339,11 @@ void BroadcastReception::SaveBcSlot(int number) {
   if (slot == nullptr || slot->Free()) return;
   if (TryCompleteBcFile(number)) return;
   Held& held = HeldAt(number);
+  if (held.inMemory && !WriteHeldData(number)) {
+    // None of the held bytes is in the data file: the state file claims none.
+    slot->rangeCount = 0;
+    slot->ranges.fill(BcRange{});
+  }
   if (held.data.IsOpen()) {
     if (const OsCode code = held.data.Close(); code != kNoError) Report(Path(slot->basePath, kDataExtension), code);
   }
@@ -298,6 +360,7 @@ void BroadcastReception::ClearBcSlot(int number) {
     *slot = BcSlot{};
     Held& held = HeldAt(number);
     if (held.data.IsOpen()) held.data.Close();
+    held.inMemory = false;
     held.dataSize = 0;
     held.head.fill(0);
     held.fileSize = 0;
@@ -307,6 +370,14 @@ void BroadcastReception::ClearBcSlot(int number) {
 
 void BroadcastReception::ClearBcSlots() {
   for (int number = 1; number <= kSlotCount; ++number) ClearBcSlot(number);
+  // A run starts knowing nothing of the disk.
+  bbsMade_ = false;
+  goneFiles_.clear();
+}
+
+void BroadcastReception::RememberGone(std::uint32_t fileId) {
+  if (goneFiles_.size() >= kMaxGoneFiles) goneFiles_.clear();
+  goneFiles_.insert(fileId);
 }
 
 void BroadcastReception::SaveBcSlots() {

@@ -14,10 +14,25 @@
 // that frame. The state file is written when a slot is saved, whole (a new file renamed
 // over the old one).
 //
+// A new reception (no data file on disk) does not touch the disk while all it received
+// lies within those first bytes: the data file is made, and the bytes held written into
+// it as they would stand there (zeros in the gaps, the same length), only when a piece
+// reaches beyond them, when the slot is saved, or when the completed file goes to the
+// store. A crash loses nothing more by that: without its state file (written only when
+// a slot is saved) a data file's bytes are never used, the next run starts the file
+// with no ranges. A completed file whose bulletin is known and whose files this run
+// knows to be gone (the store deleted them, nothing wrote them since) costs no file
+// system call at all, which is the common case on a downlink that repeats its files.
+// "BBS" is made once per run, and again when a data file cannot be made because it has
+// gone (removed while the program ran), as the message store does with its boards.
+//
 // Write faults: a piece that could not be written is not entered in the range list, so
 // it is taken again on the next pass; a file the message store could not store keeps
 // its data file and is saved like an unfinished one, to be stored when it completes
-// again. Each is told to the user through the fault report; receiving goes on.
+// again. Bytes held in memory whose data file cannot be made stay held (the next piece
+// beyond them, or the completion, tries again); a slot saved then gets a state file with
+// no ranges, as nothing of it is in its data file. Each is told to the user through the
+// fault report; receiving goes on.
 //
 // B is "BBS\" + the file ID as eight hex digits, under the file root: the only part of
 // a path that comes from the air is that number, so every file stays in "BBS".
@@ -39,6 +54,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "archive/BroadcastFileStore.h"
 #include "archive/BroadcastRandom.h"
@@ -110,22 +126,34 @@ class BroadcastReception {
   // What the reception holds for a slot in use beyond the saved state.
   struct Held {
     File data;                  // the data file, open while the slot is in use
+    // The data file is not made yet: all that was received is in `head`.
+    bool inMemory = false;
     std::int64_t dataSize = 0;  // its length
-    // Its first bytes, as they stand in the file (zeros where nothing was written).
+    // Its first bytes, as they stand (or will stand) in the file (zeros where nothing
+    // was written).
     std::array<std::uint8_t, kHeaderReadLength> head{};
     std::int64_t fileSize = 0;  // from the header; 0 while unknown
     std::int64_t readUpTo = 0;  // bytes of the first range already searched for it
   };
+  // File IDs remembered at most as having no files on disk; beyond, the memory starts
+  // afresh (such a file is just looked for on disk once more).
+  static constexpr std::size_t kMaxGoneFiles = 4096;
 
   BcSlot* SlotAt(int slot);
   Held& HeldAt(int slot) { return held_[static_cast<std::size_t>(slot - 1)]; }
   std::string_view Path(const ShortText& basePath, std::string_view extension);
-  bool MakeBbsDir();
+  // Makes "BBS" unless it was made in this run; `again` makes it even so.
+  bool MakeBbsDir(bool again = false);
   void LoadSavedState(BcSlot& slot);
   // Reads the first bytes and the length of an open data file into `held`.
   static void ReadHead(File& data, Held& held);
   bool OpenData(int slot);
   bool WritePiece(int slot, std::int32_t offset, ByteView bytes);
+  // Makes the data file of a slot held in memory and writes the held bytes into it;
+  // false (told, still held) when that fails.
+  bool WriteHeldData(int slot);
+  // The store deleted the file's data and state files.
+  void RememberGone(std::uint32_t fileId);
   void LearnFileSize(int slot);
   // Writes the slot's state file whole; a failure is told.
   void WriteState(int slot);
@@ -145,6 +173,9 @@ class BroadcastReception {
   FileFaultReport* faults_ = &ownFaults_;
   std::array<BcSlot, kSlotCount> slots_{};
   std::array<Held, kSlotCount> held_;
+  bool bbsMade_ = false;
+  // Files whose data and state files this run's store deleted and nothing wrote since.
+  std::unordered_set<std::uint32_t> goneFiles_;
   std::atomic<std::int32_t> framesReceived_{0};
   std::atomic<std::int32_t> filesStored_{0};
 };

@@ -66,8 +66,7 @@ StoreResult MessageStore::StoreMessage(const ShortText& baseName, const ShortTex
   header.storeCounter = 0;
 
   // A bulletin heard before is dropped with its temporary files.
-  const bool hasBid = header.bid.View() > std::string_view("   ");
-  if (hasBid && bids_.FindBid(UpperText(header.bid))) {
+  if (KnowsBulletin(header.bid)) {
     DeleteFile(dataPath, calls_);
     DeleteFile(statePath, calls_);
     return StoreResult::kKnownBid;
@@ -105,6 +104,10 @@ StoreResult MessageStore::StoreMessage(const ShortText& baseName, const ShortTex
   faults_->Recovered(FileKind::kMessage);
   status_.DrawStatus();
   return StoreResult::kStored;
+}
+
+bool MessageStore::KnowsBulletin(const ShortText& bid) {
+  return bid.View() > std::string_view("   ") && bids_.FindBid(UpperText(bid));
 }
 
 bool MessageStore::EnsureDirectory(const std::string& relative) {

@@ -93,6 +93,9 @@ class MessageStore {
   StoreResult StoreMessage(const ShortText& baseName, const ShortText& receiver, MessageHeader& header);
   // Why the last StoreMessage that answered kFailed failed.
   const StoreFault& LastFault() const { return fault_; }
+  // True when a bulletin with this ID was stored before: StoreMessage would answer
+  // kKnownBid. A blank ID is never known. No file is touched once the ID store is open.
+  bool KnowsBulletin(const ShortText& bid);
 
  private:
   std::string Path(std::string_view relative) const;

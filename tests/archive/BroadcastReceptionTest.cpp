@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 
 #include "archive/BroadcastRig.h"
 #include "archive/BroadcastSlot.h"
+#include "ui/FileFaultReport.h"
 
 namespace qw {
 namespace {
@@ -72,18 +75,19 @@ TEST_F(BroadcastReceptionTest, PiecesAreWrittenAtTheirOffsetsAndARepeatChangesNo
   const Bytes file = PacsatFile(kId, 300);
   Send(kId, file, 200, 299);
   Send(kId, file, 0, 99);
-  const std::string before = Read(kData);
-  ASSERT_EQ(before.size(), 300u);
-  EXPECT_EQ(before.substr(0, 100), Text(Piece(file, 0, 99)));
-  EXPECT_EQ(before.substr(200), Text(Piece(file, 200, 299)));
-  EXPECT_EQ(before.substr(100, 100), std::string(100, '\0'));
-
   Send(kId, file, 0, 99);
   EXPECT_EQ(RangesOf(1), (RangeList{{0, 99}, {200, 299}}));
-  EXPECT_EQ(Read(kData), before);
   EXPECT_EQ(reception.Slot(1).pieceOffset, 0);
   EXPECT_EQ(reception.Slot(1).pieceLength, 100);
   EXPECT_FALSE(reception.Slot(1).lastPiece);
+
+  // The data file as the save leaves it: each piece at its offset, zeros in the gap.
+  reception.SaveBcSlot(1);
+  const std::string data = Read(kData);
+  ASSERT_EQ(data.size(), 300u);
+  EXPECT_EQ(data.substr(0, 100), Text(Piece(file, 0, 99)));
+  EXPECT_EQ(data.substr(200), Text(Piece(file, 200, 299)));
+  EXPECT_EQ(data.substr(100, 100), std::string(100, '\0'));
 }
 
 TEST_F(BroadcastReceptionTest, EndOfFileFlagWithTheFirstPieceMissingDoesNotComplete) {
@@ -243,7 +247,7 @@ TEST_F(BroadcastReceptionTest, PiecesFarBeyondWhatTheFileCanHoldAreRefused) {
   Receive(BroadcastFrame(kId, 0xFFFF00, Bytes(100, 'x')));
   EXPECT_EQ(reception.BcFramesReceived(), 1);
   EXPECT_EQ(reception.Slot(1).rangeCount, 0);
-  EXPECT_EQ(std::filesystem::file_size(Path(kData)), 0u);
+  EXPECT_FALSE(Exists(kData)) << "nothing was written";
   Receive(BroadcastFrame(kId, BroadcastReception::kMaxUnannouncedSize - 10, Bytes(10, 'x')));
   EXPECT_EQ(reception.Slot(1).rangeCount, 1) << "a piece ending at the limit is taken";
   EXPECT_EQ(std::filesystem::file_size(Path(kData)), static_cast<std::uintmax_t>(BroadcastReception::kMaxUnannouncedSize));
@@ -255,9 +259,9 @@ TEST_F(BroadcastReceptionTest, PiecesFarBeyondWhatTheFileCanHoldAreRefused) {
   EXPECT_EQ(reception.PieceLimit(1), 300);
   Receive(BroadcastFrame(id, 290, Bytes(20, 'x')));
   EXPECT_EQ(RangesOf(1), (RangeList{{0, 99}}));
-  EXPECT_EQ(std::filesystem::file_size(Path("BBS/00000077.$DT")), 100u);
   Send(id, PacsatFile(id, 300), 100, 299);
-  EXPECT_EQ(store.calls.size(), 1u);
+  ASSERT_EQ(store.calls.size(), 1u);
+  EXPECT_EQ(store.calls[0].data, Text(PacsatFile(id, 300))) << "none of the refused bytes is in the file";
 }
 
 TEST_F(BroadcastReceptionTest, HeaderSpreadOverTwoPiecesIsLearnedOnceBothAreThere) {
@@ -290,6 +294,161 @@ TEST_F(BroadcastReceptionTest, SlotOperationsIgnoreNumbersOutsideOneToThree) {
     EXPECT_FALSE(reception.TryCompleteBcFile(slot));
     EXPECT_TRUE(reception.Slot(slot).Free());
   }
+}
+
+// A slot saved halfway leaves the data file that the pieces written at their offsets
+// into an empty file make (zeros in the gaps, as long as the furthest piece reaches),
+// and the state file of the slot, whether the pieces lay within the bytes held in
+// memory or beyond them; the next run completes the file from them.
+struct SavedCase {
+  const char* name;
+  std::size_t size;
+  std::vector<std::pair<std::size_t, std::size_t>> pieces;  // first, last
+};
+void PrintTo(const SavedCase& c, std::ostream* os) { *os << c.name; }
+
+class BroadcastSaved : public BroadcastRig, public ::testing::WithParamInterface<SavedCase> {};
+
+TEST_P(BroadcastSaved, DataAndStateFilesAreThePiecesAtTheirOffsets) {
+  const SavedCase& c = GetParam();
+  const Bytes file = PacsatFile(kId, c.size);
+  std::string expected;
+  for (const auto& [first, last] : c.pieces) {
+    Send(kId, file, first, last);
+    if (expected.size() < last + 1) expected.resize(last + 1, '\0');
+    expected.replace(first, last + 1 - first, Text(Piece(file, first, last)));
+  }
+  ASSERT_TRUE(store.calls.empty());
+  const BcSlot::Record record = reception.Slot(1).ToRecord();
+  reception.SaveBcSlots();
+  EXPECT_EQ(Read(kData), expected);
+  EXPECT_EQ(Read(kState), std::string(record.begin(), record.end()));
+
+  RecordingStore nextStore{dir.Path()};
+  BroadcastReception next{settings, nextStore, status, random, dir.Path()};
+  next.ClearBcSlots();
+  for (std::size_t first = 0; first < c.size; first += 250) {
+    const Bytes frame = BroadcastFrame(kId, static_cast<std::uint32_t>(first), Piece(file, first, std::min(first + 249, c.size - 1)));
+    next.ReceiveBroadcastFrame(sender, ByteView(frame.data(), frame.size()));
+  }
+  ASSERT_EQ(nextStore.calls.size(), 1u);
+  EXPECT_EQ(nextStore.calls[0].data, Text(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HalfReceived, BroadcastSaved,
+    ::testing::Values(SavedCase{"WithinTheBytesHeld", 300, {{200, 299}, {0, 99}}},
+                      SavedCase{"OnePieceReachingBeyondThem", 1200, {{0, 99}, {400, 699}}},
+                      SavedCase{"BeyondThemFirst", 1200, {{900, 1199}, {0, 199}, {250, 349}}},
+                      SavedCase{"HeaderAloneReachingTheirEnd", 800, {{0, 499}}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(BroadcastReceptionTest, SlotWithNothingTakenIsSavedWithAnEmptyDataFile) {
+  Receive(BroadcastFrame(kId, 0xFFFF00, Bytes(100, 'x')));  // beyond what a file may reach: refused
+  reception.SaveBcSlots();
+  EXPECT_TRUE(Exists(kData));
+  EXPECT_EQ(Read(kData), "");
+  EXPECT_TRUE(Exists(kState));
+}
+
+TEST_F(BroadcastReceptionTest, RepeatedKnownFileMakesNoFileSystemCallOnceItsFilesAreGone) {
+  store.answer = StoreResult::kKnownBid;
+  const Bytes file = PacsatFile(kId, 300);
+  Send(kId, file, 0, 99);
+  Send(kId, file, 100, 299);
+  ASSERT_EQ(store.calls.size(), 1u) << "the first time the store deletes what may be left of it";
+  EXPECT_FALSE(Exists(kData));
+
+  const int before = calls.calls;
+  for (int pass = 0; pass < 3; ++pass) {
+    Send(kId, file, 0, 99);
+    Send(kId, file, 100, 199);
+    Send(kId, file, 200, 299);
+    EXPECT_TRUE(reception.Slot(1).Free());
+  }
+  EXPECT_EQ(calls.calls, before);
+  EXPECT_EQ(store.calls.size(), 1u);
+  EXPECT_EQ(reception.BcFramesReceived(), 11);
+  EXPECT_EQ(reception.BcFilesStored(), 0);
+  EXPECT_FALSE(Exists(kData));
+}
+
+TEST_F(BroadcastReceptionTest, BbsRemovedWhileRunningIsMadeAgainForTheNextFile) {
+  const Bytes file = PacsatFile(kId, 300);
+  Send(kId, file, 0, 299);
+  ASSERT_EQ(store.calls.size(), 1u);
+  std::filesystem::remove_all(Path("BBS"));
+  Send(kId, file, 0, 299);
+  ASSERT_EQ(store.calls.size(), 2u);
+  EXPECT_EQ(store.calls[1].data, Text(file));
+}
+
+// A data file that cannot be made or written when the slot is saved: told, and the
+// state file claims none of the bytes that are not in it.
+struct SaveFault {
+  const char* name;
+  bool create;  // the making of the data file fails, else its write
+};
+void PrintTo(const SaveFault& c, std::ostream* os) { *os << c.name; }
+
+class BroadcastSaveFault : public BroadcastRig, public ::testing::WithParamInterface<SaveFault> {};
+
+TEST_P(BroadcastSaveFault, IsToldAndTheStateFileClaimsNoRange) {
+  FileFaultReport faults;
+  reception.SetFaultReport(faults);
+  const Bytes file = PacsatFile(kId, 300);
+  Send(kId, file, 0, 99);
+  Send(kId, file, 200, 299);
+  (GetParam().create ? calls.createError : calls.writeError) = ENOSPC;
+  reception.SaveBcSlots();
+  EXPECT_EQ(faults.LinesWritten(), 1);
+  EXPECT_TRUE(reception.Slot(1).Free());
+  const std::string state = Read(kState);
+  BcSlot saved;
+  ASSERT_TRUE(BcSlot::FromRecord(ByteView(reinterpret_cast<const std::uint8_t*>(state.data()), state.size()), saved));
+  EXPECT_EQ(saved.fileId, kId);
+  EXPECT_EQ(saved.rangeCount, 0);
+  EXPECT_EQ(Read(kData), "") << "missing or empty";
+}
+
+INSTANTIATE_TEST_SUITE_P(DataFile, BroadcastSaveFault,
+                         ::testing::Values(SaveFault{"CannotBeMade", true}, SaveFault{"CannotBeWritten", false}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(BroadcastReceptionTest, PieceBeyondTheBytesHeldThatCannotBeWrittenIsNotEnteredAndComesAgain) {
+  FileFaultReport faults;
+  reception.SetFaultReport(faults);
+  const Bytes file = PacsatFile(kId, 1200);
+  Send(kId, file, 0, 99);
+  calls.writeError = EIO;
+  Send(kId, file, 600, 899);
+  EXPECT_EQ(faults.LinesWritten(), 1);
+  EXPECT_EQ(RangesOf(1), (RangeList{{0, 99}})) << "the bytes held stay, the piece not written is not entered";
+
+  calls.writeError = 0;
+  Send(kId, file, 100, 599);
+  EXPECT_EQ(RangesOf(1), (RangeList{{0, 599}}));
+  Send(kId, file, 600, 1199);
+  ASSERT_EQ(store.calls.size(), 1u);
+  EXPECT_EQ(store.calls[0].data, Text(file));
+  EXPECT_EQ(faults.LinesWritten(), 1);
+}
+
+TEST_F(BroadcastReceptionTest, CompletedFileWhoseDataFileCannotBeMadeIsKeptAndStoredWithTheNextPiece) {
+  FileFaultReport faults;
+  reception.SetFaultReport(faults);
+  const Bytes file = PacsatFile(kId, 300);
+  calls.createError = EACCES;
+  Send(kId, file, 0, 299);
+  EXPECT_TRUE(store.calls.empty());
+  EXPECT_EQ(faults.LinesWritten(), 1);
+  EXPECT_EQ(RangesOf(1), (RangeList{{0, 299}}));
+
+  calls.createError = 0;
+  Send(kId, file, 0, 99);
+  ASSERT_EQ(store.calls.size(), 1u);
+  EXPECT_EQ(store.calls[0].data, Text(file));
+  EXPECT_TRUE(reception.Slot(1).Free());
 }
 
 }  // namespace

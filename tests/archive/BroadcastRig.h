@@ -2,6 +2,7 @@
 // A broadcast reception in a fresh temporary directory: broadcast frames and PACSAT
 // files built from their fields, a recording message store and fixed random draws.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "checksum/Crc16.h"
 #include "decode/FrameRecord.h"
 #include "decode/MessageHeader.h"
+#include "platform/Syscalls.h"
 #include "settings/Settings.h"
 #include "testsupport/CountingStatus.h"
 #include "testsupport/TempDir.h"
@@ -121,12 +123,58 @@ class RecordingStore : public BroadcastFileStore {
     return host;
   }
   const StoreFault& LastFault() const override { return fault; }
+  // Every bulletin is known when the store answers that it is.
+  bool KnowsBulletin(const MessageHeader&) override { return answer == StoreResult::kKnownBid; }
   std::vector<Call> calls;
   StoreResult answer = StoreResult::kStored;
   StoreFault fault{"BBS/ALL/INDEX.HTM", kErrorDiskFull};
 
  private:
   std::string root_;
+};
+
+// The system's file calls, each counted; the making of a data file (an open with
+// O_CREAT of a ".$DT" path) and positioned writes fail with the errno set for them.
+class DataFileCalls : public Syscalls {
+ public:
+  int calls = 0;
+  int createError = 0;
+  int writeError = 0;
+
+  int Open(const char* path, int flags, mode_t mode) override {
+    ++calls;
+    if (createError != 0 && (flags & O_CREAT) != 0 && std::string_view(path).ends_with(".$DT")) return -createError;
+    return Syscalls::Open(path, flags, mode);
+  }
+  ssize_t WriteAt(int fd, const void* data, std::size_t count, off_t offset) override {
+    ++calls;
+    if (writeError != 0) return -writeError;
+    return Syscalls::WriteAt(fd, data, count, offset);
+  }
+  ssize_t Read(int fd, void* buffer, std::size_t count) override { return Count(Syscalls::Read(fd, buffer, count)); }
+  ssize_t Write(int fd, const void* data, std::size_t count) override { return Count(Syscalls::Write(fd, data, count)); }
+  int Truncate(int fd, off_t length) override { return Count(Syscalls::Truncate(fd, length)); }
+  off_t Seek(int fd, off_t offset, int whence) override { return Count(Syscalls::Seek(fd, offset, whence)); }
+  int Fstat(int fd, struct stat& info) override { return Count(Syscalls::Fstat(fd, info)); }
+  int Stat(const char* path, struct stat& info) override { return Count(Syscalls::Stat(path, info)); }
+  int Lstat(const char* path, struct stat& info) override { return Count(Syscalls::Lstat(path, info)); }
+  int Close(int fd) override { return Count(Syscalls::Close(fd)); }
+  int Rename(const char* from, const char* to) override { return Count(Syscalls::Rename(from, to)); }
+  int Replace(const char* from, const char* to) override { return Count(Syscalls::Replace(from, to)); }
+  int Sync(int fd) override { return Count(Syscalls::Sync(fd)); }
+  int Unlink(const char* path) override { return Count(Syscalls::Unlink(path)); }
+  int MakeDirectory(const char* path, mode_t mode) override { return Count(Syscalls::MakeDirectory(path, mode)); }
+  int Chmod(const char* path, mode_t mode) override { return Count(Syscalls::Chmod(path, mode)); }
+  int ListDirectory(const char* path, std::vector<std::string>& names) override {
+    return Count(Syscalls::ListDirectory(path, names));
+  }
+
+ private:
+  template <typename Result>
+  Result Count(Result result) {
+    ++calls;
+    return result;
+  }
 };
 
 // Draws the numbers it is given, then 1.
@@ -170,7 +218,8 @@ class BroadcastRig : public ::testing::Test {
   CountingStatus status;
   RecordingStore store{dir.Path()};
   FixedRandom random;
-  BroadcastReception reception{settings, store, status, random, dir.Path()};
+  DataFileCalls calls;
+  BroadcastReception reception{settings, store, status, random, dir.Path(), calls};
   FrameRecord sender;
 };
 
