@@ -37,7 +37,7 @@ void LineQueue::Push(std::string_view line) {
   const bool wasEmpty = pending_.empty();
   pending_.append(line);
   pending_.push_back('\n');
-  if (wasEmpty) wake_.notify_one();
+  if (wasEmpty && !resting_) wake_.notify_one();
 }
 
 void LineQueue::Finish() {
@@ -97,6 +97,9 @@ void LineQueue::Run() {
       room_.notify_all();
       break;
     }
+    resting_ = true;
+    wake_.wait_for(lock, kGatherTime, [&] { return stopping_; });
+    resting_ = false;
   }
   lock.unlock();
   if (closeAtEnd_ && ::close(fd_) != 0) {

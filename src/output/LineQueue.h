@@ -25,8 +25,12 @@ namespace qw {
 
 class LineQueue {
  public:
-  static constexpr std::size_t kDefaultCapacity = std::size_t{4} << 20;  // bytes waiting
+  static constexpr std::size_t kDefaultCapacity = std::size_t{512} << 10;  // bytes waiting
   static constexpr std::chrono::milliseconds kMaxWait{500};
+  // After each write the writer rests this long before it takes more: a line that comes
+  // to an idle writer is written at once, and under a flood of lines the writer wakes a
+  // few hundred times a second rather than for every few lines.
+  static constexpr std::chrono::milliseconds kGatherTime{2};
 
   // Writes to `fd`, closed at the end when `closeAtEnd`. `name` names the output in the
   // failure report.
@@ -61,6 +65,7 @@ class LineQueue {
   std::string pending_;
   bool stopping_ = false;
   bool stalled_ = false;
+  bool resting_ = false;  // the writer rests after a write: no need to wake it
   bool failed_ = false;
   bool reported_ = false;
   std::string failure_;

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::size_t kFileHeaderSize = 24;
 constexpr std::size_t kRecordHeaderSize = 16;
-constexpr std::size_t kBlockSize = 256 * 1024;
+constexpr std::size_t kBlockSize = 64 * 1024;
 // The magic number as a little-endian file holds it; a big-endian file shows it with
 // its bytes swapped.
 constexpr std::uint32_t kMagicMicroseconds = 0xA1B2C3D4;
