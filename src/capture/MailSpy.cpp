@@ -1,6 +1,7 @@
 #include "capture/MailSpy.h"
 
 #include <limits>
+#include <utility>
 
 #include "platform/File.h"
 #include "support/DateTime.h"
@@ -154,26 +155,43 @@ void MailSpy::FeedLine(MailCaptureState& state, const ShortText& line) {
   if (state.remaining <= 0) Finish(state);
 }
 
+std::string MailSpy::TempPath(const MailCaptureState& state) const {
+  return Path(std::string(state.baseName.View()) + std::string(kTempExtension));
+}
+
 void MailSpy::AppendLine(MailCaptureState& state, const ShortText& line) {
   if (state.damaged) return;
-  const std::string path = Path(std::string(state.baseName.View()) + std::string(kTempExtension));
-  File file(calls_);
-  OsCode code = file.OpenAppend(path);
-  if (code == kErrorTooManyOpenFiles) {
-    Fail(kExitCannotAppend, path, code);
-    return;
+  OsCode code = kNoError;
+  if (!state.file.IsOpen()) {
+    // The message's first line: the file is opened for appending and stays open.
+    const std::string path = TempPath(state);
+    state.file = File(calls_);
+    code = state.file.OpenAppend(path);
+    if (code == kErrorTooManyOpenFiles) {
+      Fail(kExitCannotAppend, path, code);
+      return;
+    }
   }
   if (code == kNoError) {
     lineBuffer_.assign(line.View());
     lineBuffer_.append(kCrLf);
-    code = file.AppendWhole(lineBuffer_);  // the kept text ends with whole lines
-    const OsCode closed = file.Close();
-    if (code == kNoError) code = closed;
+    code = state.file.AppendWhole(lineBuffer_);  // the kept text ends with whole lines
   }
   if (code == kNoError) {
     faults_->Recovered(FileKind::kMailCapture);
     return;
   }
+  Damage(state, TempPath(state), code);
+}
+
+void MailSpy::CloseTempFile(MailCaptureState& state) {
+  if (!state.file.IsOpen()) return;
+  const OsCode code = state.file.Close();
+  if (code != kNoError && !state.damaged) Damage(state, TempPath(state), code);
+}
+
+void MailSpy::Damage(MailCaptureState& state, const std::string& path, OsCode code) {
+  if (state.file.IsOpen()) state.file.Close();  // no more lines go in
   state.damaged = true;
   state.damage = code;
   faults_->Report(FileKind::kMailCapture, path, code);
@@ -245,7 +263,7 @@ void MailSpy::StartMessage(MailCaptureState& state, MailCaptureState& fresh, con
   fresh.header.downloadTime = now_();
 
   // The temporary file.
-  state = fresh;
+  state = std::move(fresh);
   if (!CreateTempFile(state)) return;
 
   // Counted as detected; the capture is on.
@@ -331,8 +349,9 @@ void MailSpy::Finish(MailCaptureState& state) {
   if (!state.active) return;
   state.active = false;
   state.headerPhase = 0;
+  CloseTempFile(state);  // before the store reads it or it is kept
   if (state.damaged) {
-    KeepText(state, Path(std::string(state.baseName.View()) + std::string(kTempExtension)), state.damage);
+    KeepText(state, TempPath(state), state.damage);
     return;
   }
   switch (store_.StoreMessage(state.baseName, ShortText(kReceiver), state.header)) {

@@ -19,6 +19,11 @@
 // MailSpy decides recognition and copying; a message that is active when it is
 // switched off is still stored when its spy closes.
 //
+// The temporary file stays open for appending while its message is captured (one
+// write per line); it is closed, and the close checked like a write, when the message
+// ends, before the store reads it. Nothing is held back in memory: the file holds every
+// line as soon as it was taken, as when it was opened and closed for each line.
+//
 // Temporary names: the capture remembers which numbers its messages hold, so a new
 // message takes the smallest free one with one system call (the file is made with
 // O_EXCL; a name taken by some other file is passed over). At the start
@@ -117,6 +122,11 @@ class MailSpy : public ConnectionObserver {
   void Finish(MailCaptureState& state);
   bool CreateTempFile(MailCaptureState& fresh);
   void AppendLine(MailCaptureState& state, const ShortText& line);
+  // Closes the temporary file; a failed close damages the message as a failed append does.
+  void CloseTempFile(MailCaptureState& state);
+  // A line or the close could not go in: the message is damaged (told once).
+  void Damage(MailCaptureState& state, const std::string& path, OsCode code);
+  std::string TempPath(const MailCaptureState& state) const;
   // Keeps the captured text of a message that was not stored (`path` and `code`: why).
   void KeepText(MailCaptureState& state, std::string_view path, OsCode code);
   void ReleaseNumber(MailCaptureState& state);

@@ -65,25 +65,50 @@ inline std::string JoinCr(const std::vector<std::string>& lines) {
   return text;
 }
 
-// Fails opens of the temporary files by their kind: the creation or the append.
+// Fails the calls on the temporary files by their kind: the creation, or the append
+// (the opening for appending and the writes to a file so opened).
 class TempFileCalls : public Syscalls {
  public:
   enum class Kind { kNone, kCreate, kAppend };
   Kind kind = Kind::kNone;
   int error = 0;
   int failures = 0;
+  int appendOpens = 0;  // temporary files opened for appending
+
+  // Temporary files open for appending now.
+  std::size_t OpenForAppending() const { return appending_.size(); }
 
   int Open(const char* path, int flags, mode_t mode) override {
-    if (kind != Kind::kNone && std::string_view(path).find("$mspy$") != std::string_view::npos) {
+    const bool temporary = std::string_view(path).find("$mspy$") != std::string_view::npos;
+    const bool append = (flags & O_APPEND) != 0;
+    if (kind != Kind::kNone && temporary) {
       const bool create = (flags & O_CREAT) != 0;
-      const bool append = (flags & O_APPEND) != 0;
       if ((kind == Kind::kCreate && create) || (kind == Kind::kAppend && append)) {
         ++failures;
         return -error;
       }
     }
-    return Syscalls::Open(path, flags, mode);
+    const int fd = Syscalls::Open(path, flags, mode);
+    if (fd >= 0 && temporary && append) {
+      ++appendOpens;
+      appending_.push_back(fd);
+    }
+    return fd;
   }
+  ssize_t Write(int fd, const void* data, std::size_t count) override {
+    if (kind == Kind::kAppend && std::find(appending_.begin(), appending_.end(), fd) != appending_.end()) {
+      ++failures;
+      return -error;
+    }
+    return Syscalls::Write(fd, data, count);
+  }
+  int Close(int fd) override {
+    appending_.erase(std::remove(appending_.begin(), appending_.end(), fd), appending_.end());
+    return Syscalls::Close(fd);
+  }
+
+ private:
+  std::vector<int> appending_;
 };
 
 class MailSpyRig : public ::testing::Test {

@@ -115,6 +115,48 @@ TEST_F(MailSpyTest, SecondHeaderStoresTheFirstIncomplete) {
   EXPECT_TRUE(Exists("BBS/OS2/1.Txt"));
 }
 
+// A message's temporary file is opened once and stays open while its lines come; each
+// way a capture ends closes it before the message goes to the store.
+struct EndCase {
+  const char* name;
+  bool lastLine;                      // the message is complete by its size
+  void (*end)(MailSpy& spy);          // what ends it otherwise
+  std::size_t openAfter;              // temporary files still open after it ended
+};
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+class CaptureEnds : public MailSpyRig, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(CaptureEnds, CloseTheTemporaryFileOpenedOnceForTheMessage) {
+  const EndCase& c = GetParam();
+  TempFileCalls calls;
+  MailSpy counted(settings, store, status, exit, dir.Path(), 4, calls, MailSpyNow);
+  counted.StartConnection(1, ShortText("A"), ShortText("B"));
+  std::vector<std::string> lines = Form1Bulletin();
+  if (!c.lastLine) lines.pop_back();
+  counted.FeedBytes(1, ByteView(JoinCr(lines)));
+  EXPECT_EQ(calls.appendOpens, 1) << "one opening for all " << lines.size() << " lines";
+  if (c.end != nullptr) c.end(counted);
+  EXPECT_EQ(counted.MailsStored(), 1);
+  EXPECT_EQ(Body(Read("BBS/ALL/12345AB1.Txt")).rfind("Am Freitag ist wieder Relaisfunkabend.\r\n", 0), 0u);
+  EXPECT_EQ(calls.OpenForAppending(), c.openAfter);
+  counted.FinishCapture(1);
+  EXPECT_EQ(calls.OpenForAppending(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MailSpy, CaptureEnds,
+    ::testing::Values(EndCase{"AnnouncedSizeReached", true, nullptr, 0},
+                      EndCase{"SpyCloses", false, [](MailSpy& spy) { spy.FinishCapture(1); }, 0},
+                      EndCase{"NewConnection", false,
+                              [](MailSpy& spy) { spy.StartConnection(1, ShortText("C"), ShortText("D")); }, 0},
+                      EndCase{"NextHeaderLine", false,
+                              [](MailSpy& spy) {
+                                spy.FeedBytes(1, ByteView(JoinCr({Form2Header("DL2ABC", "OS2", "18.12.26 09:15", "3")})));
+                              },
+                              1}),
+    [](const ::testing::TestParamInfo<EndCase>& p) { return std::string(p.param.name); });
+
 TEST_F(MailSpyTest, LinesJoinAcrossFramesAndLongLinesComeInPieces) {
   spy.StartConnection(1, ShortText("A"), ShortText("B"));
   const std::string header = Form2Header("DL2ABC", "OS2", "18.12.26 09:15", "1000");
