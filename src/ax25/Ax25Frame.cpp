@@ -53,6 +53,8 @@ const TypeEntry& EntryOf(Ax25FrameType type) {
 // only by padding blanks.
 bool DecodeAddress(ByteView field, Ax25Address& address) {
   address = Ax25Address{};
+  // Counted in a local: a store through the call's chars could alias the length.
+  std::uint8_t length = 0;
   bool padding = false;
   for (std::size_t i = 0; i < kAx25CallLength; ++i) {
     const auto c = static_cast<char>(field[i] >> 1);
@@ -61,10 +63,11 @@ bool DecodeAddress(ByteView field, Ax25Address& address) {
     } else if (padding || !IsAx25CallChar(c)) {
       return false;
     } else {
-      address.call[address.callLength++] = c;
+      address.call[length++] = c;
     }
   }
-  if (address.callLength == 0) return false;
+  if (length == 0) return false;
+  address.callLength = length;
   const std::uint8_t ssidByte = field[kAx25CallLength];
   address.ssid = static_cast<std::uint8_t>((ssidByte >> kSsidShift) & 0x0F);
   address.reserved = static_cast<std::uint8_t>((ssidByte >> kReservedShift) & 0x03);

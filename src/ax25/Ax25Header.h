@@ -22,9 +22,13 @@ namespace qw {
 
 // The control text with its command/response mark, for example "I21^", "RR3v", "SABM+".
 ShortText Ax25ControlText(const Ax25Frame& frame);
+// Appends that text.
+void AppendAx25ControlText(ShortText& text, const Ax25Frame& frame);
 
 // The digipeater list: the addresses separated by blanks, a "*" after each repeated one.
 ShortText Ax25ViaText(const Ax25Frame& frame);
+// Appends that list.
+void AppendAx25ViaText(ShortText& text, const Ax25Frame& frame);
 
 // The whole header: "fm " source " to " destination [" via " digipeaters] " ctl " control
 // [" pid " HH] [" [DAMA]"] " - " HH:MM:SS of `received` (FrameRecord::Header() of the

@@ -1,21 +1,22 @@
 #include "ax25/LinkModulusTable.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace qw {
 
+LinkModulusTable::Station LinkModulusTable::StationOf(const Ax25Address& address) {
+  const std::size_t length = std::min<std::size_t>(address.callLength, kAx25CallLength);
+  std::uint64_t call = 0;
+  for (std::size_t i = 0; i < kAx25CallLength; ++i)
+    call |= std::uint64_t{static_cast<std::uint8_t>(address.call[i])} << (8 * i);
+  // Only the callsign's own bytes count.
+  call &= (std::uint64_t{1} << (8 * length)) - 1;
+  return call | std::uint64_t{length} << 48 | std::uint64_t{address.ssid} << 56;
+}
+
 LinkModulusTable::Pair LinkModulusTable::PairOf(const Ax25Address& a, const Ax25Address& b) {
-  auto station = [](const Ax25Address& address) {
-    Station s;
-    s.callLength = std::min<std::uint8_t>(address.callLength, kAx25CallLength);
-    std::copy_n(address.call.begin(), s.callLength, s.call.begin());
-    s.ssid = address.ssid;
-    return s;
-  };
-  Station first = station(a), second = station(b);
-  if (second < first) std::swap(first, second);
-  return Pair{first, second};
+  const Station first = StationOf(a), second = StationOf(b);
+  return second < first ? Pair{second, first} : Pair{first, second};
 }
 
 std::size_t LinkModulusTable::IndexOf(const Pair& pair) const {

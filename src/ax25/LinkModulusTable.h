@@ -12,7 +12,6 @@
 // link heard least recently. It never allocates.
 
 #include <array>
-#include <compare>
 #include <cstddef>
 #include <cstdint>
 
@@ -37,13 +36,9 @@ class LinkModulusTable {
   void Clear() { count_ = 0; }
 
  private:
-  // A station address without the flag and reserved bits, comparable as a whole.
-  struct Station {
-    std::array<char, kAx25CallLength> call{};
-    std::uint8_t callLength = 0;
-    std::uint8_t ssid = 0;
-    friend auto operator<=>(const Station&, const Station&) = default;
-  };
+  // A station address without the flag and reserved bits, as one number: the callsign's
+  // bytes, its length and the SSID.
+  using Station = std::uint64_t;
   // The pair in a fixed order, so that both directions meet.
   struct Pair {
     Station low, high;
@@ -54,6 +49,7 @@ class LinkModulusTable {
     std::uint64_t heard = 0;
   };
 
+  static Station StationOf(const Ax25Address& address);
   static Pair PairOf(const Ax25Address& a, const Ax25Address& b);
   // The index of the pair's link, or count_ when there is none.
   std::size_t IndexOf(const Pair& pair) const;

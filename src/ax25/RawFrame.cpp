@@ -4,15 +4,11 @@
 
 #include "ax25/Ax25Header.h"
 #include "decode/MonitorHeader.h"
+#include "support/Numbers.h"
 #include "support/ShortText.h"
 
 namespace qw {
 namespace {
-
-void AppendTwoDigits(ShortText& text, std::uint8_t value) {
-  text += static_cast<char>('0' + value / 10 % 10);
-  text += static_cast<char>('0' + value % 10);
-}
 
 LocalTime LocalTimeOf(ReceptionTime received, SecondClock* clock) {
   const std::int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(received.time_since_epoch()).count();
@@ -51,16 +47,17 @@ void FillFrameRecord(const Ax25Frame& frame, const LocalTime& receivedLocal, std
   // The texts, as ParseMonitorHeader reads them from the header the terminal programs
   // write for this frame.
   record.port = KissPortNumber(kissPort);
-  record.fromCall = Ax25AddressText(frame.source);
-  record.toCall = Ax25AddressText(frame.destination);
-  record.viaList = Ax25ViaText(frame);
-  record.controlText = Ax25ControlText(frame);
+  // Each text is built in place.
+  record.fromCall.Clear();
+  AppendAx25Address(record.fromCall, frame.source);
+  record.toCall.Clear();
+  AppendAx25Address(record.toCall, frame.destination);
+  record.viaList.Clear();
+  AppendAx25ViaText(record.viaList, frame);
+  record.controlText.Clear();
+  AppendAx25ControlText(record.controlText, frame);
   record.trailer.Clear();
-  AppendTwoDigits(record.trailer, receivedLocal.hour);
-  record.trailer += ':';
-  AppendTwoDigits(record.trailer, receivedLocal.minute);
-  record.trailer += ':';
-  AppendTwoDigits(record.trailer, receivedLocal.second);
+  AppendTimeOfDay(record.trailer, receivedLocal.hour, receivedLocal.minute, receivedLocal.second);
   record.dama = IsDamaFrame(frame);
   record.pid = frame.HasPid() && frame.pid >= 0 ? frame.pid : NoPid;
   // The mark stands before the trailer; without a PID the blank before it is left in the

@@ -1,10 +1,6 @@
 #include "decode/Ax25Fields.h"
 
-#include "support/Numbers.h"
-
 namespace qw {
-bool IsAx25CallChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-
 bool IsValidAx25Call(std::string_view call) {
   if (call.empty() || call.size() > kAx25CallLength) return false;
   for (char c : call)
@@ -34,38 +30,31 @@ bool ParseAx25Address(std::string_view text, Ax25Address& address) {
 }
 
 ShortText Ax25AddressText(const Ax25Address& address) {
-  ShortText text(address.Call());
-  if (address.ssid != 0) {
-    text += '-';
-    text += WordToText(address.ssid);
-  }
+  ShortText text;
+  AppendAx25Address(text, address);
   return text;
+}
+
+void AppendAx25Address(ShortText& text, const Ax25Address& address) {
+  // At most six characters, "-" and the SSID's digits.
+  text.AppendWritten<kAx25CallLength + 4>([&address](char* out) {
+    const std::size_t length = address.callLength < kAx25CallLength ? address.callLength : kAx25CallLength;
+    for (std::size_t i = 0; i < kAx25CallLength; ++i) out[i] = address.call[i];
+    std::size_t count = length;
+    const unsigned ssid = address.ssid;
+    if (ssid != 0) {
+      out[count++] = '-';
+      if (ssid >= 100) out[count++] = static_cast<char>('0' + ssid / 100);
+      if (ssid >= 10) out[count++] = static_cast<char>('0' + ssid / 10 % 10);
+      out[count++] = static_cast<char>('0' + ssid % 10);
+    }
+    return count;
+  });
 }
 
 bool IsNumberedType(Ax25FrameType type) {
   return type == Ax25FrameType::I || type == Ax25FrameType::RR || type == Ax25FrameType::RNR ||
          type == Ax25FrameType::REJ || type == Ax25FrameType::SREJ;
-}
-
-std::string_view Ax25FrameTypeName(Ax25FrameType type) {
-  switch (type) {
-    case Ax25FrameType::I: return "I";
-    case Ax25FrameType::RR: return "RR";
-    case Ax25FrameType::RNR: return "RNR";
-    case Ax25FrameType::REJ: return "REJ";
-    case Ax25FrameType::SREJ: return "SREJ";
-    case Ax25FrameType::SABM: return "SABM";
-    case Ax25FrameType::SABME: return "SABME";
-    case Ax25FrameType::DISC: return "DISC";
-    case Ax25FrameType::DM: return "DM";
-    case Ax25FrameType::UA: return "UA";
-    case Ax25FrameType::FRMR: return "FRMR";
-    case Ax25FrameType::UI: return "UI";
-    case Ax25FrameType::XID: return "XID";
-    case Ax25FrameType::TEST: return "TEST";
-    case Ax25FrameType::UnknownU: break;
-  }
-  return "?";
 }
 
 }  // namespace qw

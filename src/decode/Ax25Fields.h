@@ -29,8 +29,15 @@ struct Ax25Address {
   friend bool operator==(const Ax25Address&, const Ax25Address&) = default;
 };
 
+// The characters of a callsign: letters and digits.
+inline constexpr auto kAx25CallChars = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c)
+    table[static_cast<std::size_t>(c)] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  return table;
+}();
 // A letter or digit: a character of a callsign.
-bool IsAx25CallChar(char c);
+inline bool IsAx25CallChar(char c) { return kAx25CallChars[static_cast<std::uint8_t>(c)]; }
 // 1 to 6 letters or digits: a callsign AX.25 can carry.
 bool IsValidAx25Call(std::string_view call);
 
@@ -41,6 +48,8 @@ bool ParseAx25Address(std::string_view text, Ax25Address& address);
 // The address as the monitor header writes it: the callsign, and "-" and the SSID when
 // the SSID is not 0.
 ShortText Ax25AddressText(const Ax25Address& address);
+// Appends that text.
+void AppendAx25Address(ShortText& text, const Ax25Address& address);
 
 enum class Ax25FrameType : std::uint8_t {
   I,
@@ -55,7 +64,28 @@ bool IsNumberedType(Ax25FrameType type);
 
 // The name of the frame type as the monitor header writes it ("I", "RR", "SABME" ...;
 // "?" for UnknownU).
-std::string_view Ax25FrameTypeName(Ax25FrameType type);
+constexpr std::string_view Ax25FrameTypeName(Ax25FrameType type) {
+  switch (type) {
+    case Ax25FrameType::I: return "I";
+    case Ax25FrameType::RR: return "RR";
+    case Ax25FrameType::RNR: return "RNR";
+    case Ax25FrameType::REJ: return "REJ";
+    case Ax25FrameType::SREJ: return "SREJ";
+    case Ax25FrameType::SABM: return "SABM";
+    case Ax25FrameType::SABME: return "SABME";
+    case Ax25FrameType::DISC: return "DISC";
+    case Ax25FrameType::DM: return "DM";
+    case Ax25FrameType::UA: return "UA";
+    case Ax25FrameType::FRMR: return "FRMR";
+    case Ax25FrameType::UI: return "UI";
+    case Ax25FrameType::XID: return "XID";
+    case Ax25FrameType::TEST: return "TEST";
+    case Ax25FrameType::UnknownU: break;
+  }
+  return "?";
+}
+// The number of frame types (UnknownU is the last).
+inline constexpr std::size_t kAx25FrameTypeCount = static_cast<std::size_t>(Ax25FrameType::UnknownU) + 1;
 
 // Command or response from the C bits of destination and source (AX.25 v2). Both bits
 // equal is the old v1 form, which does not tell.

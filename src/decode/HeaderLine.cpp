@@ -15,7 +15,7 @@ ShortText FormatHeaderLine(const FrameRecord& record, int infoLength) {
   }
   line += "░░AX25░"_cp;
   if (record.port > 1) {
-    line += LongToText(record.port);
+    AppendDecimal(line, record.port);
     line += "░"_cp;
   }
   line += record.fromCall;
@@ -30,12 +30,12 @@ ShortText FormatHeaderLine(const FrameRecord& record, int infoLength) {
   line += record.controlText;
   if (record.pid >= 0) {
     line.Append(" ");
-    line += PidName(record.pid);
+    AppendPidName(line, record.pid);
   }
   line.Append("  ");
   line += record.trailer;
   line.Append(" Len:");
-  line += LongToText(infoLength);
+  AppendLong(line, infoLength);
   return line;
 }
 

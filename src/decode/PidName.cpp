@@ -5,9 +5,20 @@
 namespace qw {
 
 ShortText PidName(int pid) {
-  for (const PidNameEntry& entry : kPidNames)
-    if (entry.pid == pid) return ShortText(entry.name);
-  return ShortText(" Typ:") + LongToText(pid);
+  ShortText name;
+  AppendPidName(name, pid);
+  return name;
+}
+
+void AppendPidName(ShortText& text, int pid) {
+  for (const PidNameEntry& entry : kPidNames) {
+    if (entry.pid == pid) {
+      text += entry.name;
+      return;
+    }
+  }
+  text += " Typ:";
+  AppendLong(text, pid);
 }
 
 }  // namespace qw

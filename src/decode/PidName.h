@@ -27,5 +27,7 @@ inline constexpr std::array<PidNameEntry, 7> kPidNames = {{
 }};
 
 ShortText PidName(int pid);
+// Appends that name.
+void AppendPidName(ShortText& text, int pid);
 
 }  // namespace qw

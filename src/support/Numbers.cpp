@@ -1,18 +1,41 @@
 #include "support/Numbers.h"
 
+#include <array>
+#include <cstddef>
+
 namespace qw {
 namespace {
 
+// "00" to "99": two digits a step.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Writes `value` % 100 as two digits at `out`.
+void WritePair(char* out, unsigned value) {
+  const std::size_t pair = 2 * (value % 100);
+  out[0] = kDigitPairs[pair];
+  out[1] = kDigitPairs[pair + 1];
+}
+
+std::size_t DigitCount(std::uint32_t value) {
+  std::size_t count = 1;
+  while (value >= 100) {
+    value /= 100;
+    count += 2;
+  }
+  return value >= 10 ? count + 1 : count;
+}
+
 // Decimal digits of `magnitude`, most significant first.
 ShortText Digits(std::uint32_t magnitude) {
-  char reversed[10];
-  std::size_t count = 0;
-  do {
-    reversed[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
   ShortText out;
-  while (count > 0) out.Append(reversed[--count]);
+  AppendDecimal(out, magnitude);
   return out;
 }
 
@@ -24,6 +47,24 @@ ShortText PadLeft(const ShortText& text, std::uint16_t width) {
 }
 
 }  // namespace
+
+std::size_t WriteDecimal(char* out, std::uint32_t value) {
+  const std::size_t count = DigitCount(value);
+  char* at = out + count;
+  while (value >= 100) {
+    const std::size_t pair = 2 * (value % 100);
+    value /= 100;
+    *--at = kDigitPairs[pair + 1];
+    *--at = kDigitPairs[pair];
+  }
+  if (value >= 10) {
+    *--at = kDigitPairs[2 * value + 1];
+    *--at = kDigitPairs[2 * value];
+  } else {
+    *--at = static_cast<char>('0' + value);
+  }
+  return count;
+}
 
 char HexNibble(std::uint16_t value) { return static_cast<char>(value < 10 ? value + 48 : value + 55); }
 
@@ -53,14 +94,39 @@ int HexDigitValue(char c) {
   return code - 48;
 }
 
+void AppendDecimal(ShortText& text, std::uint32_t value) {
+  text.AppendWritten<kMaxDecimalDigits>([value](char* out) { return WriteDecimal(out, value); });
+}
+
+void AppendTimeOfDay(ShortText& text, unsigned hour, unsigned minute, unsigned second) {
+  text.AppendWritten<8>([hour, minute, second](char* out) {
+    WritePair(out, hour);
+    out[2] = ':';
+    WritePair(out + 3, minute);
+    out[5] = ':';
+    WritePair(out + 6, second);
+    return std::size_t{8};
+  });
+}
+
 ShortText WordToText(std::uint16_t value) { return Digits(value); }
 
 ShortText UnsignedToText(std::uint32_t value) { return Digits(value); }
 
 ShortText LongToText(std::int32_t value) {
-  if (value >= 0) return Digits(static_cast<std::uint32_t>(value));
+  ShortText out;
+  AppendLong(out, value);
+  return out;
+}
+
+void AppendLong(ShortText& text, std::int32_t value) {
+  if (value >= 0) {
+    AppendDecimal(text, static_cast<std::uint32_t>(value));
+    return;
+  }
   // 0 - value in unsigned arithmetic is the magnitude, also of the most negative value.
-  return ShortText("-") + Digits(0u - static_cast<std::uint32_t>(value));
+  text += '-';
+  AppendDecimal(text, 0u - static_cast<std::uint32_t>(value));
 }
 
 ShortText WordToTextWidth(std::uint16_t value, std::uint16_t width) { return PadLeft(WordToText(value), width); }

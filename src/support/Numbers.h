@@ -1,6 +1,7 @@
 #pragma once
 // Number formatting: fixed-width upper-case hexadecimal, decimal, settings numbers.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "support/ShortText.h"
@@ -13,7 +14,19 @@ ShortText HexWord(std::uint16_t value);
 ShortText HexLong(std::uint32_t value);
 int HexDigitValue(char c);
 ShortText WordToText(std::uint16_t value);
+// Appends the decimal of `value`, the text WordToText and UnsignedToText make, without a
+// text of its own.
+void AppendDecimal(ShortText& text, std::uint32_t value);
+// The most digits WriteDecimal writes: those of a 32-bit value.
+inline constexpr std::size_t kMaxDecimalDigits = 10;
+// Writes the decimal of `value` at `out` and returns the number of digits; for texts
+// built with ShortText::AppendWritten.
+std::size_t WriteDecimal(char* out, std::uint32_t value);
+// Appends "HH:MM:SS": each field as two digits with a leading zero ("07").
+void AppendTimeOfDay(ShortText& text, unsigned hour, unsigned minute, unsigned second);
 ShortText LongToText(std::int32_t value);
+// Appends the text LongToText makes.
+void AppendLong(ShortText& text, std::int32_t value);
 // Decimal of an unsigned 32-bit value (protocol fields that are never negative).
 ShortText UnsignedToText(std::uint32_t value);
 ShortText WordToTextWidth(std::uint16_t value, std::uint16_t width);

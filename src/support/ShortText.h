@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -28,25 +29,48 @@ class ShortText {
     Append(text);
   }
   constexpr void Append(std::string_view text) {
-    std::size_t count = text.size();
-    if (count > kCapacity - length_) count = kCapacity - length_;
-    // Copied with a local count and the length set once: a store through a char may
-    // alias the length, which a byte-by-byte increment would make the compiler reload.
-    char* out = bytes_ + length_;
-    for (std::size_t i = 0; i < count; ++i) out[i] = text[i];
-    length_ = static_cast<std::uint8_t>(length_ + count);
+    const std::size_t at = length_;
+    if (text.size() <= kCapacity - at && !std::is_constant_evaluated()) {
+      // The common case, one copy (a few stores for a literal).
+      if (!text.empty()) std::memcpy(bytes_ + at, text.data(), text.size());
+      length_ = static_cast<std::uint8_t>(at + text.size());
+    } else {
+      AppendCut(text);
+    }
   }
   constexpr void Append(const char* data, std::size_t count) { Append(std::string_view(data, count)); }
   constexpr void Append(char c) {
     if (length_ < kCapacity) bytes_[length_++] = c;
   }
   constexpr void AppendByte(std::uint8_t b) { Append(static_cast<char>(b)); }
+  // Appends the bytes that `write` puts at the pointer it is given: at most kMax bytes,
+  // and `write` returns how many it wrote. For short texts built byte by byte without a
+  // check per byte; near the capacity they are cut like any other append.
+  template <std::size_t kMax, typename Write>
+  constexpr void AppendWritten(Write write) {
+    const std::size_t at = length_;
+    if (kMax <= kCapacity - at) {
+      length_ = static_cast<std::uint8_t>(at + write(bytes_ + at));
+    } else {
+      char spare[kMax]{};
+      const std::size_t count = write(spare);
+      Append(spare, count);
+    }
+  }
   constexpr ShortText& operator+=(std::string_view text) {
     Append(text);
     return *this;
   }
   constexpr ShortText& operator+=(const ShortText& text) {
-    Append(text.View());
+    const std::size_t at = length_;
+    if (text.length_ <= kBlock && kBlock <= kCapacity - at && &text != this && !std::is_constant_evaluated()) {
+      // A short text is copied as one block; the bytes past its length come along
+      // into bytes past this text's new length, where nothing reads them.
+      std::memcpy(bytes_ + at, text.bytes_, kBlock);
+      length_ = static_cast<std::uint8_t>(at + text.length_);
+    } else {
+      Append(text.View());
+    }
     return *this;
   }
   constexpr ShortText& operator+=(const char* text) {
@@ -109,6 +133,19 @@ class ShortText {
   }
 
  private:
+  static constexpr std::size_t kBlock = 16;
+
+  // Append byte by byte, cut at the capacity: for constants and for texts that do not fit.
+  [[gnu::noinline]] constexpr void AppendCut(std::string_view text) {
+    std::size_t count = text.size();
+    if (count > kCapacity - length_) count = kCapacity - length_;
+    // Copied with a local count and the length set once: a store through a char may
+    // alias the length, which a byte-by-byte increment would make the compiler reload.
+    char* out = bytes_ + length_;
+    for (std::size_t i = 0; i < count; ++i) out[i] = text[i];
+    length_ = static_cast<std::uint8_t>(length_ + count);
+  }
+
   std::uint8_t length_ = 0;
   char bytes_[kCapacity];  // NOLINT: set up to length_ only (see above)
 };

@@ -207,6 +207,47 @@ TEST(Ax25DecodeTest, MalformedFramesAreRefused) {
   }
 }
 
+TEST(Ax25DecodeTest, EveryByteOfACallsignIsCheckedAsACharacter) {
+  // Each of the 256 byte values in the second place of a call: a letter or digit (the byte
+  // shifted right) makes a call, a blank ends it (and only blanks may follow), anything
+  // else is refused.
+  for (int byte = 0; byte < 256; ++byte) {
+    Bytes raw = Cat({Addr("DB0XYZ"), Addr("A", 0, false, true), {0x63}});
+    raw[8] = static_cast<std::uint8_t>(byte);
+    const char c = static_cast<char>(byte >> 1);
+    const bool letterOrDigit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    Ax25Frame frame;
+    const Ax25DecodeResult result = Decode(raw, frame);
+    if (letterOrDigit) {
+      ASSERT_EQ(result, Ax25DecodeResult::Ok) << byte;
+      EXPECT_EQ(frame.source.Call(), std::string("A") + c) << byte;
+    } else if (c == ' ') {
+      ASSERT_EQ(result, Ax25DecodeResult::Ok) << byte;
+      EXPECT_EQ(frame.source.Call(), "A") << byte;
+    } else {
+      EXPECT_EQ(result, Ax25DecodeResult::BadCallsign) << byte;
+    }
+  }
+}
+
+TEST(Ax25AddressTest, EveryCallLengthAndSsidIsWritten) {
+  const std::string_view full = "DL1ABC";
+  for (std::size_t length = 1; length <= full.size(); ++length) {
+    for (std::uint8_t ssid = 0; ssid < 16; ++ssid) {
+      const std::string call(full.substr(0, length));
+      const std::string expected = ssid == 0 ? call : call + "-" + std::to_string(ssid);
+      const Bytes raw = Cat({Addr(call, ssid), Addr("SRC", 0, false, true), {0x63}});
+      Ax25Frame frame;
+      ASSERT_EQ(Decode(raw, frame), Ax25DecodeResult::Ok) << expected;
+      EXPECT_EQ(Ax25AddressText(frame.destination).View(), expected);
+      // Appended, the text follows what is there.
+      ShortText text("to ");
+      AppendAx25Address(text, frame.destination);
+      EXPECT_EQ(text.View(), "to " + expected);
+    }
+  }
+}
+
 TEST(Ax25DecodeTest, LowerCaseCallsignsAndClearedReservedBitsAreAccepted) {
   Bytes raw = Cat({Addr("dl1abc"), Addr("B", 0, false, true), {0x63}});
   raw[13] &= 0x9F;  // reserved bits of the source cleared, as some encoders send them

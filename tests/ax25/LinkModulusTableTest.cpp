@@ -226,6 +226,22 @@ TEST_F(LinkModulusTableBound, ModuloEightAndEndedLinksTakeNoPlace) {
   EXPECT_TRUE(links_.Modulo128(Address("Q3"), Address(kB)));
 }
 
+TEST(LinkModulusTableStations, AStationIsItsWholeCallAndSsid) {
+  // A link is known in either direction; a call that is a prefix of another, another
+  // SSID or other letter case is another station.
+  LinkModulusTable links;
+  ASSERT_TRUE(links.Observe(Frame("DL1AB-1", "DB0XYZ-15", Ax25FrameType::SABME)));
+  EXPECT_TRUE(links.Modulo128(Address("DB0XYZ-15"), Address("DL1AB-1")));
+  for (std::string_view other : {"DL1AB", "DL1A-1", "DL1ABC-1", "DL1AB-11", "dl1ab-1", "DL1AB-10"})
+    EXPECT_FALSE(links.Modulo128(Address(other), Address("DB0XYZ-15"))) << other;
+  EXPECT_FALSE(links.Modulo128(Address("DL1AB-1"), Address("DB0XYZ-1")));
+  EXPECT_FALSE(links.Modulo128(Address("DL1AB-1"), Address("DB0XYZ")));
+  // The bytes of the call array past its length are not part of the station.
+  Ax25Address stale = Address("DL1AB-1");
+  stale.call[5] = 'Q';
+  EXPECT_TRUE(links.Modulo128(stale, Address("DB0XYZ-15")));
+}
+
 // Frames of a modulo-128 session that the tests feed to a source.
 std::vector<Bytes> Session() {
   return {Encode(kSabme),

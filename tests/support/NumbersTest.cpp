@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace qw {
 namespace {
 
@@ -41,6 +46,48 @@ TEST(Decimal, UnpaddedAndRightAligned) {
   EXPECT_EQ(WordToTextWidth(12, 0), "12");
   EXPECT_EQ(LongToTextWidth(-42, 5), "  -42");
   EXPECT_EQ(LongToTextWidth(123456, 2), "123456");
+}
+
+TEST(Decimal, EveryDigitCountAndItsEdges) {
+  // Around each power of ten, through the largest 32-bit value.
+  std::vector<std::uint32_t> values = {0, 4294967295u};
+  for (std::uint64_t power = 1; power <= 1000000000u; power *= 10)
+    for (std::uint64_t v : {power - 1, power, power + 1, 2 * power, 9 * power + 9 * (power / 10)})
+      values.push_back(static_cast<std::uint32_t>(v));
+  for (std::uint32_t v : values) {
+    EXPECT_EQ(UnsignedToText(v).View(), std::to_string(v));
+    ShortText text("n=");
+    AppendDecimal(text, v);
+    EXPECT_EQ(text.View(), "n=" + std::to_string(v));
+    char out[kMaxDecimalDigits];
+    EXPECT_EQ(std::string_view(out, WriteDecimal(out, v)), std::to_string(v));
+  }
+  for (std::int32_t v : {0, -1, 1, -10, -2147483647 - 1, 2147483647}) {
+    ShortText text("n=");
+    AppendLong(text, v);
+    EXPECT_EQ(text.View(), "n=" + std::to_string(v));
+  }
+}
+
+TEST(Decimal, AppendedNearTheCapacityIsCut) {
+  ShortText text(std::string(250, 'x'));
+  AppendDecimal(text, 1234567890u);
+  EXPECT_EQ(text.Length(), 255u);
+  EXPECT_EQ(text.Sub(250).View(), "12345");
+  AppendLong(text, -5);
+  EXPECT_EQ(text.Length(), 255u);
+}
+
+TEST(TimeOfDay, TwoDigitsEachField) {
+  ShortText text("at ");
+  AppendTimeOfDay(text, 7, 5, 9);
+  EXPECT_EQ(text.View(), "at 07:05:09");
+  text.Clear();
+  AppendTimeOfDay(text, 23, 59, 59);
+  EXPECT_EQ(text.View(), "23:59:59");
+  text.Clear();
+  AppendTimeOfDay(text, 0, 0, 0);
+  EXPECT_EQ(text.View(), "00:00:00");
 }
 
 TEST(TextToLong, ReadsWholeNumbersOnly) {

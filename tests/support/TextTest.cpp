@@ -77,6 +77,22 @@ TEST(Append, StopsAt255Bytes) {
   EXPECT_EQ(t.Sub(250), "bcdef");
 }
 
+TEST(Append, AnotherTextAtEveryLengthNearTheCapacity) {
+  // Texts of up to 16 bytes are copied as a block while there is room for one; every
+  // length up to the capacity gets the same bytes as one appended byte by byte.
+  for (const std::string part : {"", "A", "DL1ABC-15", "0123456789ABCDEF", "0123456789ABCDEFG"}) {
+    for (std::size_t at = 230; at <= 255; ++at) {
+      ShortText text = Replicate(static_cast<int>(at), '.');
+      text += ShortText(part);
+      const std::string expected = (std::string(at, '.') + part).substr(0, 255);
+      EXPECT_EQ(text.View(), expected) << part << " at " << at;
+    }
+  }
+  ShortText twice("abc");
+  twice += twice;
+  EXPECT_EQ(twice.View(), "abcabc");
+}
+
 TEST(Replicate, CountsBelowOneGiveEmpty) {
   EXPECT_EQ(Replicate(3, '-'), "---");
   EXPECT_EQ(Replicate(0, '-'), "");
