@@ -116,11 +116,15 @@ void MailSpy::FeedBytes(int slot, ByteView bytes) {
       FeedLine(*state, line);
     }
   }
+  WriteLines(*state);
 }
 
 void MailSpy::FeedLine(int slot, const ShortText& line) {
   if (!settings_.MailSpy || halted_) return;
-  if (MailCaptureState* state = StateAt(slot)) FeedLine(*state, line);
+  if (MailCaptureState* state = StateAt(slot)) {
+    FeedLine(*state, line);
+    WriteLines(*state);
+  }
 }
 
 void MailSpy::FeedLine(MailCaptureState& state, const ShortText& line) {
@@ -161,22 +165,30 @@ std::string MailSpy::TempPath(const MailCaptureState& state) const {
 
 void MailSpy::AppendLine(MailCaptureState& state, const ShortText& line) {
   if (state.damaged) return;
+  state.unwritten.append(line.View());
+  state.unwritten.append(kCrLf);
+}
+
+void MailSpy::WriteLines(MailCaptureState& state) {
+  if (state.unwritten.empty()) return;
+  if (state.damaged || halted_) {
+    state.unwritten.clear();
+    return;
+  }
   OsCode code = kNoError;
   if (!state.file.IsOpen()) {
-    // The message's first line: the file is opened for appending and stays open.
+    // The message's first lines: the file is opened for appending and stays open.
     const std::string path = TempPath(state);
     state.file = File(calls_);
     code = state.file.OpenAppend(path);
     if (code == kErrorTooManyOpenFiles) {
+      state.unwritten.clear();
       Fail(kExitCannotAppend, path, code);
       return;
     }
   }
-  if (code == kNoError) {
-    lineBuffer_.assign(line.View());
-    lineBuffer_.append(kCrLf);
-    code = state.file.AppendWhole(lineBuffer_);  // the kept text ends with whole lines
-  }
+  if (code == kNoError) code = state.file.AppendWhole(state.unwritten);  // the kept text ends with whole lines
+  state.unwritten.clear();
   if (code == kNoError) {
     faults_->Recovered(FileKind::kMailCapture);
     return;
@@ -349,6 +361,7 @@ void MailSpy::Finish(MailCaptureState& state) {
   if (!state.active) return;
   state.active = false;
   state.headerPhase = 0;
+  WriteLines(state);
   CloseTempFile(state);  // before the store reads it or it is kept
   if (state.damaged) {
     KeepText(state, TempPath(state), state.damage);

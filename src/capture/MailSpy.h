@@ -19,10 +19,10 @@
 // MailSpy decides recognition and copying; a message that is active when it is
 // switched off is still stored when its spy closes.
 //
-// The temporary file stays open for appending while its message is captured (one
-// write per line); it is closed, and the close checked like a write, when the message
-// ends, before the store reads it. Nothing is held back in memory: the file holds every
-// line as soon as it was taken, as when it was opened and closed for each line.
+// The temporary file stays open for appending while its message is captured; the lines
+// that one frame's bytes (one FeedBytes or FeedLine) complete are written to it in one
+// write when the frame is done, so a crash loses at most that frame. It is closed, and
+// the close checked like a write, when the message ends, before the store reads it.
 //
 // Temporary names: the capture remembers which numbers its messages hold, so a new
 // message takes the smallest free one with one system call (the file is made with
@@ -122,6 +122,8 @@ class MailSpy : public ConnectionObserver {
   void Finish(MailCaptureState& state);
   bool CreateTempFile(MailCaptureState& fresh);
   void AppendLine(MailCaptureState& state, const ShortText& line);
+  // Writes the lines taken so far to the temporary file (opened at the message's first).
+  void WriteLines(MailCaptureState& state);
   // Closes the temporary file; a failed close damages the message as a failed append does.
   void CloseTempFile(MailCaptureState& state);
   // A line or the close could not go in: the message is damaged (told once).
@@ -148,7 +150,6 @@ class MailSpy : public ConnectionObserver {
   bool halted_ = false;
   std::atomic<std::int32_t> mailsDetected_{0};
   std::atomic<std::int32_t> mailsStored_{0};
-  std::string lineBuffer_;
 };
 
 }  // namespace qw

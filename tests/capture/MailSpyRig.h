@@ -73,7 +73,8 @@ class TempFileCalls : public Syscalls {
   Kind kind = Kind::kNone;
   int error = 0;
   int failures = 0;
-  int appendOpens = 0;  // temporary files opened for appending
+  int appendOpens = 0;   // temporary files opened for appending
+  int appendWrites = 0;  // writes to them
 
   // Temporary files open for appending now.
   std::size_t OpenForAppending() const { return appending_.size(); }
@@ -100,6 +101,7 @@ class TempFileCalls : public Syscalls {
       ++failures;
       return -error;
     }
+    if (std::find(appending_.begin(), appending_.end(), fd) != appending_.end()) ++appendWrites;
     return Syscalls::Write(fd, data, count);
   }
   int Close(int fd) override {

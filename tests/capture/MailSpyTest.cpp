@@ -115,8 +115,9 @@ TEST_F(MailSpyTest, SecondHeaderStoresTheFirstIncomplete) {
   EXPECT_TRUE(Exists("BBS/OS2/1.Txt"));
 }
 
-// A message's temporary file is opened once and stays open while its lines come; each
-// way a capture ends closes it before the message goes to the store.
+// A message's temporary file is opened once and stays open while its lines come, the
+// lines of one frame written together; each way a capture ends closes it before the
+// message goes to the store.
 struct EndCase {
   const char* name;
   bool lastLine;                      // the message is complete by its size
@@ -136,6 +137,7 @@ TEST_P(CaptureEnds, CloseTheTemporaryFileOpenedOnceForTheMessage) {
   if (!c.lastLine) lines.pop_back();
   counted.FeedBytes(1, ByteView(JoinCr(lines)));
   EXPECT_EQ(calls.appendOpens, 1) << "one opening for all " << lines.size() << " lines";
+  EXPECT_EQ(calls.appendWrites, 1) << "the lines of one frame in one write";
   if (c.end != nullptr) c.end(counted);
   EXPECT_EQ(counted.MailsStored(), 1);
   EXPECT_EQ(Body(Read("BBS/ALL/12345AB1.Txt")).rfind("Am Freitag ist wieder Relaisfunkabend.\r\n", 0), 0u);
