@@ -160,16 +160,14 @@ bool MessageStore::WriteNewsFile(const std::string& base, const ShortText& recei
   if (const OsCode code = news.Create(newsPath); code != kNoError) return Fail(newsPath, code);
 
   const bool bulletin = NonBlank(header.bid);
-  OsCode code = kNoError;
-  // One group of header lines, cut at 255 bytes as a whole.
-  auto writeGroup = [&](const ShortText& group) {
-    if (code == kNoError && !group.Empty()) code = news.WriteAll(group.View());
-  };
+  // The header lines in groups, each cut at 255 bytes as a whole; written in one go.
+  std::string head;
+  auto addGroup = [&](const ShortText& group) { head.append(group.View()); };
 
   ShortText group;
   AddLine(group, ShortText("Subject: ") + header.title);
   AddLine(group, ShortText("From:") + " " + header.source);
-  writeGroup(group);
+  addGroup(group);
 
   group.Clear();
   header.downloader = Trim(header.downloader).Sub(0, MessageHeader::kCallRoom);
@@ -177,7 +175,7 @@ bool MessageStore::WriteNewsFile(const std::string& base, const ShortText& recei
     AddLine(group, ShortText("Path: ") + receiver + "!" + header.downloader + "!" + Trim(header.uploader) +
                        "!...!" + Trim(header.source));
   }
-  writeGroup(group);
+  addGroup(group);
 
   group.Clear();
   if (bulletin) {
@@ -189,7 +187,7 @@ bool MessageStore::WriteNewsFile(const std::string& base, const ShortText& recei
   }
   AddLine(group, ShortText("Date: ") + MailDateText(header.createTime));
   if (NonBlank(header.keywords)) AddLine(group, ShortText("Keywords: ") + Trim(header.keywords));
-  writeGroup(group);
+  addGroup(group);
 
   group.Clear();
   AddLine(group, ShortText("X-Length: ") + LongToText(header.fileSize) + " Bytes ");
@@ -203,7 +201,7 @@ bool MessageStore::WriteNewsFile(const std::string& base, const ShortText& recei
     line += header.bbsMsgType;
     AddLine(group, line);
   }
-  writeGroup(group);
+  addGroup(group);
 
   group.Clear();
   if (bulletin) AddLine(group, ShortText("X-BBS-BID:") + " " + header.bid);
@@ -213,8 +211,8 @@ bool MessageStore::WriteNewsFile(const std::string& base, const ShortText& recei
   }
   AddLine(group, ShortText("X-RX-Program: ") + identity_.title + " " + identity_.version);
   group += kCrLf;
-  writeGroup(group);
-  if (code != kNoError) return Fail(newsPath, code);
+  addGroup(group);
+  if (const OsCode code = news.WriteAll(head); code != kNoError) return Fail(newsPath, code);
 
   if (!CopyBody(base + ".$DT", header.bodyOffset, news, newsPath)) return false;
   if (const OsCode closed = news.Close(); closed != kNoError) return Fail(newsPath, closed);
