@@ -92,11 +92,10 @@ OsCode MailIndex::AppendLine(File& file, std::string_view line) {
 
 OsCode MailIndex::OpenIndex(File& file, const std::string& path, std::string_view head, bool& created) {
   created = false;
-  OsCode code = file.OpenRead(path);
-  if (code == kNoError) file.Close();
-  // Only a missing index is made anew: one that is there but cannot be read just now
-  // (too many files open, say) keeps what it holds, and is appended to if it can be.
-  if (code != kErrorFileNotFound && code != kErrorPathNotFound) return file.OpenAppend(path);
+  // Only a missing index is made anew: one that is there but cannot be opened just now
+  // (too many files open, say) keeps what it holds.
+  OsCode code = file.OpenAppend(path);
+  if (code != kErrorFileNotFound && code != kErrorPathNotFound) return code;
   if (code = file.Create(path); code != kNoError) return code;
   if (settings_.IdxHTML && !head.empty()) {
     if (code = AppendLine(file, head); code != kNoError) {

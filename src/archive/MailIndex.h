@@ -44,8 +44,8 @@ class MailIndex {
 
   // Appends `line` and CR LF to the mail index of the current form, creating it (with
   // its head in the HTML form) when it does not exist. (An index that exists but cannot
-  // be read is appended to, never made anew: that would lose its entries.) False when
-  // the line could not be added (told to the user).
+  // be opened is never made anew: that would lose its entries.) False when the line
+  // could not be added (told to the user).
   bool AppendMailIndexLine(std::string_view line);
 
   // One entry line for the message, ended by CR LF. link: the stored file relative to
@@ -64,7 +64,7 @@ class MailIndex {
 
  private:
   std::string Path(std::string_view relative) const;
-  // Opens an index for appending, creating it with its head when it cannot be read;
+  // Opens an index for appending, creating it with its head when it is not there;
   // `created` tells whether it was made. 0 or the code of the failure (a new index
   // whose head failed is deleted again).
   OsCode OpenIndex(File& file, const std::string& path, std::string_view head, bool& created);
