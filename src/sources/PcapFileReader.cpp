@@ -76,8 +76,7 @@ bool PcapFileReader::Open(const std::string& path) {
   return true;
 }
 
-bool PcapFileReader::Have(std::size_t count) {
-  if (end_ - begin_ >= count) return true;
+bool PcapFileReader::Refill(std::size_t count) {
   // The bytes not handed out yet move to the front; the buffer grows for a record longer
   // than it.
   std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);

@@ -51,7 +51,8 @@ class PcapFileReader {
  private:
   // Makes at least `count` bytes available from begin_ on, reading as needed; false when
   // the file ends (or a read fails: readError_) before.
-  bool Have(std::size_t count);
+  bool Have(std::size_t count) { return end_ - begin_ >= count || Refill(count); }
+  bool Refill(std::size_t count);
   std::uint32_t Field(const std::uint8_t* at) const;
 
   Syscalls& calls_;
