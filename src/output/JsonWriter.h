@@ -16,15 +16,26 @@
 namespace qw {
 
 using JsonBuffer = rapidjson::StringBuffer;
-using JsonWriter = rapidjson::Writer<JsonBuffer>;
+
+class JsonWriter : public rapidjson::Writer<JsonBuffer> {
+ public:
+  using rapidjson::Writer<JsonBuffer>::Writer;
+
+  // A value of `length` bytes that need no escaping, which `fill(char*)` puts straight
+  // into the buffer (RawValue would copy them again byte by byte).
+  template <typename Fill>
+  bool RawValueInPlace(std::size_t length, rapidjson::Type type, Fill fill) {
+    Prefix(type);
+    fill(os_->Push(length));
+    return EndValue(true);
+  }
+};
 
 inline void Key(JsonWriter& w, std::string_view name) {
   w.Key(name.data(), static_cast<rapidjson::SizeType>(name.size()));
 }
 // A string that is valid UTF-8 already.
-inline void Utf8String(JsonWriter& w, std::string_view text) {
-  w.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
-}
+void Utf8String(JsonWriter& w, std::string_view text);
 
 // A string of characters that need no escaping (digits, letters, "-:.").
 void PlainString(JsonWriter& w, std::string_view text);
