@@ -69,9 +69,12 @@ void SpyTable::CaptureFrame(const FrameRecord& record, ByteView info) {
   // no station pair and is not captured.
   if (key == 0) return;
 
+  // Frames of one connection come in runs: the entry of the frame before is looked at
+  // first (no two entries have the same key).
   int slot = 0;
   int freeSlot = 0;
-  for (int i = 1; i <= SpySlotCount(); ++i) {
+  if (const SpyEntry* last = EntryAt(lastSpyIndex_); last != nullptr && last->key == key) slot = lastSpyIndex_;
+  for (int i = 1; slot == 0 && i <= SpySlotCount(); ++i) {
     const SpyEntry& candidate = entries_[static_cast<std::size_t>(i - 1)];
     if (candidate.key == key) {
       slot = i;
