@@ -43,6 +43,15 @@ constexpr std::array<TypeEntry, 15> kTypes = {{
     {Ax25FrameType::UnknownU, 0x03},
 }};
 
+// The type of each unnumbered control byte with the P/F bit cleared.
+constexpr auto kUnnumberedTypes = [] {
+  std::array<Ax25FrameType, 256> types{};
+  types.fill(Ax25FrameType::UnknownU);
+  for (const TypeEntry& entry : kTypes)
+    if (entry.type != Ax25FrameType::UnknownU && (entry.control & 0x03) == 0x03) types[entry.control] = entry.type;
+  return types;
+}();
+
 const TypeEntry& EntryOf(Ax25FrameType type) {
   for (const TypeEntry& entry : kTypes)
     if (entry.type == type) return entry;
@@ -95,9 +104,7 @@ bool DecodeControl(ByteReader& reader, bool modulo128, Ax25Frame& frame) {
     // Unnumbered frames have a one-byte control field in both moduli.
     frame.modifier = static_cast<std::uint8_t>(first & ~kPollFinal8);
     frame.pollFinal = (first & kPollFinal8) != 0;
-    frame.type = Ax25FrameType::UnknownU;
-    for (const TypeEntry& entry : kTypes)
-      if (entry.type != Ax25FrameType::UnknownU && entry.control == frame.modifier) frame.type = entry.type;
+    frame.type = kUnnumberedTypes[frame.modifier];
     return true;
   }
 

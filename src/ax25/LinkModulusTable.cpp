@@ -1,17 +1,24 @@
 #include "ax25/LinkModulusTable.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace qw {
 
 LinkModulusTable::Station LinkModulusTable::StationOf(const Ax25Address& address) {
+  // The callsign's bytes (those past its length cleared), its length and the SSID, as
+  // the eight bytes of one number.
+  std::array<char, sizeof(Station)> bytes{};
+  static_assert(kAx25CallLength + 2 == sizeof(Station));
   const std::size_t length = std::min<std::size_t>(address.callLength, kAx25CallLength);
-  std::uint64_t call = 0;
-  for (std::size_t i = 0; i < kAx25CallLength; ++i)
-    call |= std::uint64_t{static_cast<std::uint8_t>(address.call[i])} << (8 * i);
-  // Only the callsign's own bytes count.
-  call &= (std::uint64_t{1} << (8 * length)) - 1;
-  return call | std::uint64_t{length} << 48 | std::uint64_t{address.ssid} << 56;
+  std::memcpy(bytes.data(), address.call.data(), kAx25CallLength);
+  for (std::size_t i = length; i < kAx25CallLength; ++i) bytes[i] = 0;
+  bytes[kAx25CallLength] = static_cast<char>(length);
+  bytes[kAx25CallLength + 1] = static_cast<char>(address.ssid);
+  Station station = 0;
+  std::memcpy(&station, bytes.data(), sizeof station);
+  return station;
 }
 
 LinkModulusTable::Pair LinkModulusTable::PairOf(const Ax25Address& a, const Ax25Address& b) {

@@ -37,7 +37,8 @@ class LinkModulusTable {
 
  private:
   // A station address without the flag and reserved bits, as one number: the callsign's
-  // bytes, its length and the SSID.
+  // bytes, its length and the SSID (equal for equal stations; their order is arbitrary
+  // but fixed).
   using Station = std::uint64_t;
   // The pair in a fixed order, so that both directions meet.
   struct Pair {

@@ -7,7 +7,7 @@ namespace qw {
 void AppendIpAddress(ShortText& text, ByteView address) {
   for (std::size_t i = 0; i < 4; ++i) {
     if (i > 0) text += '.';
-    text += WordToText(address[i]);
+    AppendDecimal(text, address[i]);
   }
 }
 
