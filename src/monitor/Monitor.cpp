@@ -29,16 +29,6 @@ constexpr std::uint32_t kSpyHandles = kSpySlotCount + 20;
 
 }  // namespace
 
-// Line mode: what the monitor window receives goes to stdout.
-class Monitor::LineModeListener : public MonitorTextListener {
- public:
-  explicit LineModeListener(ConsoleBackend& backend) : backend_(backend) {}
-  void OnMonitorText(std::string_view bytes) override { backend_.MonitorText(bytes); }
-
- private:
-  ConsoleBackend& backend_;
-};
-
 // The counters of the status area's first row.
 class Monitor::Counters : public StatusCounters {
  public:
@@ -100,13 +90,8 @@ Monitor::Monitor(ConsoleBackend& backend)
   messages_.SetFaultReport(faults_);
   broadcasts_.SetFaultReport(faults_);
   mailSpy_.SetFaultReport(faults_);
-  if (!backend_.Interactive()) {
-    // Line mode prints the monitor window's text as it comes and shows no status area:
-    // nothing reads the grid's cells, only its cursor.
-    lineListener_ = std::make_unique<LineModeListener>(backend_);
-    out_.SetListener(lineListener_.get());
-    vio_.KeepCells(false);
-  }
+  // Line mode prints the monitor window's text as it comes and shows no status area.
+  if (LineModeOutput* lines = backend_.MonitorTextOutput()) out_.SetLineOutput(lines);
 }
 
 Monitor::~Monitor() = default;

@@ -69,7 +69,6 @@ class Monitor : private ScreenRefresh {
   int Main(const MonitorOptions& options);
 
  private:
-  class LineModeListener;
   class Counters;
   class Consumer;
 
@@ -90,7 +89,6 @@ class Monitor : private ScreenRefresh {
   SettingsLoad settingsLoad_;
   Vio vio_;
   ConsoleOutput out_;
-  std::unique_ptr<LineModeListener> lineListener_;
   MonitorLock lock_;
   KeyRouter keys_;
   ExitRequest exit_;

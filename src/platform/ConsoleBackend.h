@@ -4,8 +4,8 @@
 // screen with curses) and line mode (stdout is not a terminal: the monitor window's
 // text as UTF-8 lines on stdout, keys from stdin). Tests use the grid itself.
 //
-// Wiring: the grid is made with Rows() rows; while !Interactive() the output sink's
-// monitor listener passes the monitor window's text to MonitorText. The main thread
+// Wiring: the grid is made with Rows() rows; line mode's MonitorTextOutput receives the
+// monitor window's text from the output sink instead of the grid's cells. The main thread
 // calls Render at a steady rate (every 30-50 ms, e.g. between key waits) and Finish
 // once at the end, both with the lock that guards the grid held. Keys are read on the
 // main thread only; the speaker may be used from any thread (without that lock).
@@ -20,6 +20,8 @@
 #include "platform/Vio.h"
 
 namespace qw {
+
+class LineModeOutput;
 
 class ConsoleBackend {
  public:
@@ -39,8 +41,9 @@ class ConsoleBackend {
   virtual void KeepReadable(std::span<const std::uint8_t> /*attrs*/) {}
   // A person at a full-screen terminal (status area, messages that wait for a key).
   virtual bool Interactive() const = 0;
-  // Text the monitor window received (CP850 bytes); line mode prints it.
-  virtual void MonitorText(std::string_view bytes) = 0;
+  // Where the monitor window's text is printed instead of kept in the grid's cells (line
+  // mode), or nullptr.
+  virtual LineModeOutput* MonitorTextOutput() { return nullptr; }
   // A message that stands in the status area on a terminal; line mode prints it as a
   // line of its own (the terminal shows it in the grid and ignores this).
   virtual void MessageLine(std::string_view bytes) = 0;

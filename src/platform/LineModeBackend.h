@@ -21,7 +21,7 @@ class LineModeBackend : public ConsoleBackend {
 
   int Rows() const override { return rows_; }
   bool Interactive() const override { return false; }
-  void MonitorText(std::string_view bytes) override { output_.Write(bytes); }
+  LineModeOutput* MonitorTextOutput() override { return &output_; }
   void MessageLine(std::string_view bytes) override { output_.WriteMessageLine(bytes); }
   void Render(const Vio& vio) override;
   void Finish(const Vio& vio) override;

@@ -9,9 +9,14 @@
 // without a line end is broken there).
 //
 // Output is buffered: a write happens when the buffer is full, at Flush (the main loop
-// calls it at a steady rate), for a message line, and at Finish. Callers serialise
-// (the monitor lock). A failed write (a closed pipe, a full disk) stops all further
-// output quietly; Failed() tells.
+// calls it at a steady rate), for a message line, and at Finish; only ended lines are
+// written. Callers serialise (the monitor lock). A failed write (a closed pipe, a full
+// disk) stops all further output quietly; Failed() tells.
+//
+// Each byte is looked at once: as a line is appended to, its UTF-8 goes straight into
+// the output buffer behind the ended lines, and its CP850 bytes are kept beside it for
+// the rare lone CR. Once a CR overwrites part of the line, its UTF-8 in the buffer is
+// no longer right and is made anew from the CP850 bytes when the line ends.
 
 #include <array>
 #include <cstddef>
@@ -20,6 +25,8 @@
 #include "platform/Syscalls.h"
 
 namespace qw {
+
+class Vio;
 
 class LineModeOutput {
  public:
@@ -30,8 +37,11 @@ class LineModeOutput {
   LineModeOutput(const LineModeOutput&) = delete;
   LineModeOutput& operator=(const LineModeOutput&) = delete;
 
-  // Text of the monitor window, CP850 bytes.
-  void Write(std::string_view bytes);
+  // Text of the monitor window, CP850 bytes. `grid`, when given, is the grid that keeps
+  // no cells in line mode: its cursor moves over the text as Vio::Write would move it.
+  void Write(std::string_view bytes, Vio* grid = nullptr);
+  // Write("\r\n"), in short.
+  void LineEnd(Vio* grid = nullptr);
   // A message the user must see (a pause message) on a line of its own, written at
   // once. An unfinished monitor line is ended first; an empty message writes nothing.
   void WriteMessageLine(std::string_view bytes);
@@ -45,17 +55,35 @@ class LineModeOutput {
   std::string_view PendingLine() const { return std::string_view(line_.data(), lineLength_); }
 
  private:
+  // Slack for stores of a whole block of bytes past the last byte that counts.
+  static constexpr std::size_t kSlack = 16;
+  // Holds the worst case of a whole unfinished line (three bytes of UTF-8 a byte).
+  static constexpr std::size_t kBufferSize = 65536;
+  static_assert(kMaxLine * 3 + 1 + kSlack <= kBufferSize);
+
+  // Overwrites the line from column_ on, up to the first CR or LF, `end` or the line's
+  // end; returns the bytes taken.
+  std::size_t Overwrite(const char* p, const char* end);
   void EndLine();
+  // The unfinished line's UTF-8 made anew from its CP850 bytes (after an overwrite).
+  void RemakeLine();
+  // Room in buffer_ behind the unfinished line for `count` more bytes of the line
+  // (each up to three bytes of UTF-8) and the line end: writes out the ended lines
+  // when it is short.
+  void MakeRoom(std::size_t count);
   void WriteOut(const char* data, std::size_t count);
 
   int fd_;
   Syscalls& sys_;
   // The unfinished line, CP850: a fixed buffer, so that appending is a plain copy.
-  std::array<char, kMaxLine> line_{};
+  std::array<char, kMaxLine + kSlack> line_{};
   std::size_t lineLength_ = 0;
   std::size_t column_ = 0;  // write position in line_
-  std::array<char, 65536> buffer_{};
+  // Ended lines (buffered_ bytes), then the unfinished line's UTF-8 up to lineEnd_.
+  std::array<char, kBufferSize> buffer_{};
   std::size_t buffered_ = 0;
+  std::size_t lineEnd_ = 0;
+  bool lineInBuffer_ = true;  // false once a CR overwrote part of the unfinished line
   bool failed_ = false;
 };
 

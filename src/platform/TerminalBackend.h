@@ -57,7 +57,6 @@ class TerminalBackend : public ConsoleBackend, private Bell {
   int Columns() const override { return columns_; }
   bool TakeResize(int& rows, int& columns) override;
   bool Interactive() const override { return true; }
-  void MonitorText(std::string_view) override {}
   void MessageLine(std::string_view) override {}
   void Render(const Vio& vio) override {
     Snapshot(vio);

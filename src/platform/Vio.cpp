@@ -123,9 +123,17 @@ void Vio::LineFeed() {
     ScrollUp();
 }
 
-void Vio::Advance(std::string_view bytes) {
-  const auto width = static_cast<std::size_t>(window_.right - window_.left + 1);
+void Vio::Wrap(std::size_t written) {
+  // The cursor wraps as soon as the last column is written, as in Write; without cells
+  // a feed below the last row leaves the cursor there.
+  const std::size_t width = WindowWidth();
   const int height = window_.bottom - window_.top + 1;
+  column_ = static_cast<int>(written % width) + 1;
+  const std::size_t feeds = written / width;
+  row_ = feeds >= static_cast<std::size_t>(height - row_) ? height : row_ + static_cast<int>(feeds);
+}
+
+void Vio::Advance(std::string_view bytes) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (p < end) {
@@ -138,18 +146,12 @@ void Vio::Advance(std::string_view bytes) {
       q += 8;
     }
     while (q < end && *q != 0x0D && *q != 0x0A) ++q;
-    if (q > p) {
-      // The cursor wraps as soon as the last column is written, as in Write.
-      const std::size_t written = static_cast<std::size_t>(column_ - 1) + static_cast<std::size_t>(q - p);
-      column_ = static_cast<int>(written % width) + 1;
-      const std::size_t feeds = written / width;
-      row_ = feeds >= static_cast<std::size_t>(height - row_) ? height : row_ + static_cast<int>(feeds);
-    }
+    AdvanceGlyphs(static_cast<std::size_t>(q - p));
     if (q == end) break;
     if (*q == 0x0D)
-      column_ = 1;
-    else if (row_ < height)
-      ++row_;
+      AdvanceReturn();
+    else
+      AdvanceFeed();
     p = q + 1;
   }
   ++generation_;

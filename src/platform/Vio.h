@@ -12,7 +12,8 @@
 // Where nothing reads the cells (line mode prints the monitor window's text as it comes
 // and shows no status area), KeepCells(false) stops storing them: writes then only move
 // the cursor, with the same wrapping and line feeds, since what follows a write may still
-// depend on the cursor's column.
+// depend on the cursor's column. A writer that scans the text itself (line mode's output)
+// moves the cursor with AdvanceGlyphs, AdvanceReturn and AdvanceFeed as it goes.
 
 #include <cstdint>
 #include <string_view>
@@ -58,6 +59,21 @@ class Vio {
   // Fills the window with blanks in the current attribute; cursor to 1,1.
   void Clear();
 
+  // The cursor moves of a write without cells, for a writer that finds the CRs and LFs
+  // itself: a run of `count` glyphs (no CR or LF among them), a CR, an LF.
+  void AdvanceGlyphs(std::size_t count) {
+    const std::size_t written = static_cast<std::size_t>(column_ - 1) + count;
+    if (written < WindowWidth()) {
+      column_ = static_cast<int>(written) + 1;
+      return;
+    }
+    Wrap(written);
+  }
+  void AdvanceReturn() { column_ = 1; }
+  void AdvanceFeed() {
+    if (row_ < window_.bottom - window_.top + 1) ++row_;
+  }
+
   // Cursor, 1-based, relative to the window.
   int CursorColumn() const { return column_; }
   int CursorRow() const { return row_; }
@@ -93,10 +109,13 @@ class Vio {
   std::size_t Index(int row, int column) const {
     return static_cast<std::size_t>(rowMap_[static_cast<std::size_t>(row - 1)] * columns_ + (column - 1));
   }
+  std::size_t WindowWidth() const { return static_cast<std::size_t>(window_.right - window_.left + 1); }
   void LineFeed();
   void ScrollUp();
   // Write without cells: the cursor moves as Write would move it.
   void Advance(std::string_view bytes);
+  // AdvanceGlyphs past the window's right edge: `written` columns from the row's start.
+  void Wrap(std::size_t written);
 
   int rows_;
   int columns_;

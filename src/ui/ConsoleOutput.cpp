@@ -4,7 +4,12 @@
 
 namespace qw {
 
-void ConsoleOutput::Write(std::string_view bytes) {
+void ConsoleOutput::SetLineOutput(LineModeOutput* lines) {
+  lines_ = lines;
+  vio_.KeepCells(lines == nullptr);
+}
+
+void ConsoleOutput::WriteToGrid(std::string_view bytes) {
   vio_.Write(bytes);
   if (listener_ && area_ == Area::Monitor) listener_->OnMonitorText(bytes);
 }

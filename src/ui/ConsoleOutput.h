@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/LineModeOutput.h"
 #include "platform/Vio.h"
 #include "support/ShortText.h"
 
@@ -28,15 +29,29 @@ class ConsoleOutput {
   explicit ConsoleOutput(Vio& vio) : vio_(vio) {}
 
   void SetListener(MonitorTextListener* listener) { listener_ = listener; }
+  // Line mode: the monitor window's text goes to `lines` instead of the grid's cells,
+  // which nothing reads there; the grid keeps no cells from then on, only its cursor,
+  // which `lines` moves as it passes over the text.
+  void SetLineOutput(LineModeOutput* lines);
 
   // Writes the bytes unchanged (CR and LF act on the cursor), no line end.
-  void Write(std::string_view bytes);
+  void Write(std::string_view bytes) {
+    if (lines_ != nullptr && area_ == Area::Monitor)
+      lines_->Write(bytes, &vio_);
+    else
+      WriteToGrid(bytes);
+  }
   void WriteByte(std::uint8_t b) {
     char c = static_cast<char>(b);
     Write(std::string_view(&c, 1));
   }
   // A line end: CR LF.
-  void LineEnd() { Write("\r\n"); }
+  void LineEnd() {
+    if (lines_ != nullptr && area_ == Area::Monitor)
+      lines_->LineEnd(&vio_);
+    else
+      WriteToGrid("\r\n");
+  }
   // Text followed by a line end.
   void WriteLine(std::string_view bytes) {
     Write(bytes);
@@ -70,8 +85,11 @@ class ConsoleOutput {
   const Vio& Grid() const { return vio_; }
 
  private:
+  void WriteToGrid(std::string_view bytes);
+
   Vio& vio_;
   MonitorTextListener* listener_ = nullptr;
+  LineModeOutput* lines_ = nullptr;
   Area area_ = Area::Monitor;
   bool laidOut_ = false;  // the monitor window has been set up once
   int monitorHeight_ = 10;

@@ -29,7 +29,6 @@ class FakeTerminal : public ConsoleBackend {
  public:
   int Rows() const override { return 25; }
   bool Interactive() const override { return true; }
-  void MonitorText(std::string_view) override {}
   void MessageLine(std::string_view) override {}
   void Render(const Vio&) override { ++renders; }
   // The first cells of the status area's second row, as drawn at once (after a key).

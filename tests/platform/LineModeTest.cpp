@@ -7,6 +7,7 @@
 #include "platform/Cp850.h"
 #include "platform/LineModeOutput.h"
 #include "platform/Syscalls.h"
+#include "platform/Vio.h"
 #include "testsupport/MemoryConsole.h"
 
 namespace qw {
@@ -90,7 +91,28 @@ INSTANTIATE_TEST_SUITE_P(
                  {std::string("░░DateiInfo░░ »Grüße« ═ ■ ÄÖÜäöüß"_cp) + "\r\n"},
                  {Utf8("░░DateiInfo░░ »Grüße« ═ ■ ÄÖÜäöüß")}},
         LineCase{"ControlBytesAsPcGlyphs", {std::string("\x01\x07\x1b\x7f", 4) + "\r\n"}, {Utf8("☺•←⌂")}},
-        LineCase{"UnfinishedLineEndedAtFinish", {"done\r\nhalf"}, {"done", "half"}}),
+        LineCase{"UnfinishedLineEndedAtFinish", {"done\r\nhalf"}, {"done", "half"}},
+        // Glyphs other than printable ASCII where the scan's blocks of sixteen and eight
+        // bytes begin and end, and in the last bytes of a piece.
+        LineCase{"Cp850AtBlockEdges",
+                 {std::string("ä234567ö9abcdefüABCDEFGHIJKLMNOß123456Ø"_cp) + "\r\n"},
+                 {Utf8("ä234567ö9abcdefüABCDEFGHIJKLMNOß123456Ø")}},
+        LineCase{"Cp850InTheLastBytes",
+                 {std::string("0123456789abcdé"_cp), "\r\n", std::string("01234567é"_cp), "\r\n", std::string("ab■"_cp), "\r\n", std::string("■"_cp), "x\r\n"},
+                 {Utf8("0123456789abcdé"), Utf8("01234567é"), Utf8("ab■"), Utf8("■x")}},
+        LineCase{"ZeroDeleteAndSoftHyphen",
+                 {std::string("a\0b\x7f", 4) + "c\xf0" + "0123456789ABCDEF\x7f\r\n"},
+                 {Utf8("a b⌂c-0123456789ABCDEF⌂")}},
+        // A CR that overwrites glyphs of two and three bytes, part of a line or past
+        // its end, and across pieces.
+        LineCase{"OverwritesCp850",
+                 {std::string("Grüße ═══\rXY\r\n"_cp), std::string("ab\rABCDä"_cp), "\r\n", "0123456789", std::string("\rä"_cp), std::string("bcdefghijklmn\r\n"_cp)},
+                 {Utf8("XYüße ═══"), Utf8("ABCDä"), Utf8("äbcdefghijklmn")}},
+        // Line ends split across pieces: a CR that ends one piece is only a line end
+        // when an LF begins the next.
+        LineCase{"LineEndsSplitAcrossPieces",
+                 {"abc\r", "\n", "def\r", "XY\r", "\n", "\n", "ghi\n", "\r"},
+                 {"abc", "XYf", "", "ghi"}}),
     [](const ::testing::TestParamInfo<LineCase>& p) { return std::string(p.param.name); });
 
 TEST(LineModeOutput, BuffersManyLinesIntoFewWrites) {
@@ -132,6 +154,69 @@ TEST(LineModeOutput, BreaksALineThatNeverEnds) {
   out.Write(std::string(LineModeOutput::kMaxLine + 5, 'a'));
   out.Finish();
   EXPECT_EQ(calls.written, std::string(LineModeOutput::kMaxLine, 'a') + "\naaaaa\n");
+}
+
+TEST(LineModeOutput, BreaksALineThatNeverEndsBetweenCp850Glyphs) {
+  CapturingCalls calls;
+  LineModeOutput out(1, calls);
+  out.Write(std::string(LineModeOutput::kMaxLine - 1, 'a') + std::string("ää\r\n"_cp));
+  out.Finish();
+  EXPECT_EQ(calls.written, std::string(LineModeOutput::kMaxLine - 1, 'a') + "ä\nä\n");
+}
+
+// Lines of glyphs three bytes long fill the output buffer in the middle of a line: what
+// is written is still every line whole, and each write ends with a line end.
+TEST(LineModeOutput, KeepsTheUnfinishedLineWhenTheBufferFills) {
+  CapturingCalls calls;
+  std::string expected;
+  {
+    LineModeOutput out(1, calls);
+    const std::string boxes(30, '\xdb');  // █
+    std::string boxesUtf8;
+    for (int i = 0; i < 30; ++i) boxesUtf8 += Utf8("█");
+    for (int i = 0; i < 1000; ++i) {
+      out.Write(boxes.substr(0, 7));
+      out.Write(boxes.substr(7) + "\r");
+      out.Write("\n");
+      expected += boxesUtf8 + "\n";
+    }
+    // A whole line's worst case, once appended and once made anew after an overwrite.
+    const std::string longest(LineModeOutput::kMaxLine - 1, '\xdb');
+    std::string longestUtf8;
+    for (std::size_t i = 0; i < longest.size(); ++i) longestUtf8 += Utf8("█");
+    out.Write(longest + "\r\n");
+    out.Write(longest + "\ra\r\n");
+    expected += longestUtf8 + "\n" + "a" + longestUtf8.substr(3) + "\n";
+    EXPECT_GT(calls.writes, 1);
+    EXPECT_EQ(calls.written.back(), '\n');
+  }
+  EXPECT_EQ(calls.written, expected);
+}
+
+// The grid keeps no cells in line mode; its cursor must still go exactly where the grid
+// with cells puts it (a notice's line end and the hex dump's columns depend on it).
+TEST(LineModeOutput, MovesTheGridCursorAsTheGridWithCells) {
+  const std::vector<std::string> pieces = {
+      "fm DB0AA to CQ ctl UI pid F0", "\r\n", std::string(79, 'x'), "y", std::string("░»"_cp), std::string(80, 'w'),
+      std::string(161, 'v'), "\r", "ab\rcd\n", "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n", std::string("Grüße\rX\r\n"_cp),
+      std::string(LineModeOutput::kMaxLine + 100, 'u') + "\r\nt", "12345678\r9", "", std::string(17, '\n'),
+      "\r", "\n", "end"};
+  CapturingCalls calls;
+  LineModeOutput out(1, calls);
+  Vio kept(25);
+  Vio moved(25);
+  moved.KeepCells(false);
+  kept.SetWindow({1, 1, 80, 21});
+  moved.SetWindow({1, 1, 80, 21});
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    kept.Write(pieces[i]);
+    if (pieces[i] == "\r\n")
+      out.LineEnd(&moved);
+    else
+      out.Write(pieces[i], &moved);
+    ASSERT_EQ(moved.CursorColumn(), kept.CursorColumn()) << "piece " << i;
+    ASSERT_EQ(moved.CursorRow(), kept.CursorRow()) << "piece " << i;
+  }
 }
 
 TEST(LineModeOutput, StopsQuietlyWhenTheReaderIsGone) {
