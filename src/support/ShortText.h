@@ -2,8 +2,9 @@
 // ShortText: a byte string of at most 255 bytes, stored inline with its length.
 // Assigning or appending beyond 255 bytes keeps the first 255 bytes, silently.
 // The bytes are CP850; positions in the API are 0-based.
-// Only the bytes up to the length are ever read: a text made at run time leaves the
-// rest of its buffer unset (a constant sets it, as constant evaluation requires).
+// Only the bytes up to the length mean anything: a text made at run time leaves the
+// rest of its buffer unset (a constant sets it, as constant evaluation requires), and a
+// copy may carry such bytes along, past its own length.
 
 #include <cstddef>
 #include <cstdint>
