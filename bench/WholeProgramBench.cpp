@@ -196,6 +196,8 @@ void SpyAndMailSpy(benchmark::State& state) {
 // The costs of the outputs and displays that are off by default, each on its own.
 void JsonOut(benchmark::State& state) { RunMonitor(state, state.range(0), {}, {"--json-out", "/dev/null"}); }
 void ShowBad(benchmark::State& state) { RunMonitor(state, state.range(0), "ShowBad=true\r\n", {}); }
+// Without the heard list (on by default): the defaults less its cost.
+void HeardOff(benchmark::State& state) { RunMonitor(state, state.range(0), "HeardMax=0\r\n", {}); }
 
 BENCHMARK(Defaults)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(SpyAndMailSpy)
@@ -207,5 +209,6 @@ BENCHMARK(SpyAndMailSpy)
     ->Iterations(3);
 BENCHMARK(JsonOut)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ShowBad)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(HeardOff)->Arg(100'000)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -8,7 +8,6 @@ namespace qw {
 namespace {
 
 constexpr std::size_t kFileHeaderSize = 24;
-constexpr std::size_t kRecordHeaderSize = 16;
 constexpr std::size_t kBlockSize = 64 * 1024;
 // The magic number as a little-endian file holds it; a big-endian file shows it with
 // its bytes swapped.
@@ -35,11 +34,6 @@ void PcapFileReader::Close() {
   fd_ = -1;
   begin_ = end_ = 0;
   readError_ = 0;
-}
-
-std::uint32_t PcapFileReader::Field(const std::uint8_t* at) const {
-  const std::uint32_t v = LittleEndian32(at);
-  return swapped_ ? Swapped(v) : v;
 }
 
 bool PcapFileReader::Open(const std::string& path) {
@@ -95,7 +89,7 @@ bool PcapFileReader::Refill(std::size_t count) {
   return true;
 }
 
-PcapFileReader::Got PcapFileReader::Next(PcapRecord& record, std::string& damage) {
+PcapFileReader::Got PcapFileReader::NextRead(PcapRecord& record, std::string& damage) {
   if (fd_ < 0) return Got::kEnd;
   auto failed = [&](std::string what) {
     damage = readError_ != 0 ? std::string("read error: ") + std::strerror(readError_) : std::move(what);
@@ -112,16 +106,7 @@ PcapFileReader::Got PcapFileReader::Next(PcapRecord& record, std::string& damage
   if (!Have(kRecordHeaderSize + captured))
     return failed("the last record is cut off (" + std::to_string(end_ - begin_ - kRecordHeaderSize) + " of " +
                   std::to_string(captured) + " bytes)");
-  header = buffer_.data() + begin_;
-  const std::uint32_t fraction = Field(header + 4);
-  record.seconds = Field(header);  // unsigned: the count runs on past 2038
-  record.microseconds = nanoseconds_ ? fraction / 1000 : fraction;
-  record.length = Field(header + 12);
-  // Bytes beyond the file's snapshot length are no part of the capture (as libpcap
-  // reads such a record).
-  record.captured = captured < snapLength_ ? captured : snapLength_;
-  record.data = header + kRecordHeaderSize;
-  begin_ += kRecordHeaderSize + captured;
+  Take(buffer_.data() + begin_, captured, record);
   return Got::kRecord;
 }
 

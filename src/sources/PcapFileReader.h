@@ -9,7 +9,9 @@
 // are left to libpcap, which reads them all and words their errors (Open says so).
 
 #include <cstddef>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@ class PcapFileReader {
  public:
   // No record of a capture is longer (libpcap's limit as well).
   static constexpr std::uint32_t kMaxRecord = 262144;
+  static constexpr std::size_t kRecordHeaderSize = 16;
 
   explicit PcapFileReader(Syscalls& calls = SystemCalls()) : calls_(calls) {}
   ~PcapFileReader();
@@ -46,14 +49,44 @@ class PcapFileReader {
   enum class Got { kRecord, kEnd, kDamaged };
   // The next record; kEnd at the end of the file; kDamaged with a description in
   // `damage` when a record is cut off, longer than any record can be, or a read fails.
-  Got Next(PcapRecord& record, std::string& damage);
+  Got Next(PcapRecord& record, std::string& damage) {
+    // A whole record at hand, the usual case, is taken here; the rest (a refill, the
+    // end, damage) in NextRead.
+    if (end_ - begin_ >= kRecordHeaderSize) {
+      const std::uint8_t* header = buffer_.data() + begin_;
+      const std::uint32_t captured = Field(header + 8);
+      if (captured <= kMaxRecord && end_ - begin_ - kRecordHeaderSize >= captured) {
+        Take(header, captured, record);
+        return Got::kRecord;
+      }
+    }
+    return NextRead(record, damage);
+  }
 
  private:
   // Makes at least `count` bytes available from begin_ on, reading as needed; false when
   // the file ends (or a read fails: readError_) before.
   bool Have(std::size_t count) { return end_ - begin_ >= count || Refill(count); }
   bool Refill(std::size_t count);
-  std::uint32_t Field(const std::uint8_t* at) const;
+  Got NextRead(PcapRecord& record, std::string& damage);
+  // The record whose header is at `header`, its bytes behind it; begin_ moves past it.
+  void Take(const std::uint8_t* header, std::uint32_t captured, PcapRecord& record) {
+    const std::uint32_t fraction = Field(header + 4);
+    record.seconds = Field(header);  // unsigned: the count runs on past 2038
+    record.microseconds = nanoseconds_ ? fraction / 1000 : fraction;
+    record.length = Field(header + 12);
+    // Bytes beyond the file's snapshot length are no part of the capture (as libpcap
+    // reads such a record).
+    record.captured = captured < snapLength_ ? captured : snapLength_;
+    record.data = header + kRecordHeaderSize;
+    begin_ += kRecordHeaderSize + captured;
+  }
+  std::uint32_t Field(const std::uint8_t* at) const {
+    std::uint32_t v = 0;
+    std::memcpy(&v, at, sizeof v);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+    return swapped_ ? __builtin_bswap32(v) : v;
+  }
 
   Syscalls& calls_;
   int fd_ = -1;

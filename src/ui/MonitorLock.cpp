@@ -1,9 +1,15 @@
 #include "ui/MonitorLock.h"
 
 namespace qw {
+namespace {
+
+// One per thread: its address names the thread.
+thread_local const char tThisThread = 0;
+
+}  // namespace
 
 bool MonitorLock::OwnedByThisThread() const {
-  return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id();
+  return owner_.load(std::memory_order_relaxed) == &tThisThread;
 }
 
 void MonitorLock::Lock() {
@@ -22,7 +28,7 @@ void MonitorLock::Unlock() {
 }
 
 void MonitorLock::PassOn() {
-  owner_.store(std::thread::id(), std::memory_order_relaxed);
+  owner_.store(nullptr, std::memory_order_relaxed);
   serving_.fetch_add(1, std::memory_order_seq_cst);
   if (waiting_.load(std::memory_order_seq_cst) > 0) {
     // Taking the mutex orders the wake-up after a waiter's look at serving_.
@@ -39,7 +45,7 @@ int MonitorLock::QueueLength() const {
   const std::uint64_t serving = serving_.load();
   const std::uint64_t queued = nextTicket_.load() - serving;
   // While the lock is held, the owner's ticket is among the drawn ones.
-  const bool held = owner_.load() != std::thread::id();
+  const bool held = owner_.load() != nullptr;
   return static_cast<int>(held && queued > 0 ? queued - 1 : queued);
 }
 
@@ -65,7 +71,7 @@ void MonitorLock::Reacquire(int levels) {
     turn_.wait(hold, [&] { return serving_.load(std::memory_order_seq_cst) == ticket; });
     waiting_.fetch_sub(1, std::memory_order_relaxed);
   }
-  owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+  owner_.store(&tThisThread, std::memory_order_relaxed);
   levels_ = levels;
 }
 

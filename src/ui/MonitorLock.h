@@ -87,7 +87,9 @@ class MonitorLock {
   // A thread may read it without the mutex to learn whether it holds the lock itself:
   // only that thread ever stores its own id here, so the answer is exact for the asking
   // thread whatever others do meanwhile.
-  std::atomic<std::thread::id> owner_{};
+  // A thread is named by the address of a thread-local object of its own (no call into
+  // the thread library to learn who is asking); null while the lock is free.
+  std::atomic<const void*> owner_{nullptr};
   // Only the owner reads or changes it (others only after finding themselves owner).
   int levels_ = 0;
   std::atomic<std::uint64_t> nextTicket_{0};
