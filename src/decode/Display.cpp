@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/ByteWords.h"
 #include "support/Numbers.h"
 
 namespace qw {
@@ -24,19 +25,12 @@ void WriteMark(DecodeContext& ctx, std::uint8_t mark) {
 constexpr bool IsPrintable(std::uint8_t c) { return c >= 0x20 && c != kDel; }
 
 // The number of printable bytes from `from` on, up to `end`: eight bytes a step while
-// none of them is a control character or 0xFF (the tests of a word for a byte below
-// 0x20 and for a byte 0xFF are exact), then byte by byte.
+// none of them is a control character or 0xFF, then byte by byte.
 std::size_t PrintableRun(const std::uint8_t* from, const std::uint8_t* end) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
   const std::uint8_t* p = from;
   for (; end - p >= 8; p += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, p, sizeof word);
-    const std::uint64_t below = (word - kOnes * 0x20) & ~word & kHighs;
-    const std::uint64_t all = ~word;
-    const std::uint64_t ff = (all - kOnes) & ~all & kHighs;
-    if ((below | ff) != 0) break;
+    const std::uint64_t word = LoadWord(p);
+    if (HasByteBelow(word, 0x20) || HasByte(word, kDel)) break;
   }
   while (p < end && IsPrintable(*p)) ++p;
   return static_cast<std::size_t>(p - from);

@@ -9,22 +9,21 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/ByteWords.h"
 #include "platform/TerminalGlyphs.h"
 #include "platform/Vio.h"
 
 namespace qw {
 namespace {
 
-constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kLow7 = kByteOnes * 0x7F;
 
 // The high bit of each of the eight bytes that is not printable ASCII (0x20..0x7E).
 // The seven low bits of a byte plus 0x01 reach the high bit from 0x7F on, plus 0x60
 // from 0x20 on; neither sum carries into the next byte.
 constexpr std::uint64_t NotPrintableAscii(std::uint64_t w) {
   const std::uint64_t low = w & kLow7;
-  return (w | (low + kOnes) | ~(low + kOnes * 0x60)) & kHigh;
+  return (w | (low + kByteOnes) | ~(low + kByteOnes * 0x60)) & kByteHighs;
 }
 
 constexpr bool IsCrOrLf(char c) { return c == '\n' || c == '\r'; }

@@ -5,19 +5,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/ByteWords.h"
+
 namespace qw {
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-
-// True when one of the eight bytes is zero (no false answers either way).
-constexpr bool HasZeroByte(std::uint64_t w) { return ((w - kOnes) & ~w & kHigh) != 0; }
-
 // True when one of the eight bytes is a CR or an LF.
-constexpr bool HasCrOrLf(std::uint64_t w) {
-  return HasZeroByte(w ^ (kOnes * 0x0D)) || HasZeroByte(w ^ (kOnes * 0x0A));
-}
+constexpr bool HasCrOrLf(std::uint64_t w) { return HasByte(w, 0x0D) || HasByte(w, 0x0A); }
 
 // Four bytes spread out to the even bytes of a word: b0 b1 b2 b3 -> b0 0 b1 0 b2 0 b3 0
 // (in memory order on a little-endian machine).
