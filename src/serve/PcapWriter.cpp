@@ -1,5 +1,7 @@
 #include "serve/PcapWriter.h"
 
+#include <chrono>
+
 #include <pcap/pcap.h>
 
 #include <cerrno>
@@ -48,11 +50,14 @@ void PcapWriter::Fail(const std::string& why) {
 
 void PcapWriter::OnFrame(const FrameRecord& frame) {
   if (!dumper_ || failed_ || frame.rawLength == 0) return;
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
+  // The frame's own reception time (a capture played through keeps its times); the
+  // time of recording for a frame that carries none.
+  const ReceptionTime received = frame.received != ReceptionTime{} ? frame.received : std::chrono::system_clock::now();
+  const auto sinceEpoch = std::chrono::duration_cast<std::chrono::microseconds>(received.time_since_epoch());
+  const auto seconds = std::chrono::floor<std::chrono::seconds>(sinceEpoch);
   pcap_pkthdr header{};
-  header.ts.tv_sec = now.tv_sec;
-  header.ts.tv_usec = static_cast<suseconds_t>(now.tv_nsec / 1000);
+  header.ts.tv_sec = static_cast<time_t>(seconds.count());
+  header.ts.tv_usec = static_cast<suseconds_t>((sinceEpoch - seconds).count());
   header.caplen = frame.rawLength;
   header.len = frame.rawLength;
   pcap_dump(reinterpret_cast<u_char*>(dumper_), &header, frame.raw.data());

@@ -1,8 +1,9 @@
 #pragma once
 // Records the raw frames a source delivers into a pcap file of link type 3
 // (LINKTYPE_AX25), which Wireshark and tshark open: `--pcap-out FILE` of quelwick
-// --source and of quelwick-feed. Each record's time is the moment the frame reached the
-// writer (the monitor receives and records a frame in the same moment). Frames without
+// --source and of quelwick-feed. Each record's time is the frame's reception time (the
+// record's time for a capture played through, the moment of reception for a live
+// source; the moment of recording for a frame that carries none). Frames without
 // a raw copy (from a replay file, which holds header texts) cannot be recorded and are
 // passed over.
 //

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pcap/pcap.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@
 namespace qw::test {
 namespace {
 
-std::vector<Bytes> ReadBack(const std::string& path, int& linkType) {
+std::vector<Bytes> ReadBack(const std::string& path, int& linkType, std::vector<timeval>* stamps = nullptr) {
   std::vector<Bytes> records;
   char error[PCAP_ERRBUF_SIZE] = {};
   pcap_t* pcap = pcap_open_offline(path.c_str(), error);
@@ -27,7 +28,8 @@ std::vector<Bytes> ReadBack(const std::string& path, int& linkType) {
   const u_char* data = nullptr;
   while (pcap_next_ex(pcap, &header, &data) == 1) {
     EXPECT_EQ(header->caplen, header->len);
-    EXPECT_GT(header->ts.tv_sec, 1600000000);  // the time of recording, not zero
+    EXPECT_GT(header->ts.tv_sec, 1600000000);  // a time, not zero
+    if (stamps) stamps->push_back(header->ts);
     records.emplace_back(data, data + header->caplen);
   }
   pcap_close(pcap);
@@ -42,7 +44,9 @@ TEST(PcapWriter, RecordsTheRawFramesAsLinkTypeAx25) {
   std::string error;
   ASSERT_TRUE(writer.Open(dir / "out.pcap", error)) << error;
   FrameRecord frame;
-  ASSERT_EQ(RawToFrameRecord(View(first), false, ReceptionTime{}, frame), Ax25DecodeResult::Ok);
+  // A frame's own reception time is its record's time; one without gets the time of recording.
+  const ReceptionTime heard{std::chrono::microseconds(1700000123456789)};
+  ASSERT_EQ(RawToFrameRecord(View(first), false, heard, frame), Ax25DecodeResult::Ok);
   writer.OnFrame(frame);
   ASSERT_EQ(RawToFrameRecord(View(second), false, ReceptionTime{}, frame), Ax25DecodeResult::Ok);
   writer.OnFrame(frame);
@@ -54,9 +58,14 @@ TEST(PcapWriter, RecordsTheRawFramesAsLinkTypeAx25) {
   EXPECT_EQ(writer.Written(), 2u);
 
   int linkType = 0;
-  const std::vector<Bytes> records = ReadBack(dir / "out.pcap", linkType);
+  std::vector<timeval> stamps;
+  const std::vector<Bytes> records = ReadBack(dir / "out.pcap", linkType, &stamps);
   EXPECT_EQ(linkType, kLinkTypeAx25);
   EXPECT_EQ(records, (std::vector<Bytes>{first, second}));
+  ASSERT_EQ(stamps.size(), 2u);
+  EXPECT_EQ(stamps[0].tv_sec, 1700000123);
+  EXPECT_EQ(stamps[0].tv_usec, 456789);
+  EXPECT_GT(stamps[1].tv_sec, 1700000123);
 }
 
 TEST(PcapWriter, RefusesAFileItCannotMake) {
