@@ -46,6 +46,17 @@ ShortText PadLeft(const ShortText& text, std::uint16_t width) {
   return out;
 }
 
+// Upper-case hexadecimal digits of the `digits` low nibbles of `value`, most significant
+// first.
+ShortText HexDigits(std::uint32_t value, std::size_t digits) {
+  ShortText out;
+  out.AppendWritten<8>([&](char* at) {
+    for (std::size_t i = 0; i < digits; ++i) at[i] = "0123456789ABCDEF"[(value >> (4 * (digits - 1 - i))) & 0x0F];
+    return digits;
+  });
+  return out;
+}
+
 }  // namespace
 
 std::size_t WriteDecimal(char* out, std::uint32_t value) {
@@ -68,22 +79,11 @@ std::size_t WriteDecimal(char* out, std::uint32_t value) {
 
 char HexNibble(std::uint16_t value) { return static_cast<char>(value < 10 ? value + 48 : value + 55); }
 
-ShortText HexByte(std::uint8_t value) {
-  ShortText out;
-  out.Append(HexNibble(value >> 4));
-  out.Append(HexNibble(value & 0x0F));
-  return out;
-}
+ShortText HexByte(std::uint8_t value) { return HexDigits(value, 2); }
 
-ShortText HexWord(std::uint16_t value) {
-  ShortText out;
-  for (int shift = 12; shift >= 0; shift -= 4) out.Append(HexNibble((value >> shift) % 16));
-  return out;
-}
+ShortText HexWord(std::uint16_t value) { return HexDigits(value, 4); }
 
-ShortText HexLong(std::uint32_t value) {
-  return HexWord(static_cast<std::uint16_t>(value >> 16)) + HexWord(static_cast<std::uint16_t>(value & 0xFFFF));
-}
+ShortText HexLong(std::uint32_t value) { return HexDigits(value, 8); }
 
 int HexDigitValue(char c) {
   int code = static_cast<std::uint8_t>(c);
