@@ -110,11 +110,15 @@ std::size_t PutGlyphs(const char* in, std::size_t count, char*& out, char* copy)
     o += ascii;
     if (ascii == looked) continue;
     if (i >= count || IsCrOrLf(in[i])) break;
-    const std::uint32_t glyph = kGlyphWords[static_cast<std::uint8_t>(in[i])];
-    std::memcpy(o, &glyph, 4);
-    o += glyph >> 24;
-    if constexpr (kCopy) copy[i] = in[i];
-    ++i;
+    // This byte, and the bytes of CP850's upper half right behind it (line-drawing and
+    // sign characters come in runs), take their glyphs from the table one by one.
+    do {
+      const std::uint32_t glyph = kGlyphWords[static_cast<std::uint8_t>(in[i])];
+      std::memcpy(o, &glyph, 4);
+      o += glyph >> 24;
+      if constexpr (kCopy) copy[i] = in[i];
+      ++i;
+    } while (i < count && static_cast<std::uint8_t>(in[i]) >= 0x80);
   }
   out = o;
   return i;
