@@ -56,7 +56,6 @@ std::string MailIndex::EscapeText(std::string_view text) {
 }
 
 std::string MailIndex::LinkTarget(std::string_view path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (char c : path) {
     const auto b = static_cast<std::uint8_t>(c);
@@ -66,8 +65,8 @@ std::string MailIndex::LinkTarget(std::string_view path) {
       out.push_back(c);
     } else {
       out.push_back('%');
-      out.push_back(kHex[b >> 4]);
-      out.push_back(kHex[b & 0x0F]);
+      out.push_back(HexNibble(b >> 4));
+      out.push_back(HexNibble(b));
     }
   }
   return out;

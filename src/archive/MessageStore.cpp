@@ -162,12 +162,11 @@ bool MessageStore::WriteNewsFile(const std::string& base, const ShortText& recei
   const bool bulletin = NonBlank(header.bid);
   // The header lines in groups, each cut at 255 bytes as a whole; written in one go.
   std::string head;
-  auto addGroup = [&](const ShortText& group) { head.append(group.View()); };
 
   ShortText group;
   AddLine(group, ShortText("Subject: ") + header.title);
   AddLine(group, ShortText("From:") + " " + header.source);
-  addGroup(group);
+  head += group.View();
 
   group.Clear();
   header.downloader = Trim(header.downloader).Sub(0, MessageHeader::kCallRoom);
@@ -175,7 +174,7 @@ bool MessageStore::WriteNewsFile(const std::string& base, const ShortText& recei
     AddLine(group, ShortText("Path: ") + receiver + "!" + header.downloader + "!" + Trim(header.uploader) +
                        "!...!" + Trim(header.source));
   }
-  addGroup(group);
+  head += group.View();
 
   group.Clear();
   if (bulletin) {
@@ -187,7 +186,7 @@ bool MessageStore::WriteNewsFile(const std::string& base, const ShortText& recei
   }
   AddLine(group, ShortText("Date: ") + MailDateText(header.createTime));
   if (NonBlank(header.keywords)) AddLine(group, ShortText("Keywords: ") + Trim(header.keywords));
-  addGroup(group);
+  head += group.View();
 
   group.Clear();
   AddLine(group, ShortText("X-Length: ") + LongToText(header.fileSize) + " Bytes ");
@@ -201,7 +200,7 @@ bool MessageStore::WriteNewsFile(const std::string& base, const ShortText& recei
     line += header.bbsMsgType;
     AddLine(group, line);
   }
-  addGroup(group);
+  head += group.View();
 
   group.Clear();
   if (bulletin) AddLine(group, ShortText("X-BBS-BID:") + " " + header.bid);
@@ -211,7 +210,7 @@ bool MessageStore::WriteNewsFile(const std::string& base, const ShortText& recei
   }
   AddLine(group, ShortText("X-RX-Program: ") + identity_.title + " " + identity_.version);
   group += kCrLf;
-  addGroup(group);
+  head += group.View();
   if (const OsCode code = news.WriteAll(head); code != kNoError) return Fail(newsPath, code);
 
   if (!CopyBody(base + ".$DT", header.bodyOffset, news, newsPath)) return false;

@@ -1,5 +1,7 @@
 #include "decode/Ax25Fields.h"
 
+#include "support/Numbers.h"
+
 namespace qw {
 bool IsValidAx25Call(std::string_view call) {
   if (call.empty() || call.size() > kAx25CallLength) return false;
@@ -44,9 +46,7 @@ void AppendAx25Address(ShortText& text, const Ax25Address& address) {
     const unsigned ssid = address.ssid;
     if (ssid != 0) {
       out[count++] = '-';
-      if (ssid >= 100) out[count++] = static_cast<char>('0' + ssid / 100);
-      if (ssid >= 10) out[count++] = static_cast<char>('0' + ssid / 10 % 10);
-      out[count++] = static_cast<char>('0' + ssid % 10);
+      count += WriteDecimal(out + count, ssid);
     }
     return count;
   });

@@ -95,7 +95,6 @@ void HexDump(DecodeContext& ctx, ByteView data, std::uint8_t colour) {
   // blanks, the gaps and the 17 characters of the column.
   constexpr std::size_t kPerLine = 16;
   constexpr std::size_t kColumnAt = kPerLine * 3 + 2 * 2;
-  constexpr char kHexDigits[] = "0123456789ABCDEF";
   char line[kColumnAt + kPerLine + 1];
   const std::uint8_t* const bytes = data.data();
   const std::size_t size = data.size();
@@ -108,8 +107,8 @@ void HexDump(DecodeContext& ctx, ByteView data, std::uint8_t colour) {
     std::size_t column = kColumnAt;
     for (std::size_t k = 0; k < count; ++k) {
       const std::uint8_t b = from[k];
-      line[hex++] = kHexDigits[b >> 4];
-      line[hex++] = kHexDigits[b & 0x0F];
+      line[hex++] = HexNibble(b >> 4);
+      line[hex++] = HexNibble(b);
       line[hex++] = ' ';
       line[column++] = b >= 0x20 ? static_cast<char>(b) : '.';
       if (k == 7) {  // the gap after the eighth byte

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "decode/AprsSymbols.h"
+#include "support/Numbers.h"
 
 namespace qw {
 namespace {
@@ -55,13 +56,12 @@ std::string HeardKinds(const HeardStation& s) {
 }
 
 std::string HeardPids(const HeardStation& s) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
-  for (std::size_t pid = 0; pid < 256; ++pid) {
+  for (unsigned pid = 0; pid < 256; ++pid) {
     if (!s.pids.test(pid)) continue;
     if (!out.empty()) out += ' ';
-    out += kHex[pid >> 4];
-    out += kHex[pid & 15];
+    out += HexNibble(pid >> 4);
+    out += HexNibble(pid);
   }
   return out;
 }

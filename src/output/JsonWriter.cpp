@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "decode/IpAddress.h"
 #include "platform/TerminalGlyphs.h"
 
 namespace qw {
@@ -113,16 +114,8 @@ void TextString(JsonWriter& w, std::string_view bytes) {
 }
 
 void IpAddressString(JsonWriter& w, const std::array<std::uint8_t, 4>& address) {
-  std::array<char, 16> text;
-  std::size_t length = 0;
-  for (std::size_t i = 0; i < address.size(); ++i) {
-    if (i > 0) text[length++] = '.';
-    const std::uint8_t b = address[i];
-    if (b >= 100) text[length++] = static_cast<char>('0' + b / 100);
-    if (b >= 10) text[length++] = static_cast<char>('0' + b / 10 % 10);
-    text[length++] = static_cast<char>('0' + b % 10);
-  }
-  PlainString(w, std::string_view(text.data(), length));
+  std::array<char, kMaxIpAddressText> text;
+  PlainString(w, std::string_view(text.data(), WriteIpAddress(text.data(), address)));
 }
 
 }  // namespace qw

@@ -51,7 +51,7 @@ ShortText PadLeft(const ShortText& text, std::uint16_t width) {
 ShortText HexDigits(std::uint32_t value, std::size_t digits) {
   ShortText out;
   out.AppendWritten<8>([&](char* at) {
-    for (std::size_t i = 0; i < digits; ++i) at[i] = "0123456789ABCDEF"[(value >> (4 * (digits - 1 - i))) & 0x0F];
+    for (std::size_t i = 0; i < digits; ++i) at[i] = HexNibble(value >> (4 * (digits - 1 - i)));
     return digits;
   });
   return out;
@@ -63,21 +63,16 @@ std::size_t WriteDecimal(char* out, std::uint32_t value) {
   const std::size_t count = DigitCount(value);
   char* at = out + count;
   while (value >= 100) {
-    const std::size_t pair = 2 * (value % 100);
+    at -= 2;
+    WritePair(at, value);
     value /= 100;
-    *--at = kDigitPairs[pair + 1];
-    *--at = kDigitPairs[pair];
   }
-  if (value >= 10) {
-    *--at = kDigitPairs[2 * value + 1];
-    *--at = kDigitPairs[2 * value];
-  } else {
+  if (value >= 10)
+    WritePair(at - 2, value);
+  else
     *--at = static_cast<char>('0' + value);
-  }
   return count;
 }
-
-char HexNibble(std::uint16_t value) { return static_cast<char>(value < 10 ? value + 48 : value + 55); }
 
 ShortText HexByte(std::uint8_t value) { return HexDigits(value, 2); }
 

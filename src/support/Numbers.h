@@ -8,7 +8,8 @@
 
 namespace qw {
 
-char HexNibble(std::uint16_t value);
+// The upper-case hexadecimal digit of the low four bits of `value`.
+constexpr char HexNibble(unsigned value) { return "0123456789ABCDEF"[value & 0x0F]; }
 ShortText HexByte(std::uint8_t value);
 ShortText HexWord(std::uint16_t value);
 ShortText HexLong(std::uint32_t value);
