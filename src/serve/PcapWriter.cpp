@@ -1,10 +1,9 @@
 #include "serve/PcapWriter.h"
 
-#include <chrono>
-
 #include <pcap/pcap.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 

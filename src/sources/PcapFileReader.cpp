@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "support/ByteView.h"
+
 namespace qw {
 namespace {
 
@@ -15,15 +17,7 @@ constexpr std::uint32_t kMagicMicroseconds = 0xA1B2C3D4;
 constexpr std::uint32_t kMagicNanoseconds = 0xA1B23C4D;
 constexpr std::uint32_t kLinkTypeMask = 0xFFFF;
 
-std::uint32_t Swapped(std::uint32_t v) { return __builtin_bswap32(v); }
-
-std::uint32_t LittleEndian32(const std::uint8_t* at) {
-  std::uint32_t v = 0;
-  std::memcpy(&v, at, sizeof v);
-  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ || __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__);
-  if constexpr (__BYTE_ORDER__ == __ORDER_BIG_ENDIAN__) v = Swapped(v);
-  return v;
-}
+constexpr std::uint32_t Swapped(std::uint32_t v) { return __builtin_bswap32(v); }
 
 }  // namespace
 
@@ -50,7 +44,7 @@ bool PcapFileReader::Open(const std::string& path) {
     return false;
   }
   const std::uint8_t* header = buffer_.data() + begin_;
-  const std::uint32_t magic = LittleEndian32(header);
+  const std::uint32_t magic = ByteView(header, kFileHeaderSize).Le32(0);
   swapped_ = magic == Swapped(kMagicMicroseconds) || magic == Swapped(kMagicNanoseconds);
   nanoseconds_ = magic == kMagicNanoseconds || magic == Swapped(kMagicNanoseconds);
   const bool known = swapped_ || nanoseconds_ || magic == kMagicMicroseconds;

@@ -8,8 +8,8 @@
 // formats, another version), standard input ("-"), and a file that cannot be opened
 // are left to libpcap, which reads them all and words their errors (Open says so).
 
-#include <cstddef>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
