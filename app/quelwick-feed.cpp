@@ -38,17 +38,18 @@ void PrintUsage(std::FILE* to) {
                "frames of SOURCE (default: demo), then ends the connection. Sources:\n",
                std::string(qw::kFlexPacketPipeName).c_str());
   std::fputs(std::string(qw::SourceFormsHelp()).c_str(), to);
-  std::fputs("\n  --rate N    frames per second (0: as fast as the reader takes them; default 4)\n"
-             "  --loop      start the source again at its end\n"
-             "  --pcap-out FILE\n"
-             "              record every raw frame of the source into FILE (pcap, link type 3:\n"
-             "              AX.25), which Wireshark and tshark open\n"
-             "  --mode M    byte (default) or message pipe\n"
-             "  --gp2 V     serve the GP/2 pipes \\PIPE\\GP\\MONITOR\\CMD and \\PIPE\\GP\\MONITOR\\DATA\n"
-             "              instead, in record format V: 1 (byte pipes) or 2 (message pipes; frames\n"
-             "              without information bytes only go here)\n"
-             "  --version   print the version\n",
-             to);
+  std::fputs(
+      "\n  --rate N    frames per second (0: as fast as the reader takes them; default 4)\n"
+      "  --loop      start the source again at its end\n"
+      "  --pcap-out FILE\n"
+      "              record every raw frame of the source into FILE (pcap, link type 3:\n"
+      "              AX.25), which Wireshark and tshark open\n"
+      "  --mode M    byte (default) or message pipe\n"
+      "  --gp2 V     serve the GP/2 pipes \\PIPE\\GP\\MONITOR\\CMD and \\PIPE\\GP\\MONITOR\\DATA\n"
+      "              instead, in record format V: 1 (byte pipes) or 2 (message pipes; frames\n"
+      "              without information bytes only go here)\n"
+      "  --version   print the version\n",
+      to);
   std::fputs(std::string(qw::OutputOptionsHelp()).c_str(), to);
 }
 
@@ -235,8 +236,8 @@ int main(int argc, char** argv) {
                    qw::DefaultPipeDirectory().c_str(), code);
       return 1;
     }
-    std::fprintf(stderr, "quelwick-feed: serving %s in GP/2 format %d on %s and %s\n", source.c_str(), static_cast<int>(*gp2),
-                 server.CommandSocketPath().c_str(), server.DataSocketPath().c_str());
+    std::fprintf(stderr, "quelwick-feed: serving %s in GP/2 format %d on %s and %s\n", source.c_str(),
+                 static_cast<int>(*gp2), server.CommandSocketPath().c_str(), server.DataSocketPath().c_str());
     ServeFrames(server, *frames, tap);
   } else {
     qw::PipeServer pipe;

@@ -14,11 +14,11 @@
 
 #include "monitor/Monitor.h"
 #include "monitor/OutputSpec.h"
-#include "platform/LineModeBackend.h"
 #include "monitor/SourceArguments.h"
 #include "monitor/SourceSpec.h"
 #include "monitor/VersionText.h"
 #include "platform/ConsoleBackend.h"
+#include "platform/LineModeBackend.h"
 #include "serve/PcapWriter.h"
 #include "sources/SourceReader.h"
 
@@ -34,16 +34,17 @@ constexpr std::string_view kUsage =
 void PrintUsage(std::FILE* to) {
   std::fputs(std::string(kUsage).c_str(), to);
   std::fputs(std::string(qw::SourceFormsHelp()).c_str(), to);
-  std::fputs("\n  --rate N    frames per second from the source (0: as fast as it delivers;\n"
-             "              the demo defaults to 4)\n"
-             "  --loop      start the demo, replay or capture again at its end (the demo loops\n"
-             "              by default)\n"
-             "  --once      play the demo once\n"
-             "  --pcap-out FILE\n"
-             "              record every raw frame of the source into FILE (pcap, link type 3:\n"
-             "              AX.25), which Wireshark and tshark open\n"
-             "  --version   print the version\n",
-             to);
+  std::fputs(
+      "\n  --rate N    frames per second from the source (0: as fast as it delivers;\n"
+      "              the demo defaults to 4)\n"
+      "  --loop      start the demo, replay or capture again at its end (the demo loops\n"
+      "              by default)\n"
+      "  --once      play the demo once\n"
+      "  --pcap-out FILE\n"
+      "              record every raw frame of the source into FILE (pcap, link type 3:\n"
+      "              AX.25), which Wireshark and tshark open\n"
+      "  --version   print the version\n",
+      to);
   std::fputs(std::string(qw::OutputOptionsHelp()).c_str(), to);
 }
 

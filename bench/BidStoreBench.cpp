@@ -94,7 +94,8 @@ void BM_SequentialFileSearch(benchmark::State& state) {
     for (;;) {
       std::size_t got = 0;
       if (file.Read(record.data(), record.size(), got) != kNoError || got < record.size()) break;
-      if (record[0] == wanted[0] && std::equal(record.begin() + 1, record.begin() + 1 + record[0], wanted.begin() + 1)) {
+      if (record[0] == wanted[0] &&
+          std::equal(record.begin() + 1, record.begin() + 1 + record[0], wanted.begin() + 1)) {
         found = true;
         break;
       }

@@ -107,9 +107,7 @@ ChildRun RunChild(const std::vector<std::string>& argv, const fs::path& dir) {
 }
 
 bool TsharkInstalled() {
-  static const bool installed = [] {
-    return RunChild({"tshark", "--version"}, fs::temp_directory_path()).ok;
-  }();
+  static const bool installed = [] { return RunChild({"tshark", "--version"}, fs::temp_directory_path()).ok; }();
   return installed;
 }
 
@@ -189,9 +187,7 @@ void Defaults(benchmark::State& state) { RunMonitor(state, state.range(0), {}, {
 
 // The spies and the mail-spy capture on as well: the cost per frame must stay flat
 // as the run grows.
-void SpyAndMailSpy(benchmark::State& state) {
-  RunMonitor(state, state.range(0), "Spy=true\r\nMailSpy=true\r\n", {});
-}
+void SpyAndMailSpy(benchmark::State& state) { RunMonitor(state, state.range(0), "Spy=true\r\nMailSpy=true\r\n", {}); }
 
 // The costs of the outputs and displays that are off by default, each on its own.
 void JsonOut(benchmark::State& state) { RunMonitor(state, state.range(0), {}, {"--json-out", "/dev/null"}); }
@@ -199,7 +195,13 @@ void ShowBad(benchmark::State& state) { RunMonitor(state, state.range(0), "ShowB
 // Without the heard list (on by default): the defaults less its cost.
 void HeardOff(benchmark::State& state) { RunMonitor(state, state.range(0), "HeardMax=0\r\n", {}); }
 
-BENCHMARK(Defaults)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Defaults)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(SpyAndMailSpy)
     ->Arg(10'000)
     ->Arg(100'000)

@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto now = std::chrono::system_clock::now();
   for (std::size_t i = 0; i < size; ++i) {
     switch (decoder.Push(data[i])) {
-      case qw::AgwDecoder::Event::None:
-        break;
+      case qw::AgwDecoder::Event::None: break;
       case qw::AgwDecoder::Event::Frame:
       case qw::AgwDecoder::Event::TooLong: {
         const qw::ByteView kept = decoder.Data();

@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reception.ClearBcSlots();
     // A frame of the saved file: flags, its number, then whatever is left.
     std::vector<std::uint8_t> frame = {0, static_cast<std::uint8_t>(fileId), static_cast<std::uint8_t>(fileId >> 8),
-                                       static_cast<std::uint8_t>(fileId >> 16), static_cast<std::uint8_t>(fileId >> 24)};
+                                       static_cast<std::uint8_t>(fileId >> 16),
+                                       static_cast<std::uint8_t>(fileId >> 24)};
     const qw::ByteView rest = input.Rest().First(400);
     frame.insert(frame.end(), rest.data(), rest.data() + rest.size());
     frame = qw::fuzz::WithCheckBytes(std::move(frame));

@@ -21,7 +21,6 @@ constexpr std::uint8_t kLastPieceFlag = 0x20;
 // An information field has a 16-bit count.
 constexpr std::size_t kMaxFrameLength = 0xFFFF;
 
-
 const BcSlot kNoSlot{};
 
 }  // namespace
@@ -106,8 +105,7 @@ void BroadcastReception::ReceiveBroadcastFrame(const FrameRecord& frame, ByteVie
   slot->pieceLength = length;
   // A piece enters the range list only once it is in the file; one that could not be
   // written comes again with the next pass.
-  if (WritePiece(number, offset, info.Sub(kDataAt, static_cast<std::size_t>(length))))
-    slot->EnterPiece(offset, length);
+  if (WritePiece(number, offset, info.Sub(kDataAt, static_cast<std::size_t>(length)))) slot->EnterPiece(offset, length);
   LearnFileSize(number);
 
   if (slot->lastPiece || slot->WholeFromStart()) TryCompleteBcFile(number);
@@ -210,7 +208,8 @@ bool BroadcastReception::TryCompleteBcFile(int number) {
     ReadHead(data, held);
   }
 
-  const auto got = static_cast<std::size_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(held.dataSize, kHeaderReadLength)));
+  const auto got =
+      static_cast<std::size_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(held.dataSize, kHeaderReadLength)));
   MessageHeader header;
   if (!ParsePacsatHeader(ByteView(held.head.data(), got), header)) return false;
   if (std::int64_t{slot->ranges[0].end} + 1 < header.fileSize) return false;
@@ -245,9 +244,7 @@ bool BroadcastReception::TryCompleteBcFile(int number) {
       status_.DrawStatus();
       RememberGone(slot->fileId);
       break;
-    case StoreResult::kKnownBid:
-      RememberGone(slot->fileId);
-      break;
+    case StoreResult::kKnownBid: RememberGone(slot->fileId); break;
     case StoreResult::kFailed: {
       // The file stays as received and is saved like an unfinished one: once it
       // completes again (the next frame of it, or the next run), it is stored.
@@ -315,7 +312,8 @@ void BroadcastReception::LoadSavedState(BcSlot& slot) {
   std::size_t got = 0;
   File state(calls_);
   if (state.OpenRead(Path(basePath, kStateExtension)) == kNoError &&
-      state.Read(record.data(), record.size(), got) == kNoError && BcSlot::FromRecord(ByteView(record.data(), got), saved)) {
+      state.Read(record.data(), record.size(), got) == kNoError &&
+      BcSlot::FromRecord(ByteView(record.data(), got), saved)) {
     slot = saved;
   } else {
     slot = BcSlot{};

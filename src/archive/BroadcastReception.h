@@ -125,7 +125,7 @@ class BroadcastReception {
  private:
   // What the reception holds for a slot in use beyond the saved state.
   struct Held {
-    File data;                  // the data file, open while the slot is in use
+    File data;  // the data file, open while the slot is in use
     // The data file is not made yet: all that was received is in `head`.
     bool inMemory = false;
     std::int64_t dataSize = 0;  // its length

@@ -51,8 +51,8 @@ class MailIndex {
   // One entry line for the message, ended by CR LF. link: the stored file relative to
   // the index (in its on-disk spelling); prefix: put before the board and sender links.
   // 0, or the code of a write that failed (the index is cut back to its last line).
-  OsCode WriteIndexEntry(File& indexFile, const MessageHeader& header, std::string_view link,
-                         std::string_view prefix, bool html);
+  OsCode WriteIndexEntry(File& indexFile, const MessageHeader& header, std::string_view link, std::string_view prefix,
+                         bool html);
 
   // Received text as HTML text: the umlaut entities and &, <, >, " escaped.
   static std::string EscapeText(std::string_view text);

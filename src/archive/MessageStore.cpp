@@ -171,8 +171,8 @@ bool MessageStore::WriteNewsFile(const std::string& base, const ShortText& recei
   group.Clear();
   header.downloader = Trim(header.downloader).Sub(0, MessageHeader::kCallRoom);
   if (!Trim(header.uploader).Empty() || !header.downloader.Empty()) {
-    AddLine(group, ShortText("Path: ") + receiver + "!" + header.downloader + "!" + Trim(header.uploader) +
-                       "!...!" + Trim(header.source));
+    AddLine(group, ShortText("Path: ") + receiver + "!" + header.downloader + "!" + Trim(header.uploader) + "!...!" +
+                       Trim(header.source));
   }
   head += group.View();
 

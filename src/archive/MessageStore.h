@@ -45,8 +45,8 @@
 #include "platform/Syscalls.h"
 #include "settings/Settings.h"
 #include "support/ShortText.h"
-#include "ui/ProgramIdentity.h"
 #include "ui/FileFaultReport.h"
+#include "ui/ProgramIdentity.h"
 #include "ui/StatusDisplay.h"
 
 namespace qw {

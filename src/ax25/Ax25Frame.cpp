@@ -17,7 +17,7 @@ constexpr int kReservedShift = 5;
 constexpr int kSsidShift = 1;
 
 // Control field.
-constexpr std::uint8_t kPollFinal8 = 0x10;  // modulo 8 and every U frame
+constexpr std::uint8_t kPollFinal8 = 0x10;    // modulo 8 and every U frame
 constexpr std::uint8_t kPollFinal128 = 0x01;  // second byte of a modulo-128 I or S frame
 
 struct TypeEntry {
@@ -89,8 +89,7 @@ bool EncodeAddress(const Ax25Address& address, bool last, std::uint8_t* out) {
   if (!IsValidAx25Call(address.Call()) || address.ssid > 15 || address.reserved > 3) return false;
   for (std::size_t i = 0; i < kAx25CallLength; ++i)
     out[i] = static_cast<std::uint8_t>((i < address.callLength ? address.call[i] : ' ') << 1);
-  out[kAx25CallLength] = static_cast<std::uint8_t>((address.flag ? kFlagBit : 0) |
-                                                   address.reserved << kReservedShift |
+  out[kAx25CallLength] = static_cast<std::uint8_t>((address.flag ? kFlagBit : 0) | address.reserved << kReservedShift |
                                                    address.ssid << kSsidShift | (last ? kExtensionBit : 0));
   return true;
 }
@@ -112,8 +111,8 @@ bool DecodeControl(ByteReader& reader, bool modulo128, Ax25Frame& frame) {
   if (information) {
     frame.type = Ax25FrameType::I;
   } else {
-    constexpr std::array<Ax25FrameType, 4> kSupervisory = {Ax25FrameType::RR, Ax25FrameType::RNR,
-                                                           Ax25FrameType::REJ, Ax25FrameType::SREJ};
+    constexpr std::array<Ax25FrameType, 4> kSupervisory = {Ax25FrameType::RR, Ax25FrameType::RNR, Ax25FrameType::REJ,
+                                                           Ax25FrameType::SREJ};
     frame.type = kSupervisory[(first >> 2) & 0x03];
   }
   if (modulo128) {
@@ -167,9 +166,7 @@ Ax25DecodeResult DecodeAx25Frame(ByteView raw, bool modulo128, Ax25Frame& frame)
   for (;;) {
     if (!reader.CanRead(kAx25AddressLength)) return Ax25DecodeResult::AddressNotEnded;
     const ByteView field = reader.Bytes(kAx25AddressLength);
-    Ax25Address& address = count == 0   ? frame.destination
-                           : count == 1 ? frame.source
-                                        : frame.digipeaters[count - 2];
+    Ax25Address& address = count == 0 ? frame.destination : count == 1 ? frame.source : frame.digipeaters[count - 2];
     if (!DecodeAddress(field, address)) return Ax25DecodeResult::BadCallsign;
     ++count;
     if (field[kAx25CallLength] & kExtensionBit) break;
@@ -191,8 +188,8 @@ std::size_t EncodeAx25Frame(const Ax25Frame& frame, std::span<std::uint8_t> buff
   if (frame.digipeaterCount > kAx25MaxDigipeaters) return 0;
   const bool twoByteControl = frame.modulo128 && frame.Numbered();
   const std::size_t addresses = 2 + std::size_t{frame.digipeaterCount};
-  const std::size_t length = addresses * kAx25AddressLength + (twoByteControl ? 2 : 1) +
-                             (frame.HasPid() ? 1 : 0) + frame.info.size();
+  const std::size_t length =
+      addresses * kAx25AddressLength + (twoByteControl ? 2 : 1) + (frame.HasPid() ? 1 : 0) + frame.info.size();
   if (length > buffer.size()) return 0;
   if (frame.HasPid() && (frame.pid < 0 || frame.pid > 0xFF)) return 0;
   const unsigned modulus = frame.modulo128 ? 128 : 8;

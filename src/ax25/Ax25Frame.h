@@ -50,12 +50,12 @@ struct Ax25Frame {
 enum class Ax25DecodeResult : std::uint8_t {
   Ok,
   TooShort,            // fewer than 15 bytes
-  MissingSource,            // the address field ends after the destination
+  MissingSource,       // the address field ends after the destination
   AddressNotEnded,     // the bytes end inside the address field
   TooManyDigipeaters,  // no end of the address field after the eighth digipeater
   BadCallsign,         // a callsign character other than a letter, digit or padding blank
-  MissingControl,           // the frame ends after the address field, or inside a two-byte control field
-  MissingPid,               // an I or UI frame without its PID byte
+  MissingControl,      // the frame ends after the address field, or inside a two-byte control field
+  MissingPid,          // an I or UI frame without its PID byte
 };
 
 // A short English name of the result, for logs and test messages.

@@ -65,15 +65,12 @@ void AppendAx25ControlText(ShortText& text, const Ax25Frame& frame) {
       case Ax25FrameType::RR:
       case Ax25FrameType::RNR:
       case Ax25FrameType::REJ:
-      case Ax25FrameType::SREJ:
-        count += WriteDecimal(out + count, frame.nr);
-        break;
+      case Ax25FrameType::SREJ: count += WriteDecimal(out + count, frame.nr); break;
       case Ax25FrameType::UnknownU:
         out[count++] = HexNibble(frame.modifier >> 4);
         out[count++] = HexNibble(frame.modifier & 0x0F);
         break;
-      default:
-        break;
+      default: break;
     }
     if (const char mark = RoleMark(frame)) out[count++] = mark;
     return count;

@@ -34,8 +34,8 @@ std::size_t LinkModulusTable::IndexOf(const Pair& pair) const {
 
 std::size_t LinkModulusTable::Place() {
   if (count_ < kCapacity) return count_++;
-  const auto oldest = std::min_element(links_.begin(), links_.end(),
-                                       [](const Link& x, const Link& y) { return x.heard < y.heard; });
+  const auto oldest =
+      std::min_element(links_.begin(), links_.end(), [](const Link& x, const Link& y) { return x.heard < y.heard; });
   return static_cast<std::size_t>(oldest - links_.begin());
 }
 

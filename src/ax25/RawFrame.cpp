@@ -92,8 +92,8 @@ Ax25DecodeResult RawToFrameRecord(ByteView raw, bool modulo128, ReceptionTime re
   return result;
 }
 
-Ax25DecodeResult RawToFrameRecord(ByteView raw, LinkModulusTable& links, ReceptionTime received,
-                                  FrameRecord& out, std::uint8_t kissPort, SecondClock* clock) {
+Ax25DecodeResult RawToFrameRecord(ByteView raw, LinkModulusTable& links, ReceptionTime received, FrameRecord& out,
+                                  std::uint8_t kissPort, SecondClock* clock) {
   // Modulo 8 first: it gives the station pair and the frame type in either modulus.
   Ax25Frame frame;
   Ax25DecodeResult result = DecodeAx25Frame(raw, false, frame);

@@ -49,7 +49,7 @@ Ax25DecodeResult RawToFrameRecord(ByteView raw, bool modulo128, ReceptionTime re
 // The same for a source that hears whole links: the frame's set-up or end is noted in
 // `links`, and an I or S frame is decoded modulo 128 when `links` knows its station
 // pair's link as one. One table per source.
-Ax25DecodeResult RawToFrameRecord(ByteView raw, LinkModulusTable& links, ReceptionTime received,
-                                  FrameRecord& out, std::uint8_t kissPort = 0, SecondClock* clock = nullptr);
+Ax25DecodeResult RawToFrameRecord(ByteView raw, LinkModulusTable& links, ReceptionTime received, FrameRecord& out,
+                                  std::uint8_t kissPort = 0, SecondClock* clock = nullptr);
 
 }  // namespace qw

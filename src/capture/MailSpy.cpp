@@ -32,7 +32,9 @@ ShortText From(const ShortText& line, std::int32_t column, std::size_t count = S
   return column >= 1 ? line.Sub(static_cast<std::size_t>(column - 1), count) : ShortText();
 }
 
-bool StartsWith(const ShortText& line, std::string_view prefix) { return line.View().substr(0, prefix.size()) == prefix; }
+bool StartsWith(const ShortText& line, std::string_view prefix) {
+  return line.View().substr(0, prefix.size()) == prefix;
+}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -372,11 +374,8 @@ void MailSpy::Finish(MailCaptureState& state) {
       mailsStored_.fetch_add(1, std::memory_order_relaxed);
       status_.DrawStatus();
       break;
-    case StoreResult::kKnownBid:
-      break;
-    case StoreResult::kFailed:
-      KeepText(state, store_.LastFault().path, store_.LastFault().code);
-      return;
+    case StoreResult::kKnownBid: break;
+    case StoreResult::kFailed: KeepText(state, store_.LastFault().path, store_.LastFault().code); return;
   }
   ReleaseNumber(state);
 }

@@ -42,14 +42,15 @@ ShortText SpyIndexTextLine(const SpyIndexItem& item);
 
 class SpyIndex {
  public:
-  SpyIndex(const Settings& settings, FileRoot& root, Syscalls& calls) : settings_(settings), root_(root), calls_(calls) {}
+  SpyIndex(const Settings& settings, FileRoot& root, Syscalls& calls)
+      : settings_(settings), root_(root), calls_(calls) {}
 
   void SetFaultReport(FileFaultReport& faults) { faults_ = &faults; }
 
   // Appends the line of a newly created spy file (nothing when Spy is off). The file is
   // created, with its heading in the HTML form, when it is missing (one that is there
-  // but cannot be read is appended to, never made anew). A line is written whole or not at all (the index always ends with a whole line); a
-  // failure is told to the user, and the spy is still recorded in its own file.
+  // but cannot be read is appended to, never made anew). A line is written whole or not at all (the index always ends
+  // with a whole line); a failure is told to the user, and the spy is still recorded in its own file.
   void WriteSpyIndexLine(const SpyIndexItem& item);
 
  private:

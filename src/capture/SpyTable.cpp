@@ -13,7 +13,6 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kSpyDirName = "SPY";
 constexpr std::string_view kClosingLine = "= = = = = = = geschlossen = = = = = = =";
 
-
 ShortText SpyFileName(std::int32_t key, bool html) {
   ShortText name(kSpyDirName);
   name += "\\";
@@ -33,7 +32,9 @@ SpyTable::SpyTable(Settings& settings, ConsoleOutput& out, StatusDisplay& status
       calls_(calls),
       root_(root),
       index_(settings, root_, calls),
-      entries_(static_cast<std::size_t>(slotCount < 0 ? 0 : slotCount > 32767 ? 32767 : slotCount)),
+      entries_(static_cast<std::size_t>(slotCount < 0       ? 0
+                                        : slotCount > 32767 ? 32767
+                                                            : slotCount)),
       spyFile_(calls) {}
 
 void SpyTable::SetFaultReport(FileFaultReport& faults) {

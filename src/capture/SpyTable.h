@@ -44,8 +44,8 @@
 #include "support/ByteView.h"
 #include "support/System.h"
 #include "ui/ConsoleOutput.h"
-#include "ui/ProgramIdentity.h"
 #include "ui/FileFaultReport.h"
+#include "ui/ProgramIdentity.h"
 #include "ui/SpyView.h"
 #include "ui/StatusDisplay.h"
 

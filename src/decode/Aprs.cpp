@@ -106,9 +106,7 @@ void Decode(ByteView info, const AprsFrameAddresses& addresses, const AprsTeleme
     case '`':
     case '\'':
     case 0x1C:
-    case 0x1D:
-      ReadAprsMicE(info, addresses.destination, result);
-      break;
+    case 0x1D: ReadAprsMicE(info, addresses.destination, result); break;
     case ';': ReadAprsObject(info, result); break;
     case ')': ReadAprsItem(info, result); break;
     case ':': ReadAprsMessage(info, result); break;

@@ -85,10 +85,9 @@ ShortText TocallDevice(std::string_view destination) {
     }
   };
   const std::string_view prefix = call.substr(0, kPrefixLength);
-  auto it = std::lower_bound(kFixedTocalls.begin(), kFixedTocalls.end(), prefix,
-                             [](const AprsDeviceEntry* entry, std::string_view p) {
-                               return entry->key.substr(0, kPrefixLength) < p;
-                             });
+  auto it = std::lower_bound(
+      kFixedTocalls.begin(), kFixedTocalls.end(), prefix,
+      [](const AprsDeviceEntry* entry, std::string_view p) { return entry->key.substr(0, kPrefixLength) < p; });
   for (; it != kFixedTocalls.end() && (*it)->key.substr(0, kPrefixLength) == prefix; ++it) consider(*it);
   for (const AprsDeviceEntry* entry : kWildTocalls) consider(entry);
   return best ? Describe(*best) : ShortText();
@@ -107,7 +106,8 @@ ShortText MicEDevice(ByteView comment) {
   // the entries with an end mark first.
   for (const AprsDeviceEntry& entry : kAprsDeviceTable) {
     if (entry.kind != AprsDeviceKind::MicELegacy || text.substr(0, entry.key.size()) != entry.key) continue;
-    if (entry.second.empty() || (text.size() > entry.key.size() && text.substr(text.size() - entry.second.size()) == entry.second))
+    if (entry.second.empty() ||
+        (text.size() > entry.key.size() && text.substr(text.size() - entry.second.size()) == entry.second))
       return Describe(entry);
   }
   return ShortText();

@@ -72,8 +72,12 @@ ShortText TimestampText(const AprsTimestamp& t) {
   ShortText text;
   switch (t.kind) {
     case AprsTimestampKind::None: break;
-    case AprsTimestampKind::DayHourMinuteZulu: text = "vom " + two(t.day) + ". " + two(t.hour) + ":" + two(t.minute) + " UTC"; break;
-    case AprsTimestampKind::DayHourMinuteLocal: text = "vom " + two(t.day) + ". " + two(t.hour) + ":" + two(t.minute) + " Ortszeit"; break;
+    case AprsTimestampKind::DayHourMinuteZulu:
+      text = "vom " + two(t.day) + ". " + two(t.hour) + ":" + two(t.minute) + " UTC";
+      break;
+    case AprsTimestampKind::DayHourMinuteLocal:
+      text = "vom " + two(t.day) + ". " + two(t.hour) + ":" + two(t.minute) + " Ortszeit";
+      break;
     case AprsTimestampKind::HourMinuteSecond:
       text = "von " + two(t.hour) + ":" + two(t.minute) + ":" + two(t.second) + " UTC";
       break;
@@ -105,9 +109,7 @@ ShortText TypeText(const AprsResult& r) {
   ShortText text;
   switch (r.type) {
     case AprsDataType::None: break;
-    case AprsDataType::Position:
-      text = r.hasWeather ? "Position mit Wetter"_cp : "Position"_cp;
-      break;
+    case AprsDataType::Position: text = r.hasWeather ? "Position mit Wetter"_cp : "Position"_cp; break;
     case AprsDataType::MicE:
       text = "Mic-E: "_cp;
       text += MicEMessageName(r.micEMessage, r.micECustom);
@@ -138,7 +140,10 @@ ShortText TypeText(const AprsResult& r) {
     case AprsDataType::Announcement: text = "Ankündigung "_cp + Printable(r.addressee); break;
     case AprsDataType::TelemetryDefinition:
       text = "Telemetrie-Definition "_cp;
-      text += r.definitionKind == 'P' ? "PARM"_cp : r.definitionKind == 'U' ? "UNIT"_cp : r.definitionKind == 'E' ? "EQNS"_cp : "BITS"_cp;
+      text += r.definitionKind == 'P'   ? "PARM"_cp
+              : r.definitionKind == 'U' ? "UNIT"_cp
+              : r.definitionKind == 'E' ? "EQNS"_cp
+                                        : "BITS"_cp;
       text += " für "_cp + Printable(r.addressee);
       break;
     case AprsDataType::Status: text = "Status"_cp; break;
@@ -203,18 +208,20 @@ ShortText Directivity(std::uint16_t degrees) {
 
 void AddExtensions(Lines& lines, const AprsResult& r) {
   if (r.phg)
-    lines.Add("PHG: "_cp + WordToText(r.phg->powerW) + " W, Antenne "_cp + LongToText(static_cast<std::int32_t>(r.phg->heightM)) +
-              " m über Grund, "_cp + WordToText(r.phg->gainDb) + " dB, "_cp + Directivity(r.phg->directivityDeg));
+    lines.Add("PHG: "_cp + WordToText(r.phg->powerW) + " W, Antenne "_cp +
+              LongToText(static_cast<std::int32_t>(r.phg->heightM)) + " m über Grund, "_cp + WordToText(r.phg->gainDb) +
+              " dB, "_cp + Directivity(r.phg->directivityDeg));
   if (r.dfs)
     lines.Add("DF: Signal S"_cp + WordToText(r.dfs->strengthS) + ", Antenne "_cp +
-              LongToText(static_cast<std::int32_t>(r.dfs->heightM)) + " m, "_cp + WordToText(r.dfs->gainDb) + " dB, "_cp +
-              Directivity(r.dfs->directivityDeg));
+              LongToText(static_cast<std::int32_t>(r.dfs->heightM)) + " m, "_cp + WordToText(r.dfs->gainDb) +
+              " dB, "_cp + Directivity(r.dfs->directivityDeg));
   if (r.rangeKm) lines.Add("Reichweite "_cp + Number(*r.rangeKm, 1) + " km");
   if (r.area) {
-    ShortText line = "Fläche: Form "_cp + WordToText(r.area->shape) + (r.area->filled ? " (gefüllt)"_cp : ""_cp) + ", " +
-                     Number(r.area->latOffsetDeg, 2) + "° x "_cp + Number(r.area->lonOffsetDeg, 2) + "°, Farbe "_cp +
-                     WordToText(r.area->colour);
-    if (r.area->corridorWidthMiles) line += ", Korridor "_cp + Number(*r.area->corridorWidthMiles * 1.609344, 1) + " km";
+    ShortText line = "Fläche: Form "_cp + WordToText(r.area->shape) + (r.area->filled ? " (gefüllt)"_cp : ""_cp) +
+                     ", " + Number(r.area->latOffsetDeg, 2) + "° x "_cp + Number(r.area->lonOffsetDeg, 2) +
+                     "°, Farbe "_cp + WordToText(r.area->colour);
+    if (r.area->corridorWidthMiles)
+      line += ", Korridor "_cp + Number(*r.area->corridorWidthMiles * 1.609344, 1) + " km";
     lines.Add(line);
   }
   if (r.daoDatum != 0) {
@@ -262,8 +269,10 @@ void AddTelemetry(Lines& lines, const AprsResult& r) {
   for (std::size_t i = 0; i < t.values.size(); ++i) {
     if (!t.values[i]) continue;
     ShortText part;
-    if (t.hasDefinition && !d.names[i].Empty()) part += Printable(ShortText(d.names[i].View())) + " ";
-    else part += "A" + WordToText(static_cast<std::uint16_t>(i + 1)) + " ";
+    if (t.hasDefinition && !d.names[i].Empty())
+      part += Printable(ShortText(d.names[i].View())) + " ";
+    else
+      part += "A" + WordToText(static_cast<std::uint16_t>(i + 1)) + " ";
     if (t.scaled[i]) {
       const double v = *t.scaled[i];
       part += Number(v, std::fabs(v - std::round(v)) < 1e-9 ? 0 : 2);
@@ -314,8 +323,8 @@ void AddDefinition(Lines& lines, const AprsResult& r) {
     case 'E':
       for (std::size_t i = 0; i < d.equations.size(); ++i) {
         if (!line.Empty()) line += ", ";
-        line += "A" + WordToText(static_cast<std::uint16_t>(i + 1)) + " = " + Number(d.equations[i][0], 3) + "v² + "_cp +
-                Number(d.equations[i][1], 3) + "v + " + Number(d.equations[i][2], 3);
+        line += "A" + WordToText(static_cast<std::uint16_t>(i + 1)) + " = " + Number(d.equations[i][0], 3) +
+                "v² + "_cp + Number(d.equations[i][1], 3) + "v + " + Number(d.equations[i][2], 3);
         if (line.Length() > 60) {
           lines.Add(line);
           line.Clear();
@@ -348,7 +357,8 @@ void ShowAprs(DecodeContext& ctx, const AprsResult& r, const std::optional<GeoPo
   AddDefinition(lines, r);
   if (!r.locator.Empty() && r.format != AprsPositionFormat::Maidenhead) lines.Add("Locator "_cp + Printable(r.locator));
   if (r.beamHeadingDeg)
-    lines.Add("Antenne Richtung "_cp + WordToText(*r.beamHeadingDeg) + "°, "_cp + WordToText(r.erpW.value_or(0)) + " W ERP");
+    lines.Add("Antenne Richtung "_cp + WordToText(*r.beamHeadingDeg) + "°, "_cp + WordToText(r.erpW.value_or(0)) +
+              " W ERP");
   if (r.type != AprsDataType::Capabilities && r.type != AprsDataType::UserDefined && !r.status.Empty())
     lines.Add((r.type == AprsDataType::ThirdParty ? "Inhalt: "_cp : "Status: "_cp) + Printable(r.status));
   if (!r.text.Empty()) lines.Add("Text: "_cp + Printable(r.text));

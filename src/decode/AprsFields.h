@@ -31,9 +31,7 @@ constexpr bool IsLower(std::uint8_t c) { return c >= 'a' && c <= 'z'; }
 constexpr bool IsAlpha(std::uint8_t c) { return IsUpper(c) || IsLower(c); }
 constexpr bool IsAlnum(std::uint8_t c) { return IsDigit(c) || IsAlpha(c); }
 constexpr bool IsBase91(std::uint8_t c) { return c >= 33 && c <= 124; }
-constexpr bool IsHexDigit(std::uint8_t c) {
-  return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+constexpr bool IsHexDigit(std::uint8_t c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 // The decimal value of `count` digits at `offset`; nothing when one is missing or no digit.
 std::optional<std::uint32_t> ReadDigits(ByteView data, std::size_t offset, std::size_t count);

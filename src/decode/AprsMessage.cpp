@@ -67,7 +67,8 @@ void ReadAprsMessage(ByteView info, AprsResult& result) {
   const std::string_view addressee = result.addressee.View();
   if (addressee.substr(0, 3) == "BLN" && addressee.size() >= 4) {
     result.bulletinId = addressee[3];
-    result.type = IsUpper(static_cast<std::uint8_t>(addressee[3])) ? AprsDataType::Announcement : AprsDataType::Bulletin;
+    result.type =
+        IsUpper(static_cast<std::uint8_t>(addressee[3])) ? AprsDataType::Announcement : AprsDataType::Bulletin;
     result.text = text;
     return;
   }

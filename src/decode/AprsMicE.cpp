@@ -77,9 +77,9 @@ std::size_t FindAltitude(ByteView comment, AprsResult& result) {
 }  // namespace
 
 ShortText MicEMessageName(std::uint8_t bits, bool custom) {
-  static constexpr std::array<std::string_view, 8> kStandard = {
-      "Notfall"_cp, "Priorität"_cp, "Spezial"_cp, "Übernommen"_cp,
-      "Rückkehr"_cp, "Im Dienst"_cp, "Unterwegs"_cp, "Außer Dienst"_cp};
+  static constexpr std::array<std::string_view, 8> kStandard = {"Notfall"_cp,    "Priorität"_cp,   "Spezial"_cp,
+                                                                "Übernommen"_cp, "Rückkehr"_cp,    "Im Dienst"_cp,
+                                                                "Unterwegs"_cp,  "Außer Dienst"_cp};
   if (bits == 0 || !custom) return ShortText(kStandard[bits & 7]);
   ShortText name("Benutzerdefiniert "_cp);
   name += static_cast<char>('0' + (7 - bits));
@@ -110,7 +110,8 @@ void ReadAprsMicE(ByteView info, std::string_view destination, AprsResult& resul
     }
   const auto digit = [&](std::size_t i) { return chars[i].digit < 0 ? 0 : chars[i].digit; };
   const int latDegrees = digit(0) * 10 + digit(1);
-  const double latMinutes = digit(2) * 10 + digit(3) + digit(4) * 0.1 + digit(5) * 0.01 + kAmbiguityMiddleMinutes[ambiguity];
+  const double latMinutes =
+      digit(2) * 10 + digit(3) + digit(4) * 0.1 + digit(5) * 0.01 + kAmbiguityMiddleMinutes[ambiguity];
   if (latDegrees > 89 || latMinutes >= 60) {
     result.error = "ungültige Mic-E-Breite"_cp;
     return;
@@ -177,7 +178,8 @@ void ReadAprsMicE(ByteView info, std::string_view destination, AprsResult& resul
   result.longitude = chars[5].high ? -lon : lon;
   result.ambiguity = ambiguity;
   result.resolutionM = kAmbiguityResolutionM[ambiguity];
-  result.micEMessage = static_cast<std::uint8_t>((chars[0].bit ? 4 : 0) | (chars[1].bit ? 2 : 0) | (chars[2].bit ? 1 : 0));
+  result.micEMessage =
+      static_cast<std::uint8_t>((chars[0].bit ? 4 : 0) | (chars[1].bit ? 2 : 0) | (chars[2].bit ? 1 : 0));
   result.micECustom = chars[0].custom || chars[1].custom || chars[2].custom;
 
   ByteView comment = info.Sub(commentStart);

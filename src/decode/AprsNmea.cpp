@@ -55,8 +55,9 @@ bool SetPosition(Fields& f, std::size_t latAt, AprsResult& result) {
 void SetTime(ByteView field, AprsResult& result) {
   const auto h = ReadDigits(field, 0, 2), m = ReadDigits(field, 2, 2), s = ReadDigits(field, 4, 2);
   if (h && m && s && *h < 24 && *m < 60 && *s < 60)
-    result.timestamp = {AprsTimestampKind::HourMinuteSecond, 0, 0, static_cast<std::uint8_t>(*h),
-                        static_cast<std::uint8_t>(*m), static_cast<std::uint8_t>(*s)};
+    result.timestamp = {
+        AprsTimestampKind::HourMinuteSecond, 0, 0, static_cast<std::uint8_t>(*h), static_cast<std::uint8_t>(*m),
+        static_cast<std::uint8_t>(*s)};
 }
 
 }  // namespace

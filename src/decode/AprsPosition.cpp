@@ -94,7 +94,8 @@ std::size_t ReadCompressed(ByteView data, AprsResult& result) {
   result.latitude = lat;
   result.longitude = lon;
   result.resolutionM = kCompressedResolution;
-  result.symbolTable = (table >= 'a' && table <= 'j') ? static_cast<char>('0' + (table - 'a')) : static_cast<char>(table);
+  result.symbolTable =
+      (table >= 'a' && table <= 'j') ? static_cast<char>('0' + (table - 'a')) : static_cast<char>(table);
   result.symbolCode = static_cast<char>(data[9]);
 
   const std::uint8_t c = data[10];
@@ -132,8 +133,9 @@ void ReadAprsPositionTail(ByteView data, AprsResult& result) {
       result.weather.windDirectionDeg = result.courseDeg;
       // Uncompressed wind is written in mph, the compressed cs in knots.
       if (result.speedKmh)
-        result.weather.windSpeedKmh =
-            result.format == AprsPositionFormat::Compressed ? *result.speedKmh : *result.speedKmh / kKnotsToKmh * kMphToKmh;
+        result.weather.windSpeedKmh = result.format == AprsPositionFormat::Compressed
+                                          ? *result.speedKmh
+                                          : *result.speedKmh / kKnotsToKmh * kMphToKmh;
       result.courseDeg.reset();
       result.speedKmh.reset();
       result.hasWeather = true;

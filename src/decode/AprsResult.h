@@ -15,25 +15,25 @@ namespace qw {
 
 // The data type of the packet, from its first information byte (or what it carries).
 enum class AprsDataType : std::uint8_t {
-  None,            // not APRS: the first byte is no data type identifier
-  Position,        // ! = / @, and a position found later in the text (X1J form)
-  MicE,            // ` ' and the old 0x1C 0x1D forms
-  Object,          // ;
-  Item,            // )
-  Message,         // : to one station, also acknowledgements and rejections
-  Bulletin,        // : to BLN0..BLN9 or a group bulletin BLNxNAME
-  Announcement,    // : to BLNA..BLNZ
+  None,                 // not APRS: the first byte is no data type identifier
+  Position,             // ! = / @, and a position found later in the text (X1J form)
+  MicE,                 // ` ' and the old 0x1C 0x1D forms
+  Object,               // ;
+  Item,                 // )
+  Message,              // : to one station, also acknowledgements and rejections
+  Bulletin,             // : to BLN0..BLN9 or a group bulletin BLNxNAME
+  Announcement,         // : to BLNA..BLNZ
   TelemetryDefinition,  // : PARM. UNIT. EQNS. BITS. to the station they describe
-  Status,          // >
-  Weather,         // _ positionless weather report
-  Telemetry,       // T#
-  ThirdParty,      // } with an inner packet that could not be decoded
-  Capabilities,    // <
-  Query,           // ? general query, also a directed query in a message
-  Nmea,            // $ raw GPS sentence
-  Maidenhead,      // [ locator beacon
-  UserDefined,     // {
-  Other,           // a known identifier without a decoder (Peet Bros, DF, test data)
+  Status,               // >
+  Weather,              // _ positionless weather report
+  Telemetry,            // T#
+  ThirdParty,           // } with an inner packet that could not be decoded
+  Capabilities,         // <
+  Query,                // ? general query, also a directed query in a message
+  Nmea,                 // $ raw GPS sentence
+  Maidenhead,           // [ locator beacon
+  UserDefined,          // {
+  Other,                // a known identifier without a decoder (Peet Bros, DF, test data)
 };
 
 // How the position was written.
@@ -43,12 +43,18 @@ enum class AprsPositionFormat : std::uint8_t { None, Uncompressed, Compressed, M
 enum class AprsMessageKind : std::uint8_t { Text, Ack, Reject };
 
 // Timestamps come in three forms (and the month form of positionless weather).
-enum class AprsTimestampKind : std::uint8_t { None, DayHourMinuteZulu, DayHourMinuteLocal, HourMinuteSecond, MonthDayHourMinute };
+enum class AprsTimestampKind : std::uint8_t {
+  None,
+  DayHourMinuteZulu,
+  DayHourMinuteLocal,
+  HourMinuteSecond,
+  MonthDayHourMinute
+};
 
 struct AprsTimestamp {
   AprsTimestampKind kind = AprsTimestampKind::None;
-  std::uint8_t month = 0;   // MonthDayHourMinute only
-  std::uint8_t day = 0;     // the day forms
+  std::uint8_t month = 0;  // MonthDayHourMinute only
+  std::uint8_t day = 0;    // the day forms
   std::uint8_t hour = 0;
   std::uint8_t minute = 0;
   std::uint8_t second = 0;  // HourMinuteSecond only
@@ -57,7 +63,7 @@ struct AprsTimestamp {
 // PHGphgd: power, height above average terrain, gain, directivity.
 struct AprsPhg {
   std::uint16_t powerW = 0;
-  std::uint32_t heightM = 0;     // converted from feet, rounded
+  std::uint32_t heightM = 0;  // converted from feet, rounded
   std::uint8_t gainDb = 0;
   std::uint16_t directivityDeg = 0;  // 0 = omnidirectional
   std::uint8_t rate = 0;             // beacons per hour from a fifth digit, 0 when none
@@ -73,19 +79,19 @@ struct AprsDfs {
 
 // Area object (symbol \l): Tyy/Cxx after the position.
 struct AprsArea {
-  std::uint8_t shape = 0;       // 0 circle, 1 line (right), 2 ellipse, 3 triangle, 4 box, 5 colour-filled circle, ...
-  bool filled = false;          // shapes 5..9 are the filled forms of 0..4
-  double latOffsetDeg = 0;      // yy squared over 100 of a degree
+  std::uint8_t shape = 0;   // 0 circle, 1 line (right), 2 ellipse, 3 triangle, 4 box, 5 colour-filled circle, ...
+  bool filled = false;      // shapes 5..9 are the filled forms of 0..4
+  double latOffsetDeg = 0;  // yy squared over 100 of a degree
   double lonOffsetDeg = 0;
-  std::uint8_t colour = 0;      // Cxx
+  std::uint8_t colour = 0;                   // Cxx
   std::optional<double> corridorWidthMiles;  // {www} of the line shapes
 };
 
 // Every weather field APRS 1.01 defines, each optional.
 struct AprsWeather {
   std::optional<std::uint16_t> windDirectionDeg;
-  std::optional<double> windSpeedKmh;    // sustained one-minute wind
-  std::optional<double> windGustKmh;     // peak in the last five minutes
+  std::optional<double> windSpeedKmh;  // sustained one-minute wind
+  std::optional<double> windGustKmh;   // peak in the last five minutes
   std::optional<double> temperatureC;
   std::optional<double> rain1hMm;
   std::optional<double> rain24hMm;
@@ -95,7 +101,7 @@ struct AprsWeather {
   std::optional<std::uint16_t> luminosityWm2;
   std::optional<double> snow24hCm;
   std::optional<std::uint16_t> rainCounter;  // #nnn raw rain counter
-  ShortText software;  // the software and unit letters after the fields (e.g. "XRSW")
+  ShortText software;                        // the software and unit letters after the fields (e.g. "XRSW")
 };
 
 // A short label of a telemetry definition (PARM and UNIT fields are a few characters;
@@ -127,7 +133,7 @@ struct AprsTelemetryDefinition {
 // A T# telemetry report (also Mic-E telemetry in a comment).
 struct AprsTelemetry {
   bool present = false;
-  ShortText sequence;  // digits, or "MIC"
+  ShortText sequence;                           // digits, or "MIC"
   std::array<std::optional<double>, 5> values;  // raw values
   std::optional<std::uint8_t> bits;             // B1 in bit 7
   // Values scaled by the station's EQNS, when a definition of this station was known.
@@ -146,29 +152,29 @@ struct AprsResult {
   AprsPositionFormat format = AprsPositionFormat::None;
   std::optional<double> latitude;
   std::optional<double> longitude;
-  double resolutionM = 0;        // precision of the position as written
-  std::uint8_t ambiguity = 0;    // digits blanked (0..4)
-  char symbolTable = 0;          // '/', '\\' or an overlay character
+  double resolutionM = 0;      // precision of the position as written
+  std::uint8_t ambiguity = 0;  // digits blanked (0..4)
+  char symbolTable = 0;        // '/', '\\' or an overlay character
   char symbolCode = 0;
-  std::optional<bool> messaging; // ! / Mic-E: false, = @: true
+  std::optional<bool> messaging;           // ! / Mic-E: false, = @: true
   std::optional<std::uint16_t> courseDeg;  // 1..360; 0 is not written
   std::optional<double> speedKmh;
   std::optional<double> altitudeM;
   std::optional<AprsPhg> phg;
-  std::optional<double> rangeKm;           // RNG or the compressed range
+  std::optional<double> rangeKm;  // RNG or the compressed range
   std::optional<AprsDfs> dfs;
   std::optional<AprsArea> area;
-  std::optional<std::uint16_t> bearingDeg; // DF report /BRG/NRQ
-  std::optional<std::uint16_t> nrq;  // number, range, quality digits
-  char daoDatum = 0;   // the datum letter of a !DAO! extension, 0 when none
+  std::optional<std::uint16_t> bearingDeg;  // DF report /BRG/NRQ
+  std::optional<std::uint16_t> nrq;         // number, range, quality digits
+  char daoDatum = 0;                        // the datum letter of a !DAO! extension, 0 when none
   AprsTimestamp timestamp;
-  ShortText comment;   // what is left after the fields (Mic-E: after altitude and device marks)
+  ShortText comment;  // what is left after the fields (Mic-E: after altitude and device marks)
 
   // Mic-E.
-  std::uint8_t micEMessage = 0;   // 0 Emergency .. 7 Off Duty (the three bits as a number)
-  bool micECustom = false;        // the custom message set
-  bool micEMangled = false;       // a byte was missing; course and speed are unknown
-  ShortText device;               // vendor and model from the tocall or the Mic-E marks
+  std::uint8_t micEMessage = 0;  // 0 Emergency .. 7 Off Duty (the three bits as a number)
+  bool micECustom = false;       // the custom message set
+  bool micEMangled = false;      // a byte was missing; course and speed are unknown
+  ShortText device;              // vendor and model from the tocall or the Mic-E marks
 
   // Object and item.
   ShortText name;
@@ -178,15 +184,15 @@ struct AprsResult {
   ShortText addressee;
   ShortText text;
   AprsMessageKind messageKind = AprsMessageKind::Text;
-  ShortText messageId;   // {NN
-  ShortText ackId;       // the number acknowledged or rejected (also the AA of {NN}AA)
-  bool replyAck = false; // the {NN} or {NN}AA form
-  char bulletinId = 0;   // the character after BLN
+  ShortText messageId;    // {NN
+  ShortText ackId;        // the number acknowledged or rejected (also the AA of {NN}AA)
+  bool replyAck = false;  // the {NN} or {NN}AA form
+  char bulletinId = 0;    // the character after BLN
 
   // Status, capabilities, query, user-defined.
-  ShortText status;                        // status text, capabilities, user-defined data
-  ShortText query;                         // the query word of ?APRS? or a directed ?APRSP
-  ShortText locator;                       // Maidenhead locator of a status or [ beacon
+  ShortText status;   // status text, capabilities, user-defined data
+  ShortText query;    // the query word of ?APRS? or a directed ?APRSP
+  ShortText locator;  // Maidenhead locator of a status or [ beacon
   std::optional<std::uint16_t> beamHeadingDeg;
   std::optional<std::uint16_t> erpW;
 

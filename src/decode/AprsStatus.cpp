@@ -93,7 +93,8 @@ void ReadAprsLocatorBeacon(ByteView info, AprsResult& result) {
   result.type = AprsDataType::Maidenhead;
   const std::size_t close = FindByte(info, ']', 1);
   const ByteView locator = info.Sub(1, close - 1);
-  if (close >= info.size() || (locator.size() != 4 && locator.size() != 6) || !LooksLikeLocator(locator, locator.size())) {
+  if (close >= info.size() || (locator.size() != 4 && locator.size() != 6) ||
+      !LooksLikeLocator(locator, locator.size())) {
     result.error = "ungültiger Locator"_cp;
     return;
   }

@@ -78,11 +78,16 @@ bool ReadAprsTelemetryDefinition(ByteView text, AprsResult& result) {
   const std::string_view view = text.Chars();
   const std::string_view head = view.substr(0, 5);
   char kind = 0;
-  if (head == "PARM.") kind = 'P';
-  else if (head == "UNIT.") kind = 'U';
-  else if (head == "EQNS.") kind = 'E';
-  else if (head == "BITS.") kind = 'B';
-  else return false;
+  if (head == "PARM.")
+    kind = 'P';
+  else if (head == "UNIT.")
+    kind = 'U';
+  else if (head == "EQNS.")
+    kind = 'E';
+  else if (head == "BITS.")
+    kind = 'B';
+  else
+    return false;
   result.type = AprsDataType::TelemetryDefinition;
   result.definitionKind = kind;
   AprsTelemetryDefinition& d = result.definition;
@@ -131,10 +136,23 @@ bool ReadAprsTelemetryDefinition(ByteView text, AprsResult& result) {
 
 void MergeAprsTelemetryDefinition(const AprsTelemetryDefinition& from, char kind, AprsTelemetryDefinition& into) {
   switch (kind) {
-    case 'P': into.names = from.names; into.hasNames = true; break;
-    case 'U': into.units = from.units; into.hasUnits = true; break;
-    case 'E': into.equations = from.equations; into.hasEquations = true; break;
-    case 'B': into.bitSense = from.bitSense; into.project = from.project; into.hasBits = true; break;
+    case 'P':
+      into.names = from.names;
+      into.hasNames = true;
+      break;
+    case 'U':
+      into.units = from.units;
+      into.hasUnits = true;
+      break;
+    case 'E':
+      into.equations = from.equations;
+      into.hasEquations = true;
+      break;
+    case 'B':
+      into.bitSense = from.bitSense;
+      into.project = from.project;
+      into.hasBits = true;
+      break;
     default: break;
   }
 }

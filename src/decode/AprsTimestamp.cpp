@@ -19,14 +19,19 @@ bool ReadAprsTimestamp(ByteView data, AprsTimestamp& timestamp) {
   const std::uint8_t form = data[6];
   if (form == 'h') {
     if (!TimeInRange(*a, *b, *c)) return false;
-    timestamp = {AprsTimestampKind::HourMinuteSecond, 0, 0, static_cast<std::uint8_t>(*a),
-                 static_cast<std::uint8_t>(*b), static_cast<std::uint8_t>(*c)};
+    timestamp = {
+        AprsTimestampKind::HourMinuteSecond, 0, 0, static_cast<std::uint8_t>(*a), static_cast<std::uint8_t>(*b),
+        static_cast<std::uint8_t>(*c)};
     return true;
   }
   if (form != 'z' && form != '/') return false;
   if (*a > 31 || !TimeInRange(*b, *c)) return false;
-  timestamp = {form == 'z' ? AprsTimestampKind::DayHourMinuteZulu : AprsTimestampKind::DayHourMinuteLocal, 0,
-               static_cast<std::uint8_t>(*a), static_cast<std::uint8_t>(*b), static_cast<std::uint8_t>(*c), 0};
+  timestamp = {form == 'z' ? AprsTimestampKind::DayHourMinuteZulu : AprsTimestampKind::DayHourMinuteLocal,
+               0,
+               static_cast<std::uint8_t>(*a),
+               static_cast<std::uint8_t>(*b),
+               static_cast<std::uint8_t>(*c),
+               0};
   return true;
 }
 
@@ -38,7 +43,8 @@ bool ReadAprsMonthTimestamp(ByteView data, AprsTimestamp& timestamp) {
   if (!month || !day || !hour || !minute) return false;
   if (*month < 1 || *month > 12 || *day < 1 || *day > 31 || !TimeInRange(*hour, *minute)) return false;
   timestamp = {AprsTimestampKind::MonthDayHourMinute, static_cast<std::uint8_t>(*month),
-               static_cast<std::uint8_t>(*day), static_cast<std::uint8_t>(*hour), static_cast<std::uint8_t>(*minute), 0};
+               static_cast<std::uint8_t>(*day),       static_cast<std::uint8_t>(*hour),
+               static_cast<std::uint8_t>(*minute),    0};
   return true;
 }
 

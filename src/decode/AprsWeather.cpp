@@ -52,7 +52,15 @@ std::size_t ReadAprsWeatherFields(ByteView data, AprsResult& result, bool windSe
       case 'h': width = 2; break;
       case 'b': width = 5; break;
       case 't': signedValue = true; break;
-      case 'c': case 's': case 'g': case 'r': case 'p': case 'P': case 'L': case 'l': case '#': break;
+      case 'c':
+      case 's':
+      case 'g':
+      case 'r':
+      case 'p':
+      case 'P':
+      case 'L':
+      case 'l':
+      case '#': break;
       default: width = 0;
     }
     if (width == 0) break;

@@ -24,8 +24,7 @@ constexpr std::size_t kCallsignCharacters = 6;
 ArpStation StationAt(ByteView packet, std::size_t hardware, std::size_t ip) {
   ArpStation station;
   for (std::size_t i = 0; i < station.ip.size(); ++i) station.ip[i] = packet[ip + i];
-  for (std::size_t i = 0; i < kCallsignCharacters; ++i)
-    station.call[i] = static_cast<char>(packet[hardware + i] >> 1);
+  for (std::size_t i = 0; i < kCallsignCharacters; ++i) station.call[i] = static_cast<char>(packet[hardware + i] >> 1);
   station.ssid = static_cast<std::uint8_t>((packet[hardware + kCallsignCharacters] >> 1) & 0x0F);
   return station;
 }

@@ -22,7 +22,7 @@ struct ArpStation {
 };
 
 struct ArpPacket {
-  bool complete = false;     // hardware type, protocol type and opcode arrived
+  bool complete = false;  // hardware type, protocol type and opcode arrived
   std::uint16_t hardware = 0;
   std::uint16_t protocol = 0;
   std::uint16_t opcode = 0;

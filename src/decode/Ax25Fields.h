@@ -53,8 +53,19 @@ void AppendAx25Address(ShortText& text, const Ax25Address& address);
 
 enum class Ax25FrameType : std::uint8_t {
   I,
-  RR, RNR, REJ, SREJ,
-  SABM, SABME, DISC, DM, UA, FRMR, UI, XID, TEST,
+  RR,
+  RNR,
+  REJ,
+  SREJ,
+  SABM,
+  SABME,
+  DISC,
+  DM,
+  UA,
+  FRMR,
+  UI,
+  XID,
+  TEST,
   UnknownU,  // an unnumbered frame with a modifier AX.25 does not define
 };
 

@@ -35,15 +35,15 @@ constexpr int BroadcastVersion(std::uint8_t flags) { return (flags & 0x0C) >> 2;
 struct PacsatBroadcast {
   enum class Kind : std::uint8_t { File, Directory };
   Kind kind = Kind::File;
-  ByteView info;              // the information field as received
-  bool complete = false;      // the fixed fields and the check bytes arrived
+  ByteView info;          // the information field as received
+  bool complete = false;  // the fixed fields and the check bytes arrived
   std::uint8_t flags = 0;
   std::uint32_t fileId = 0;
   std::uint8_t fileType = 0;  // file broadcasts
   std::uint32_t offset = 0;   // of the piece in the file (in the file header, for the directory)
   std::uint32_t oldTime = 0;  // directory broadcasts: t_old and t_new, seconds since 1970
   std::uint32_t newTime = 0;
-  ByteView data;              // the piece
+  ByteView data;                   // the piece
   std::uint16_t crcRemainder = 0;  // the CRC-16 over the whole field, check bytes included: 0 when intact
   // The first piece (offset 0) starts with the file header: parsed, and whether its end
   // item came within the piece.

@@ -8,8 +8,8 @@
 #include "decode/BroadcastFrame.h"
 #include "decode/DirectoryBroadcast.h"
 #include "decode/Display.h"
-#include "decode/Maidenhead.h"
 #include "decode/FrameLayers.h"
+#include "decode/Maidenhead.h"
 #include "decode/NetRom.h"
 #include "decode/Pids.h"
 
@@ -25,7 +25,7 @@ struct DispatchEntry {
 
 // The one PID table: one line per PID. Anything not listed falls to TextPlain.
 constexpr std::array<DispatchEntry, 8> kDispatchTable = {{
-    {kPidText, Decoder::TextBroken},     // text
+    {kPidText, Decoder::TextBroken},      // text
     {kPidBroadcast, Decoder::Broadcast},  // PACSAT broadcast
     {kPidDirectory, Decoder::Directory},  // PACSAT directory broadcast
     {kPidIp, Decoder::Ip},                // IP
@@ -50,11 +50,10 @@ void Show(DecodeContext& ctx, std::uint8_t pid, ByteView info, const FrameLayers
     case Decoder::TextBroken:
       ShowText(ctx, info, true);
       // With MyLocator set, positions show their distance and bearing from there.
-      if (layers.aprs && ctx.settings.ShowAPRS) ShowAprs(ctx, *layers.aprs, LocatorCentre(ctx.settings.MyLocator.View()));
+      if (layers.aprs && ctx.settings.ShowAPRS)
+        ShowAprs(ctx, *layers.aprs, LocatorCentre(ctx.settings.MyLocator.View()));
       break;
-    case Decoder::TextPlain:
-      ShowText(ctx, info, false);
-      break;
+    case Decoder::TextPlain: ShowText(ctx, info, false); break;
     case Decoder::Broadcast:
       if (layers.pacsat)
         ShowBroadcastFrame(ctx, *layers.pacsat);

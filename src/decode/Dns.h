@@ -36,8 +36,8 @@ struct DnsName {
 };
 
 struct DnsMessage {
-  ByteView bytes;          // the message as received
-  bool complete = false;   // the 12 header bytes arrived
+  ByteView bytes;         // the message as received
+  bool complete = false;  // the 12 header bytes arrived
   std::uint16_t id = 0;
   std::uint16_t flags = 0;
   std::uint16_t questions = 0;
@@ -65,8 +65,8 @@ struct DnsEntry {
   bool ttlLengthThere = false;  // time to live and data length arrived
   std::uint32_t ttl = 0;
   std::uint16_t dataLength = 0;
-  ByteView data;                // what arrived of the data
-  DnsName dataName;             // NS and CNAME: the name in the data
+  ByteView data;     // what arrived of the data
+  DnsName dataName;  // NS and CNAME: the name in the data
 
   bool Question() const { return section == Section::Question; }
   bool DataCut() const { return data.size() < dataLength; }

@@ -18,12 +18,8 @@ void DecodeLayers(std::uint8_t pid, ByteView info, FrameLayers& layers, const Ap
       DecodeAprsInto(info, aprs->addresses, aprs->telemetry, layers.aprs.emplace());
       if (!layers.aprs->IsAprs()) layers.aprs.reset();
       break;
-    case kPidIp:
-      layers.ip = DecodeIpLayers(info);
-      break;
-    case kPidArp:
-      layers.arp = DecodeArp(info);
-      break;
+    case kPidIp: layers.ip = DecodeIpLayers(info); break;
+    case kPidArp: layers.arp = DecodeArp(info); break;
     case kPidNetRom:
       if (IsNodesBroadcast(info)) {
         layers.nodes = DecodeNodes(info.Sub(1));
@@ -31,12 +27,8 @@ void DecodeLayers(std::uint8_t pid, ByteView info, FrameLayers& layers, const Ap
         layers.nodes = DecodeNodes(layers.netrom->ExtensionPayload());
       }
       break;
-    case kPidBroadcast:
-      layers.pacsat = DecodeFileBroadcast(info);
-      break;
-    case kPidDirectory:
-      layers.pacsat = DecodeDirectoryBroadcast(info);
-      break;
+    case kPidBroadcast: layers.pacsat = DecodeFileBroadcast(info); break;
+    case kPidDirectory: layers.pacsat = DecodeDirectoryBroadcast(info); break;
     case kPidSegment: {
       if (layers.segment) break;
       const SegmentHeader& segment = layers.segment.emplace(DecodeSegment(info));
@@ -46,8 +38,7 @@ void DecodeLayers(std::uint8_t pid, ByteView info, FrameLayers& layers, const Ap
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

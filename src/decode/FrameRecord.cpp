@@ -9,7 +9,6 @@
 namespace qw {
 namespace {
 
-
 // The control text as the header writes it: without the marks that ParseMonitorHeader
 // appends ("D" for DAMA after the control text, then "-pidConv").
 std::string_view HeaderControlText(const FrameRecord& record) {

@@ -31,9 +31,9 @@ void ReadMark(std::string_view text, std::size_t at, FrameRecord& record) {
 }
 
 constexpr std::array<Ax25FrameType, 13> kNamedTypes = {
-    Ax25FrameType::RR,   Ax25FrameType::RNR, Ax25FrameType::REJ, Ax25FrameType::SREJ, Ax25FrameType::SABM,
+    Ax25FrameType::RR,    Ax25FrameType::RNR,  Ax25FrameType::REJ, Ax25FrameType::SREJ, Ax25FrameType::SABM,
     Ax25FrameType::SABME, Ax25FrameType::DISC, Ax25FrameType::DM,  Ax25FrameType::UA,   Ax25FrameType::FRMR,
-    Ax25FrameType::UI,   Ax25FrameType::XID, Ax25FrameType::TEST};
+    Ax25FrameType::UI,    Ax25FrameType::XID,  Ax25FrameType::TEST};
 
 bool ReadInformationControl(std::string_view text, FrameRecord& record) {
   // I N(R) "," N(S): the modulo-128 form.

@@ -21,7 +21,7 @@ struct IcmpMessage {
   std::uint8_t type = 0;
   std::uint8_t code = 0;
   std::uint16_t checksum = 0;
-  std::uint16_t echoId = 0;        // echo request and reply
+  std::uint16_t echoId = 0;  // echo request and reply
   std::uint16_t echoSequence = 0;
 
   // The echo data, or the returned datagram of an error message.

@@ -148,21 +148,15 @@ IpLayers DecodeIpLayers(ByteView data) {
   if (ip.form != IpDatagram::Form::Header || ip.HeaderCut() || ip.MiddleFragment()) return layers;
   const ByteView payload = ip.Payload();
   switch (ip.protocol) {
-    case IpDatagram::kProtocolTcp:
-      layers.tcp = DecodeTcp(payload);
-      break;
+    case IpDatagram::kProtocolTcp: layers.tcp = DecodeTcp(payload); break;
     case IpDatagram::kProtocolUdp:
       layers.udp = DecodeUdp(payload);
-      if (layers.udp->complete && layers.udp->Carries() == UdpDatagram::Content::Dns) layers.dns = DecodeDns(layers.udp->Data());
+      if (layers.udp->complete && layers.udp->Carries() == UdpDatagram::Content::Dns)
+        layers.dns = DecodeDns(layers.udp->Data());
       break;
-    case IpDatagram::kProtocolIcmp:
-      layers.icmp = DecodeIcmp(payload);
-      break;
-    case IpDatagram::kProtocolRspf:
-      layers.rspf = DecodeRspf(payload);
-      break;
-    default:
-      break;
+    case IpDatagram::kProtocolIcmp: layers.icmp = DecodeIcmp(payload); break;
+    case IpDatagram::kProtocolRspf: layers.rspf = DecodeRspf(payload); break;
+    default: break;
   }
   return layers;
 }

@@ -18,9 +18,9 @@ using IpAddressBytes = std::array<std::uint8_t, 4>;
 
 struct IpDatagram {
   enum class Form : std::uint8_t {
-    NotIpv4,     // empty, or another version than 4: nothing is known
-    ShortHeader, // fewer than the 20 fixed bytes, or a header length below them
-    Header,      // the fixed header is there (the options may not all be)
+    NotIpv4,      // empty, or another version than 4: nothing is known
+    ShortHeader,  // fewer than the 20 fixed bytes, or a header length below them
+    Header,       // the fixed header is there (the options may not all be)
   };
   Form form = Form::NotIpv4;
   ByteView bytes;  // the datagram as received

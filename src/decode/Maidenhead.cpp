@@ -64,7 +64,8 @@ ShortText LocatorOf(GeoPoint point) {
 double DistanceKm(GeoPoint from, GeoPoint to) {
   const double p1 = Radians(from.latitude), p2 = Radians(to.latitude);
   const double dp = p2 - p1, dl = Radians(to.longitude - from.longitude);
-  const double h = std::sin(dp / 2) * std::sin(dp / 2) + std::cos(p1) * std::cos(p2) * std::sin(dl / 2) * std::sin(dl / 2);
+  const double h =
+      std::sin(dp / 2) * std::sin(dp / 2) + std::cos(p1) * std::cos(p2) * std::sin(dl / 2) * std::sin(dl / 2);
   return 2 * kEarthRadiusKm * std::asin(std::sqrt(std::fmin(1.0, h)));
 }
 

@@ -41,9 +41,7 @@ struct MessageHeader {
   std::uint16_t bodyOffset = 0;
 
   // Fills a text field, cut to `room` bytes.
-  static void Set(ShortText& field, std::string_view value, std::size_t room) {
-    field.Assign(value.substr(0, room));
-  }
+  static void Set(ShortText& field, std::string_view value, std::size_t room) { field.Assign(value.substr(0, room)); }
 };
 
 }  // namespace qw

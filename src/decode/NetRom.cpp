@@ -148,9 +148,7 @@ std::string_view NetRomPacket::OpcodeName() const {
   return Opcode() < kOpcodeNames.size() ? kOpcodeNames[Opcode()] : std::string_view();
 }
 
-bool NetRomPacket::RoundTrip() const {
-  return Is(NetRomOpcode::Information) && destination.Text() == kRoundTripCall;
-}
+bool NetRomPacket::RoundTrip() const { return Is(NetRomOpcode::Information) && destination.Text() == kRoundTripCall; }
 
 ByteView NetRomPacket::Payload() const { return bytes.Sub(PayloadOffset(Opcode())); }
 

@@ -26,7 +26,7 @@ struct NodesBroadcast {
   // Whole entries only: room for far more than a frame's 500 information bytes hold (23).
   static constexpr std::size_t kMaxEntries = 48;
 
-  ByteView alias;              // what arrived of the six alias characters
+  ByteView alias;  // what arrived of the six alias characters
   bool aliasComplete = false;
   std::array<NodesEntry, kMaxEntries> entries{};
   std::size_t count = 0;

@@ -86,8 +86,7 @@ void StoreItem(std::uint16_t number, ByteView data, MessageHeader& header) {
     case kTitle: TakeText(data, header.title, kLong); break;
     case kKeywords: TakeText(data, header.keywords, kLong); break;
     case kHeaderChecksum:
-    default:
-      break;  // not kept
+    default: break;  // not kept
   }
 }
 

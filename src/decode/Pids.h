@@ -17,11 +17,11 @@ inline constexpr std::uint8_t kPidTexnet = 0xC3;           // TEXNET datagram pr
 inline constexpr std::uint8_t kPidLqp = 0xC4;              // link quality protocol
 inline constexpr std::uint8_t kPidAppleTalk = 0xCA;
 inline constexpr std::uint8_t kPidAppleTalkArp = 0xCB;
-inline constexpr std::uint8_t kPidIp = 0xCC;               // ARPA Internet Protocol
-inline constexpr std::uint8_t kPidArp = 0xCD;              // ARPA Address Resolution
+inline constexpr std::uint8_t kPidIp = 0xCC;   // ARPA Internet Protocol
+inline constexpr std::uint8_t kPidArp = 0xCD;  // ARPA Address Resolution
 inline constexpr std::uint8_t kPidFlexNet = 0xCE;
 inline constexpr std::uint8_t kPidNetRom = 0xCF;
-inline constexpr std::uint8_t kPidText = 0xF0;             // no layer 3: text, APRS
-inline constexpr std::uint8_t kPidEscape = 0xFF;           // the next byte continues the PID
+inline constexpr std::uint8_t kPidText = 0xF0;    // no layer 3: text, APRS
+inline constexpr std::uint8_t kPidEscape = 0xFF;  // the next byte continues the PID
 
 }  // namespace qw

@@ -12,13 +12,13 @@ namespace qw {
 struct FrameLayers;
 
 struct SegmentHeader {
-  bool present = false;     // the segment byte arrived
-  bool first = false;       // a first segment: the PID of the segmented frame follows
+  bool present = false;  // the segment byte arrived
+  bool first = false;    // a first segment: the PID of the segmented frame follows
   std::uint8_t remaining = 0;
-  bool pidThere = false;    // a first segment's PID byte arrived
-  std::uint8_t pid = 0;     // the segmented frame's PID
-  ByteView rest;            // after the segment byte (a later segment's bytes)
-  ByteView inner;           // after a first segment's PID: the start of the segmented frame
+  bool pidThere = false;  // a first segment's PID byte arrived
+  std::uint8_t pid = 0;   // the segmented frame's PID
+  ByteView rest;          // after the segment byte (a later segment's bytes)
+  ByteView inner;         // after a first segment's PID: the start of the segmented frame
 };
 
 SegmentHeader DecodeSegment(ByteView data);

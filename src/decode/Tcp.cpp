@@ -30,8 +30,9 @@ constexpr std::array<FlagText, 4> kFlagTexts = {{
 }};
 
 // A convers host-to-host message: "/", 0xFF, 0x80, "CMSG", then two words and the text.
-constexpr std::string_view kConversMessage = "\x2F\xFF\x80"
-                                             "CMSG";
+constexpr std::string_view kConversMessage =
+    "\x2F\xFF\x80"
+    "CMSG";
 // How much of the payload the convers test looks at (one text).
 constexpr std::size_t kConversTextLength = ShortText::kCapacity;
 

@@ -11,7 +11,6 @@
 
 namespace qw {
 
-
 struct TcpSegment {
   ByteView bytes;                // the segment as received
   std::size_t headerLength = 0;  // from the data offset; 20 when the segment ends before it

@@ -57,12 +57,8 @@ void ShowUdp(DecodeContext& ctx, const UdpDatagram& datagram, const DnsMessage* 
       out.SetTextAttr(ctx.settings.Farbe_Other_textdata);
       ShowText(ctx, data, false);
       break;
-    case UdpDatagram::Content::Dns:
-      ShowDns(ctx, dns != nullptr ? *dns : DecodeDns(data));
-      break;
-    case UdpDatagram::Content::Other:
-      HexDump(ctx, data);
-      break;
+    case UdpDatagram::Content::Dns: ShowDns(ctx, dns != nullptr ? *dns : DecodeDns(data)); break;
+    case UdpDatagram::Content::Other: HexDump(ctx, data); break;
   }
 }
 

@@ -15,12 +15,12 @@ struct DnsMessage;
 struct UdpDatagram {
   enum class Content : std::uint8_t { Fsp, Dns, Other };
 
-  ByteView bytes;             // the datagram as received
-  bool portsThere = false;    // both ports arrived
-  bool complete = false;      // the 8 header bytes arrived
+  ByteView bytes;           // the datagram as received
+  bool portsThere = false;  // both ports arrived
+  bool complete = false;    // the 8 header bytes arrived
   std::uint16_t sourcePort = 0;
   std::uint16_t destinationPort = 0;
-  std::uint16_t length = 0;   // as the header says, header included
+  std::uint16_t length = 0;  // as the header says, header included
 
   // The data: bounded by the UDP length when it is usable (it counts the 8 header bytes);
   // bytes behind it are padding.

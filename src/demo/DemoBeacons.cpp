@@ -29,7 +29,9 @@ void AddBeaconTraffic(DemoScript& script) {
   script.Ui("DL2ABC", "DL1QW", "", kPidText, ByteView(kBinary.data(), kBinary.size()));
 
   // A long text cut into two AX.25 segments (PID 08): the first carries the inner PID.
-  std::string_view first = "\x81\xF0" "Erster Teil eines segmentierten Rahmens, ";
+  std::string_view first =
+      "\x81\xF0"
+      "Erster Teil eines segmentierten Rahmens, ";
   std::string_view second = std::string_view("\x00zweiter und letzter Teil.\r", 27);
   script.Ui("DL2ABC", "DL1QW", "", 0x08, first);
   script.Ui("DL2ABC", "DL1QW", "", 0x08, second);

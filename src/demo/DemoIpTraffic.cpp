@@ -67,8 +67,10 @@ void AddNameLookup(DemoScript& script) {
 void AddPortUnreachable(DemoScript& script) {
   const PacketBytes probe =
       Ipv4Datagram({.source = kDl1qw, .destination = kDk5zb, .protocol = kIpProtocolUdp, .id = 0x0103, .ttl = 1},
-                   PacketView(UdpDatagram(kDl1qw, kDk5zb, 1025, 33434, ByteView(std::string_view("\x01\x00\x00\x00"
-                                                                                                 "Quelwick", 12)))));
+                   PacketView(UdpDatagram(kDl1qw, kDk5zb, 1025, 33434,
+                                          ByteView(std::string_view("\x01\x00\x00\x00"
+                                                                    "Quelwick",
+                                                                    12)))));
   script.Ui("DL1QW", "DK5ZB", "", kPidIp, PacketView(probe));
   constexpr std::uint8_t kPortUnreachable = 3;
   script.Ui("DK5ZB", "DL1QW", "", kPidIp,
@@ -113,13 +115,16 @@ void AddTelnetSession(DemoScript& script) {
 // Two chat messages between the convers hosts of DB0QWK and DB0HAM, on a host link
 // that has been up for a while: datagrams in UI frames.
 void AddConversMessages(DemoScript& script) {
-  TcpConnection tcp({kGateway, 1031, 0x11A00C35, 1024, 0x2A04}, {kHamburg, 3600, 0x6B002F10, 1024, 0x3301},
-                    kLowDelay, true);
+  TcpConnection tcp({kGateway, 1031, 0x11A00C35, 1024, 0x2A04}, {kHamburg, 3600, 0x6B002F10, 1024, 0x3301}, kLowDelay,
+                    true);
   script.Ui("DB0HAM", "DB0QWK", "", kPidIp,
             PacketView(tcp.Send(false, kTcpPsh,
-                                "/\xFF\x80" "CMSG DK2HH 0 Moin aus Hamburg! Wer ist heute abend noch QRV?\n")));
+                                "/\xFF\x80"
+                                "CMSG DK2HH 0 Moin aus Hamburg! Wer ist heute abend noch QRV?\n")));
   script.Ui("DB0QWK", "DB0HAM", "", kPidIp,
-            PacketView(tcp.Send(true, kTcpPsh, "/\xFF\x80" "CMSG DL1QW 0 Ich, bis gleich auf 70 cm. 73\n")));
+            PacketView(tcp.Send(true, kTcpPsh,
+                                "/\xFF\x80"
+                                "CMSG DL1QW 0 Ich, bis gleich auf 70 cm. 73\n")));
 }
 
 }  // namespace

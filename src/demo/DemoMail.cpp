@@ -44,8 +44,8 @@ std::size_t Length(const std::vector<std::string>& lines) {
 // 18, the date from 28, the size ending in column 52, "Bytes" from 54. The size counts
 // every line of the message, the header line too; its width never changes.
 std::vector<std::string> Form1Message(std::string_view boardAt, std::string_view from, std::string_view date,
-                                      std::string_view title, std::string_view thirdLine,
-                                      std::string_view fourthLine, std::initializer_list<std::string_view> body) {
+                                      std::string_view title, std::string_view thirdLine, std::string_view fourthLine,
+                                      std::initializer_list<std::string_view> body) {
   auto header = [&](std::size_t size) {
     return Pad(boardAt, 17) + "de:" + Pad(from, 6) + " " + std::string(date) + RightAligned(std::to_string(size), 11) +
            " Bytes";
@@ -129,27 +129,29 @@ void AddMailForwarding(DemoScript& script) {
                                    {"Die KISS-Firmware 2.4 für den TNC-3 ist auf der Mailbox abgelegt."_cp,
                                     "Sie behebt den Fehler beim Umschalten auf 9600 Baud.", "73 de DL1QW"}));
 
-  forward.SendMessage(Form2Message("DL2ABC", "OS2", "18.12.26 09:15",
-                                   {"Subj: Neue Version des Terminals", "From: DL2ABC @DB0QWK.#HH.DEU.EU",
-                                    "To  : OS2 @WW"},
-                                   {"Die neue Version kann jetzt auch Farben im Monitor.",
-                                    "Wer sie testen möchte: im Verzeichnis OS2 der Mailbox."_cp,
-                                    "Viel Spaß damit, 73 de DL2ABC"_cp}));
+  forward.SendMessage(
+      Form2Message("DL2ABC", "OS2", "18.12.26 09:15",
+                   {"Subj: Neue Version des Terminals", "From: DL2ABC @DB0QWK.#HH.DEU.EU", "To  : OS2 @WW"},
+                   {"Die neue Version kann jetzt auch Farben im Monitor.",
+                    "Wer sie testen möchte: im Verzeichnis OS2 der Mailbox."_cp, "Viel Spaß damit, 73 de DL2ABC"_cp}));
 
   // The first bulletin once more: the archive keeps it once.
   forward.SendMessage(relais);
 
-  forward.SendMessage(Form1Message("DK5ZB @DB0HAM", "DK7XY", "14.12.26 21:40", "Antenne für 23 cm"_cp,
-                                   "*** Persönliche Nachricht ***"_cp, "Lifetime: 90",
-                                   {"Hallo Bernd,", "die Antenne für 23 cm kannst du am Samstag abholen."_cp,
-                                    "73 de Uwe, DK7XY"}));
+  forward.SendMessage(Form1Message(
+      "DK5ZB @DB0HAM", "DK7XY", "14.12.26 21:40", "Antenne für 23 cm"_cp, "*** Persönliche Nachricht ***"_cp,
+      "Lifetime: 90", {"Hallo Bernd,", "die Antenne für 23 cm kannst du am Samstag abholen."_cp, "73 de Uwe, DK7XY"}));
 
   // The end of the forwarding, a line per frame, until the mailbox's last message has
   // left the receiver's reordering window (a batch of eight frames).
-  static const std::string_view kClosing[] = {
-      "*** 5 Nachrichten weitergeleitet\r", "*** keine Nachrichten abgelehnt\r", "F>\r", "FF\r",
-      "*** Rückweiterleitung: keine Post\r"_cp, "*** DB0QWK > DB0HAM beendet\r", "73 de DB0QWK\r",
-      "*** Trenne Verbindung\r"};
+  static const std::string_view kClosing[] = {"*** 5 Nachrichten weitergeleitet\r",
+                                              "*** keine Nachrichten abgelehnt\r",
+                                              "F>\r",
+                                              "FF\r",
+                                              "*** Rückweiterleitung: keine Post\r"_cp,
+                                              "*** DB0QWK > DB0HAM beendet\r",
+                                              "73 de DB0QWK\r",
+                                              "*** Trenne Verbindung\r"};
   std::size_t next = 0;
   do {
     forward.Frame(std::string(kClosing[next % std::size(kClosing)]));

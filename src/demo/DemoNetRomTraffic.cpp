@@ -35,7 +35,8 @@ void AppendBytes(PacketBytes& bytes, const PacketBytes& more) { bytes.insert(byt
 
 // An alias blank-padded to its six characters.
 void AppendAlias(PacketBytes& bytes, std::string_view alias) {
-  for (std::size_t i = 0; i < kAliasLength; ++i) bytes.push_back(static_cast<std::uint8_t>(i < alias.size() ? alias[i] : ' '));
+  for (std::size_t i = 0; i < kAliasLength; ++i)
+    bytes.push_back(static_cast<std::uint8_t>(i < alias.size() ? alias[i] : ' '));
 }
 
 struct Route {

@@ -123,30 +123,28 @@ void Broadcast(DemoScript& script, const Bytes& frame, std::uint8_t pid = kPidBr
   script.Ui(from, kBroadcastTo, "", pid, ByteView(frame.data(), frame.size()));
 }
 
-constexpr FileText kBulletin = {
-    kBulletinId,
-    "KEPLER",
-    "AMSAT @WW",
-    "16001_DB0QWK",
-    "Keplerdaten KW 12\r",
-    "",
-    "AO-10\r"
-    "1 14129U 83058B   97079.52873510 -.00000049  00000-0  10000-3 0  4417\r"
-    "2 14129  26.5076 295.6180 6015740 348.1327   1.1736  2.05877766100929\r"
-    "UO-14\r"
-    "1 20437U 90005B   97080.19364706  .00000041  00000-0  32521-4 0  7413\r"
-    "2 20437  98.5226 150.9561 0011374 123.6812 236.5456 14.29982373373180\r"
-    "73 de DL1QW\r"};
+constexpr FileText kBulletin = {kBulletinId,
+                                "KEPLER",
+                                "AMSAT @WW",
+                                "16001_DB0QWK",
+                                "Keplerdaten KW 12\r",
+                                "",
+                                "AO-10\r"
+                                "1 14129U 83058B   97079.52873510 -.00000049  00000-0  10000-3 0  4417\r"
+                                "2 14129  26.5076 295.6180 6015740 348.1327   1.1736  2.05877766100929\r"
+                                "UO-14\r"
+                                "1 20437U 90005B   97080.19364706  .00000041  00000-0  32521-4 0  7413\r"
+                                "2 20437  98.5226 150.9561 0011374 123.6812 236.5456 14.29982373373180\r"
+                                "73 de DL1QW\r"};
 
-constexpr FileText kLongHeader = {
-    kLongHeaderId,
-    "RUNDSPR",
-    "ALL",
-    "16002_DB0QWK",
-    "Rundspruch: Fieldday am Wochenende, neue Öffnungszeiten der Mailbox\r"_cp,
-    "DL",
-    "Am Samstag Fieldday auf dem Hohen Berg, Aufbau ab 9 Uhr.\r"
-    "Die Mailbox DB0QWK ist wieder rund um die Uhr erreichbar.\r"};
+constexpr FileText kLongHeader = {kLongHeaderId,
+                                  "RUNDSPR",
+                                  "ALL",
+                                  "16002_DB0QWK",
+                                  "Rundspruch: Fieldday am Wochenende, neue Öffnungszeiten der Mailbox\r"_cp,
+                                  "DL",
+                                  "Am Samstag Fieldday auf dem Hohen Berg, Aufbau ab 9 Uhr.\r"
+                                  "Die Mailbox DB0QWK ist wieder rund um die Uhr erreichbar.\r"};
 
 }  // namespace
 

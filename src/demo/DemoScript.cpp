@@ -50,8 +50,7 @@ void DemoScript::Add(Ax25Frame frame, ByteView info) {
   entries_.push_back(Entry{std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + length), frame.modulo128});
 }
 
-void DemoScript::Ui(std::string_view from, std::string_view to, std::string_view via, std::uint8_t pid,
-                    ByteView info) {
+void DemoScript::Ui(std::string_view from, std::string_view to, std::string_view via, std::uint8_t pid, ByteView info) {
   Ax25Frame frame = Frame(from, to, via);
   frame.type = Ax25FrameType::UI;
   frame.pid = pid;

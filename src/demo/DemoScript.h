@@ -32,8 +32,7 @@ class DemoScript {
   void AddRaw(std::vector<std::uint8_t> raw) { entries_.push_back(Entry{std::move(raw), false}); }
 
   void Ui(std::string_view from, std::string_view to, std::string_view via, std::uint8_t pid, ByteView info);
-  void Ui(std::string_view from, std::string_view to, std::string_view via, std::uint8_t pid,
-          std::string_view info) {
+  void Ui(std::string_view from, std::string_view to, std::string_view via, std::uint8_t pid, std::string_view info) {
     Ui(from, to, via, pid, ByteView(info));
   }
 

@@ -20,7 +20,9 @@ FrameSource::Result DemoSource::Next(FrameRecord& frame) {
     const DemoScript::Entry& entry = entries[next_++];
     if (!pacer_.WaitNext(stopped_)) return Result::End;
     ByteView raw(entry.raw.data(), entry.raw.size());
-    if (RawToFrameRecord(raw, entry.modulo128, std::chrono::system_clock::now(), frame, 0, &clock_) == Ax25DecodeResult::Ok) return Result::Frame;
+    if (RawToFrameRecord(raw, entry.modulo128, std::chrono::system_clock::now(), frame, 0, &clock_) ==
+        Ax25DecodeResult::Ok)
+      return Result::Frame;
   }
   return Result::End;
 }

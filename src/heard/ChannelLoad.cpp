@@ -64,8 +64,6 @@ LoadMinute ChannelLoad::At(ReceptionTime now, std::size_t minutesAgo) const {
   return slot.minute == minute ? slot : LoadMinute{minute, 0, 0, 0};
 }
 
-double ChannelLoad::Share(const LoadMinute& minute) {
-  return std::min(1.0, minute.airtimeMs / 60000.0);
-}
+double ChannelLoad::Share(const LoadMinute& minute) { return std::min(1.0, minute.airtimeMs / 60000.0); }
 
 }  // namespace qw

@@ -10,7 +10,7 @@
 namespace qw {
 namespace {
 
-constexpr int kChartBars = 96;        // quarter hours of the last 24 hours
+constexpr int kChartBars = 96;  // quarter hours of the last 24 hours
 constexpr int kMinutesPerBar = 15;
 constexpr int kBarWidth = 10;
 constexpr int kChartHeight = 100;
@@ -55,8 +55,10 @@ std::string HtmlText(std::string_view cp850) {
       case '"': out += "&quot;"; break;
       case '\'': out += "&#39;"; break;
       default:
-        if (b < 0x20 || b == 0x7F) out += ' ';
-        else AppendUtf8(out, Cp850ToUnicode(b));
+        if (b < 0x20 || b == 0x7F)
+          out += ' ';
+        else
+          AppendUtf8(out, Cp850ToUnicode(b));
     }
   }
   return out;
@@ -92,18 +94,18 @@ std::string HeardHtml(const HeardList& list, const ChannelLoad& load, const std:
          std::to_string(kChartBars * kBarWidth - 40) + "\" y=\"" + std::to_string(kChartHeight + 15) +
          "\">jetzt</text>\n</svg>\n";
 
-  out += "<table id=\"heard\" border=\"1\">\n<tr><th>Rufzeichen</th><th>Port</th><th>zuletzt</th><th>zuerst</th>"
-         "<th>Rahmen</th><th>Bytes</th><th>Arten</th><th>PIDs</th><th>geh&ouml;rt</th><th>Digi f&uuml;r</th>"
-         "<th>Position</th><th>Entfernung</th><th>Symbol</th><th>Ger&auml;t</th></tr>\n";
+  out +=
+      "<table id=\"heard\" border=\"1\">\n<tr><th>Rufzeichen</th><th>Port</th><th>zuletzt</th><th>zuerst</th>"
+      "<th>Rahmen</th><th>Bytes</th><th>Arten</th><th>PIDs</th><th>geh&ouml;rt</th><th>Digi f&uuml;r</th>"
+      "<th>Position</th><th>Entfernung</th><th>Symbol</th><th>Ger&auml;t</th></tr>\n";
   for (const HeardStation* s : list.Sorted(HeardOrder::LastHeard)) {
     out += "<tr><td>" + HtmlText(s->call.View()) + "</td><td>" + std::to_string(s->port) + "</td><td>" +
            HtmlText(HeardDateTime(s->last)) + "</td><td>" + HtmlText(HeardDateTime(s->first)) + "</td><td>" +
-           std::to_string(s->frames) + "</td><td>" + std::to_string(s->bytes) + "</td><td>" +
-           HtmlText(HeardKinds(*s)) + "</td><td>" + HtmlText(HeardPids(*s)) + "</td><td>" +
-           HtmlText(HeardHow(*s)) + "</td><td>" + std::to_string(s->repeated) + "</td><td>" +
-           HtmlText(HeardPosition(*s)) + "</td><td>" + HtmlText(HeardDistance(*s, home)) + "</td><td>" +
-           HtmlText(AprsSymbolName(s->symbolTable, s->symbolCode)) + "</td><td>" + HtmlText(s->device.View()) +
-           "</td></tr>\n";
+           std::to_string(s->frames) + "</td><td>" + std::to_string(s->bytes) + "</td><td>" + HtmlText(HeardKinds(*s)) +
+           "</td><td>" + HtmlText(HeardPids(*s)) + "</td><td>" + HtmlText(HeardHow(*s)) + "</td><td>" +
+           std::to_string(s->repeated) + "</td><td>" + HtmlText(HeardPosition(*s)) + "</td><td>" +
+           HtmlText(HeardDistance(*s, home)) + "</td><td>" + HtmlText(AprsSymbolName(s->symbolTable, s->symbolCode)) +
+           "</td><td>" + HtmlText(s->device.View()) + "</td></tr>\n";
   }
   out += "</table>\n</body></html>\n";
   return out;
@@ -111,8 +113,8 @@ std::string HeardHtml(const HeardList& list, const ChannelLoad& load, const std:
 
 std::string HeardText(const HeardList& list, const ChannelLoad& load, const std::optional<GeoPoint>& home,
                       ReceptionTime now) {
-  std::string out = "Geh\x94rte Stationen, Stand " + HeardDateTime(now) + ", " +
-                    std::to_string(list.Size()) + " Stationen\r\n\r\n" + HeardHeading(80) + "\r\n";
+  std::string out = "Geh\x94rte Stationen, Stand " + HeardDateTime(now) + ", " + std::to_string(list.Size()) +
+                    " Stationen\r\n\r\n" + HeardHeading(80) + "\r\n";
   for (const HeardStation* s : list.Sorted(HeardOrder::LastHeard)) out += HeardRow(*s, 80, home) + "\r\n";
   out += "\r\nKanalbelegung (gesch\x84tzt) je Viertelstunde der letzten 24 Stunden:\r\n";
   for (int bar = kChartBars - 1; bar >= 0; --bar) {

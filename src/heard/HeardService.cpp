@@ -45,7 +45,9 @@ void HeardService::Start() {
   std::string aside(kHeardStateFile);
   aside += ".bad";
   const OsCode moved = ReplaceFile(kHeardStateFile, aside, calls_);
-  Tell(std::string(" ") + std::string(kHeardStateFile) + " ist besch\x84" "digt " +
+  Tell(std::string(" ") + std::string(kHeardStateFile) +
+       " ist besch\x84"
+       "digt " +
        (code != kNoError ? CodeText(code) : std::string()) +
        (moved == kNoError ? ", beiseitegelegt als " + aside : ", konnte nicht beiseitegelegt werden"));
 }

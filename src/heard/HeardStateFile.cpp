@@ -91,10 +91,9 @@ bool Station(const std::vector<std::string_view>& f, HeardStation& s) {
   std::int64_t first = 0, last = 0;
   std::uint32_t symbol = 0;
   if (!Number(f[2], s.port) || !Number(f[3], first) || !Number(f[4], last) || !Number(f[5], s.frames) ||
-      !Number(f[6], s.bytes) || !Number(f[7], s.iFrames) || !Number(f[8], s.sFrames) ||
-      !Number(f[9], s.uFrames) || !Number(f[10], s.uiFrames) || !Number(f[11], s.direct) ||
-      !Number(f[12], s.repeated) || f[13].size() != 64 || !Degrees(f[14], 90, s.latitude) ||
-      !Degrees(f[15], 180, s.longitude) || !Hex(f[16], 4, symbol))
+      !Number(f[6], s.bytes) || !Number(f[7], s.iFrames) || !Number(f[8], s.sFrames) || !Number(f[9], s.uFrames) ||
+      !Number(f[10], s.uiFrames) || !Number(f[11], s.direct) || !Number(f[12], s.repeated) || f[13].size() != 64 ||
+      !Degrees(f[14], 90, s.latitude) || !Degrees(f[15], 180, s.longitude) || !Hex(f[16], 4, symbol))
     return false;
   s.first = FromMillis(first);
   s.last = FromMillis(last);
@@ -112,8 +111,8 @@ bool Station(const std::vector<std::string_view>& f, HeardStation& s) {
 }
 
 bool Minute(const std::vector<std::string_view>& f, LoadMinute& m) {
-  return f.size() == 5 && Number(f[1], m.minute) && m.minute >= 0 && Number(f[2], m.frames) &&
-         Number(f[3], m.bytes) && Number(f[4], m.airtimeMs);
+  return f.size() == 5 && Number(f[1], m.minute) && m.minute >= 0 && Number(f[2], m.frames) && Number(f[3], m.bytes) &&
+         Number(f[4], m.airtimeMs);
 }
 
 }  // namespace

@@ -12,16 +12,16 @@
 namespace qw {
 
 struct HeardStation {
-  ShortText call;          // "CALL" or "CALL-SSID", as the header writes it
-  std::uint8_t port = 1;   // the radio port (the header's port; 1 when it names none)
+  ShortText call;         // "CALL" or "CALL-SSID", as the header writes it
+  std::uint8_t port = 1;  // the radio port (the header's port; 1 when it names none)
   ReceptionTime first{};
   ReceptionTime last{};
   std::uint32_t frames = 0;  // frames it sent
   std::uint64_t bytes = 0;   // their length on the air: addresses to the end, no flags or FCS
   std::uint32_t iFrames = 0, sFrames = 0, uFrames = 0, uiFrames = 0;
-  std::bitset<256> pids;     // the PIDs of its I and UI frames
-  std::uint32_t direct = 0;  // frames heard straight from it (no digipeater had repeated them)
-  ShortText via;             // the digipeaters of the last frame heard through them
+  std::bitset<256> pids;       // the PIDs of its I and UI frames
+  std::uint32_t direct = 0;    // frames heard straight from it (no digipeater had repeated them)
+  ShortText via;               // the digipeaters of the last frame heard through them
   std::uint32_t repeated = 0;  // frames it repeated as a digipeater (heard from it)
   // From APRS: the last position, its symbol and the device.
   std::optional<double> latitude;

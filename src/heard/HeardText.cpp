@@ -82,8 +82,8 @@ std::string HeardClock(ReceptionTime when) {
 std::string HeardDateTime(ReceptionTime when) {
   const std::tm tm = LocalOf(when);
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%02d.%02d.%02d %02d:%02d:%02d", tm.tm_mday, tm.tm_mon + 1,
-                tm.tm_year % 100, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  std::snprintf(buffer, sizeof buffer, "%02d.%02d.%02d %02d:%02d:%02d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year % 100,
+                tm.tm_hour, tm.tm_min, tm.tm_sec);
   return buffer;
 }
 

@@ -16,11 +16,11 @@ std::string HeardHeading(int width);
 std::string HeardRow(const HeardStation& station, int width, const std::optional<GeoPoint>& home);
 
 // Parts of a row, shared with the HTML index.
-std::string HeardKinds(const HeardStation& station);   // "I S U UI"
-std::string HeardPids(const HeardStation& station);    // "F0 CC"
-std::string HeardHow(const HeardStation& station);     // "direkt", "via DB0HAM DB0KI"
-std::string HeardClock(ReceptionTime when);            // local "HH:MM:SS"
-std::string HeardDateTime(ReceptionTime when);         // local "DD.MM.YY HH:MM:SS"
+std::string HeardKinds(const HeardStation& station);     // "I S U UI"
+std::string HeardPids(const HeardStation& station);      // "F0 CC"
+std::string HeardHow(const HeardStation& station);       // "direkt", "via DB0HAM DB0KI"
+std::string HeardClock(ReceptionTime when);              // local "HH:MM:SS"
+std::string HeardDateTime(ReceptionTime when);           // local "DD.MM.YY HH:MM:SS"
 std::string HeardPosition(const HeardStation& station);  // "53°33.20'N 009°59.50'E", or empty
 std::string HeardDistance(const HeardStation& station, const std::optional<GeoPoint>& home);  // "12.3 km 245°"
 

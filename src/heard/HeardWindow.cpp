@@ -19,8 +19,7 @@ constexpr std::string_view kLevels = " \xB0\xB1\xB2\xDB";  // blank ░ ▒ ▓ 
 
 }  // namespace
 
-HeardWindow::HeardWindow(const HeardList& list, const ChannelLoad& load, ConsoleOutput& out,
-                         const Settings& settings)
+HeardWindow::HeardWindow(const HeardList& list, const ChannelLoad& load, ConsoleOutput& out, const Settings& settings)
     : list_(list), load_(load), out_(out), settings_(settings), grid_(5, Vio::kColumns) {}
 
 HeardWindow::~HeardWindow() {
@@ -64,7 +63,8 @@ void HeardWindow::ScrollHeard(Scroll scroll) {
 void HeardWindow::Refresh() {
   if (!open_) return;
   const Vio& screen = out_.Grid();
-  const bool resized = grid_.Rows() != screen.Rows() - ConsoleOutput::kStatusRows || grid_.Columns() != screen.Columns();
+  const bool resized =
+      grid_.Rows() != screen.Rows() - ConsoleOutput::kStatusRows || grid_.Columns() != screen.Columns();
   const auto now = std::chrono::steady_clock::now();
   if (resized || (list_.Generation() != drawnGeneration_ && now - drawnAt_ >= std::chrono::seconds(1))) Draw();
 }
@@ -124,7 +124,9 @@ void HeardWindow::DrawLoad(int r) {
   char figures[160];
   std::snprintf(figures, sizeof figures,
                 " Kanal, letzte 60 min: %llu Rahmen, %llu Bytes (je min %.1f / %.0f), belegt %.1f %% "
-                "(Spitzenminute %.0f %%, gesch" "\x84" "tzt)",
+                "(Spitzenminute %.0f %%, gesch"
+                "\x84"
+                "tzt)",
                 static_cast<unsigned long long>(frames), static_cast<unsigned long long>(bytes), frames / 60.0,
                 bytes / 60.0, total / kChartMinutes * 100.0, busiest * 100.0);
   grid_.SetAttr(settings_.Farbe_Systemmeldung);
@@ -138,7 +140,8 @@ void HeardWindow::DrawLoad(int r) {
   for (int m = kChartMinutes - 1; m >= 0; --m) {
     const double share = ChannelLoad::Share(load_.At(now, static_cast<std::size_t>(m)));
     std::size_t level = 0;
-    if (share > 0 && busiest > 0) level = std::min<std::size_t>(4, 1 + static_cast<std::size_t>(share / busiest * 3.999));
+    if (share > 0 && busiest > 0)
+      level = std::min<std::size_t>(4, 1 + static_cast<std::size_t>(share / busiest * 3.999));
     chart += kLevels[level];
   }
   chart += " jetzt";

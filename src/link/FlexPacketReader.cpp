@@ -20,13 +20,9 @@ bool OpenFlexPacketPipe(PipeClient& pipe, ConsoleOutput& out, std::string_view p
   return true;
 }
 
-FlexPacketReader::FlexPacketReader(PipeClient& pipe, FrameSink& sink, Screen& screen,
-                                   LinkClosedFlag& linkClosed, const ExitRequest& exit)
-    : pipe_(pipe),
-      sink_(sink),
-      screen_(screen),
-      linkClosed_(linkClosed),
-      thread_(exit, [this] { pipe_.Shutdown(); }) {}
+FlexPacketReader::FlexPacketReader(PipeClient& pipe, FrameSink& sink, Screen& screen, LinkClosedFlag& linkClosed,
+                                   const ExitRequest& exit)
+    : pipe_(pipe), sink_(sink), screen_(screen), linkClosed_(linkClosed), thread_(exit, [this] { pipe_.Shutdown(); }) {}
 
 bool FlexPacketReader::ReadPipeByte(std::uint8_t& byte) {
   const OsCode code = pipe_.ReadByte(byte);

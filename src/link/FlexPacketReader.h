@@ -60,7 +60,9 @@ class FlexPacketReader {
   void Run();
 
   // Starts Run on a thread of its own; false when the thread cannot be made.
-  bool Start() { return thread_.Start([this] { Run(); }); }
+  bool Start() {
+    return thread_.Start([this] { Run(); });
+  }
   // Makes the reader end soon: its waiting pipe read returns, its pause wait ends, and
   // no pipe error is shown for it. Any thread.
   void Stop() { thread_.Stop(); }

@@ -19,7 +19,6 @@ namespace {
 // Why the log gets a text source's frame as malformed.
 constexpr std::string_view kHeaderUnreadable = "Kopfzeile unlesbar";
 
-
 // True when the frame is dropped by a search in `mode` whose result was `found`.
 bool DroppedBySearch(std::uint8_t mode, bool found) {
   return (mode == kSearchInclude && !found) || (mode == kSearchExclude && found);
@@ -63,8 +62,7 @@ void FramePipeline::ProcessFrame(FrameRecord& record) {
   // Header search over the text as received; an empty expression is never found.
   if (settings.SuchHeader != kSearchOff) {
     const ShortText& expression = settings.SuchHeaderString;
-    const bool found =
-        !expression.Empty() && record.Header().View().find(expression.View()) != std::string_view::npos;
+    const bool found = !expression.Empty() && record.Header().View().find(expression.View()) != std::string_view::npos;
     if (DroppedBySearch(settings.SuchHeader, found)) return;
     if (settings.Beep) TonePair(1140, 150, 50);  // the header search's tones
   }

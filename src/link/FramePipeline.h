@@ -16,9 +16,9 @@
 #include <string_view>
 
 #include "decode/DecodeContext.h"
+#include "decode/FrameLayers.h"
 #include "decode/FrameLimits.h"
 #include "decode/FrameRecord.h"
-#include "decode/FrameLayers.h"
 #include "link/FrameConsumer.h"
 #include "link/FrameLog.h"
 #include "link/FrameObserver.h"
@@ -38,8 +38,8 @@ class FramePipeline : public FrameSink {
   // The data buffer of the readers: no frame carries more information bytes.
   static constexpr std::size_t kMaxInfo = kMaxInfoLength;
 
-  FramePipeline(DecodeContext& ctx, Speaker& speaker, ReplayRecorder& replay, PidCounters& counters,
-                MonitorLock& lock, const ExitRequest& exit)
+  FramePipeline(DecodeContext& ctx, Speaker& speaker, ReplayRecorder& replay, PidCounters& counters, MonitorLock& lock,
+                const ExitRequest& exit)
       : ctx_(ctx), speaker_(speaker), replay_(replay), counters_(counters), lock_(lock), exit_(exit) {}
   FramePipeline(const FramePipeline&) = delete;
   FramePipeline& operator=(const FramePipeline&) = delete;

@@ -13,9 +13,9 @@
 namespace qw {
 
 struct Gp2Message {
-  std::uint8_t type = 0;   // 0 when not even the type byte came
-  std::size_t count = 0;   // content bytes stored (at most the room given)
-  bool cut = false;        // the message had more content bytes than the room; they were read and dropped
+  std::uint8_t type = 0;  // 0 when not even the type byte came
+  std::size_t count = 0;  // content bytes stored (at most the room given)
+  bool cut = false;       // the message had more content bytes than the room; they were read and dropped
   // 0 when the message was read to its end; otherwise the code of the read that failed
   // (type and count then tell what came before it).
   OsCode code = kNoError;

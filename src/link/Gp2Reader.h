@@ -64,7 +64,9 @@ class Gp2Reader : public LinkReader {
   // pipe and sets linkClosed.
   void Run();
 
-  bool Start() override { return thread_.Start([this] { Run(); }); }
+  bool Start() override {
+    return thread_.Start([this] { Run(); });
+  }
   void Stop() override { thread_.Stop(); }
   void Join() override { thread_.Join(); }
 

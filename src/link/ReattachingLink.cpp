@@ -52,8 +52,8 @@ bool ReattachingLink::RunAttachment(std::unique_ptr<PipeAttachment> reader) {
     current_ = nullptr;
   }
   // An attachment that carried frames, or lasted, starts the pauses afresh.
-  if (reader->FramesHandedOn() > 0 || std::chrono::steady_clock::now() - since >=
-                                          std::chrono::milliseconds(pause_.LongestMs()))
+  if (reader->FramesHandedOn() > 0 ||
+      std::chrono::steady_clock::now() - since >= std::chrono::milliseconds(pause_.LongestMs()))
     pause_.Reset();
   return true;
 }

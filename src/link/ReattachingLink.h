@@ -10,9 +10,9 @@
 // between the tries; Stop (any thread) ends the attachment's read and the sleep.
 
 #include <atomic>
-#include <functional>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -60,7 +60,9 @@ class ReattachingLink : public LinkReader, private StatusDisplay {
   ReattachingLink(std::unique_ptr<PipeAttacher> attacher, const LinkReaderContext& context, bool reattach,
                   int firstPauseMs = kFirstPauseMs, int longestPauseMs = kLongestPauseMs);
 
-  bool Start() override { return thread_.Start([this] { Run(); }); }
+  bool Start() override {
+    return thread_.Start([this] { Run(); });
+  }
   void Stop() override { thread_.Stop(); }
   void Join() override { thread_.Join(); }
   // The thread's body.

@@ -57,8 +57,7 @@ int ReplayRecorder::SetReplayMode(std::uint8_t mode, const ShortText& name) {
   return Fail(kCannotOpenExitCode);
 }
 
-std::size_t ReplayRecorder::EncodeRecord(const ShortText& header, ByteView info,
-                                         std::uint8_t (&record)[kMaxRecord]) {
+std::size_t ReplayRecorder::EncodeRecord(const ShortText& header, ByteView info, std::uint8_t (&record)[kMaxRecord]) {
   const ByteView bytes = info.First(kMaxInfo);
   std::size_t at = 0;
   record[at++] = static_cast<std::uint8_t>(header.Length());

@@ -8,8 +8,8 @@
 #include "decode/Maidenhead.h"
 #include "link/FlexPacketReader.h"
 #include "link/PipeAttachers.h"
-#include "link/ReattachingLink.h"
 #include "link/PipeError.h"
+#include "link/ReattachingLink.h"
 #include "platform/Clock.h"
 #include "platform/Cp850.h"
 #include "platform/Signals.h"
@@ -20,12 +20,11 @@
 namespace qw {
 namespace {
 
-constexpr int kKeyWaitMs = 40;      // the screen is redrawn at least this often
-constexpr int kAfterKeyMs = 100;    // the key loop's pause after each key
+constexpr int kKeyWaitMs = 40;    // the screen is redrawn at least this often
+constexpr int kAfterKeyMs = 100;  // the key loop's pause after each key
 constexpr int kNothingAttachedExitCode = 1;
-constexpr int kDrawStepMs = 20;     // during that pause the screen is drawn this often
+constexpr int kDrawStepMs = 20;  // during that pause the screen is drawn this often
 constexpr std::uint32_t kSpyHandles = kSpySlotCount + 20;
-
 
 }  // namespace
 
@@ -280,7 +279,8 @@ void Monitor::PauseAfterKey() {
   for (;;) {
     const auto left = end - std::chrono::steady_clock::now();
     if (left <= std::chrono::milliseconds(0) || exit_.Requested() || TerminationRequested()) return;
-    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(kDrawStepMs)));
+    std::this_thread::sleep_for(
+        std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(kDrawStepMs)));
     Render();
   }
 }

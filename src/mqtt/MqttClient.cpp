@@ -68,7 +68,8 @@ bool MqttClient::Configure(std::string& error) {
   mosquitto_message_callback_set(mosq_, MessageCallback);
   int rc = MOSQ_ERR_SUCCESS;
   if (!login_.user.empty())
-    rc = mosquitto_username_pw_set(mosq_, login_.user.c_str(), login_.password.empty() ? nullptr : login_.password.c_str());
+    rc = mosquitto_username_pw_set(mosq_, login_.user.c_str(),
+                                   login_.password.empty() ? nullptr : login_.password.c_str());
   if (rc == MOSQ_ERR_SUCCESS && endpoint_.tls) {
     // The system's certificates; the broker's name is checked against the host name.
     rc = mosquitto_int_option(mosq_, MOSQ_OPT_TLS_USE_OS_CERTS, 1);

@@ -10,7 +10,7 @@
 namespace qw {
 
 struct MqttLogin {
-  std::string user;      // empty: no login
+  std::string user;  // empty: no login
   std::string password;
 };
 

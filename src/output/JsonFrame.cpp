@@ -9,7 +9,6 @@
 namespace qw {
 namespace {
 
-
 void AddressString(JsonWriter& w, const Ax25Address& address) {
   const ShortText text = Ax25AddressText(address);
   TextString(w, text.View());

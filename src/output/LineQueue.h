@@ -60,8 +60,8 @@ class LineQueue {
   const std::string name_;
   const std::size_t capacity_;
   mutable std::mutex mutex_;
-  std::condition_variable wake_;    // lines came, or the end
-  std::condition_variable room_;    // the writer took what was waiting
+  std::condition_variable wake_;  // lines came, or the end
+  std::condition_variable room_;  // the writer took what was waiting
   std::string pending_;
   bool stopping_ = false;
   bool stalled_ = false;

@@ -63,8 +63,8 @@ OsCode File::OpenWith(std::string_view path, int flags, bool regularOnly) {
   // Linux opens a directory for reading; OS/2 refused that.
   struct stat info {};
   const int statResult = calls_->Fstat(fd, info);
-  const bool refused = regularOnly ? statResult != 0 || !S_ISREG(info.st_mode)
-                                   : statResult == 0 && S_ISDIR(info.st_mode);
+  const bool refused =
+      regularOnly ? statResult != 0 || !S_ISREG(info.st_mode) : statResult == 0 && S_ISDIR(info.st_mode);
   if (refused) {
     calls_->Close(fd);
     return kErrorAccessDenied;
@@ -77,9 +77,7 @@ OsCode File::OpenRead(std::string_view path) { return OpenWith(path, O_RDONLY); 
 
 // O_NONBLOCK: opening a FIFO returns at once instead of waiting for a writer; it is
 // refused then. Reading a regular file does not look at the flag.
-OsCode File::OpenReadRegular(std::string_view path) {
-  return OpenWith(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, true);
-}
+OsCode File::OpenReadRegular(std::string_view path) { return OpenWith(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, true); }
 
 OsCode File::OpenReadWrite(std::string_view path) { return OpenWith(path, O_RDWR); }
 

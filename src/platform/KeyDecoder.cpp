@@ -11,14 +11,24 @@ constexpr int kMaxParamBytes = 16;
 // CSI n ~ : the VT220 editing and function keys.
 std::uint8_t TildeKeyScan(int n) {
   switch (n) {
-    case 1: case 7: return key::kScanHome;
+    case 1:
+    case 7: return key::kScanHome;
     case 2: return key::kScanInsert;
     case 3: return key::kScanDelete;
-    case 4: case 8: return key::kScanEnd;
+    case 4:
+    case 8: return key::kScanEnd;
     case 5: return key::kScanPageUp;
     case 6: return key::kScanPageDown;
-    case 11: case 12: case 13: case 14: case 15: return key::FunctionKeyScan(n - 10);
-    case 17: case 18: case 19: case 20: case 21: return key::FunctionKeyScan(n - 11);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return key::FunctionKeyScan(n - 10);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return key::FunctionKeyScan(n - 11);
     case 23: return key::kScanF11;
     case 24: return key::kScanF12;
     default: return 0;
@@ -57,9 +67,7 @@ void KeyDecoder::Extended(std::uint8_t scan, std::string& out) {
 
 void KeyDecoder::Feed(std::uint8_t byte, std::string& out) {
   switch (state_) {
-    case State::Ground:
-      Ground(byte, out);
-      return;
+    case State::Ground: Ground(byte, out); return;
     case State::Esc:
       if (byte == '[') {
         state_ = State::Csi;

@@ -2,8 +2,8 @@
 // The speaker of the real program: a tone is the terminal bell (a real tone of the
 // asked pitch on a Linux virtual console), and the call returns when the tone's time
 // has passed, or at once for a speaker that does not keep time (line mode, where nobody
-// listens for the rhythm and a wait would only hold up the frames and the end). The Scroll Lock light is the keyboard LED of a Linux virtual console;
-// elsewhere it is only remembered.
+// listens for the rhythm and a wait would only hold up the frames and the end). The Scroll Lock light is the keyboard
+// LED of a Linux virtual console; elsewhere it is only remembered.
 //
 // Tones come from either thread (search hits on the reader thread, the tunes on the
 // main thread); callers hold no lock while a tone sounds.

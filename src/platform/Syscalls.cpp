@@ -75,7 +75,9 @@ int Syscalls::Rename(const char* from, const char* to) {
 
 int Syscalls::Replace(const char* from, const char* to) { return Checked(::rename(from, to)); }
 
-int Syscalls::Sync(int fd) { return Restarting([&] { return ::fsync(fd); }); }
+int Syscalls::Sync(int fd) {
+  return Restarting([&] { return ::fsync(fd); });
+}
 
 int Syscalls::Unlink(const char* path) { return Checked(::unlink(path)); }
 

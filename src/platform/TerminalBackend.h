@@ -3,9 +3,9 @@
 // shows the grid full screen: CP850 bytes as their Unicode glyphs (TerminalGlyphs.h),
 // PC attributes as colour pairs (TerminalStyle.h). It draws at a steady rate, never per
 // character: Render copies the grid when it changed and draws what differs from the
-// last drawing, at most every kMinFrameMs; RenderNow (after a key) draws at once. When the program ends (Finish) curses gives
-// the terminal back and the final screen is printed on its normal screen, so it stays
-// visible after the program (TerminalFinalScreen.h).
+// last drawing, at most every kMinFrameMs; RenderNow (after a key) draws at once. When the program ends (Finish) curses
+// gives the terminal back and the final screen is printed on its normal screen, so it stays visible after the program
+// (TerminalFinalScreen.h).
 //
 // Size: the grid has the terminal's rows and at least 80 columns (as many as a wider
 // terminal has), and follows a resize (TakeResize). Where the terminal is smaller than

@@ -53,7 +53,8 @@ constexpr Utf8Glyph EncodeUtf8(char32_t cp) {
 // The UTF-8 glyph of every byte, made at compile time.
 inline constexpr std::array<Utf8Glyph, 256> kCellUtf8 = [] {
   std::array<Utf8Glyph, 256> table{};
-  for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = EncodeUtf8(CellGlyph(static_cast<std::uint8_t>(b)));
+  for (int b = 0; b < 256; ++b)
+    table[static_cast<std::size_t>(b)] = EncodeUtf8(CellGlyph(static_cast<std::uint8_t>(b)));
   return table;
 }();
 

@@ -25,10 +25,14 @@ void AppendCursesKey(int keyCode, std::string& out) {
     case KEY_RIGHT: Extended(key::kScanRight, out); break;
     case KEY_UP: Extended(key::kScanUp, out); break;
     case KEY_DOWN: Extended(key::kScanDown, out); break;
-    case KEY_HOME: case KEY_A1: Extended(key::kScanHome, out); break;
-    case KEY_END: case KEY_C1: Extended(key::kScanEnd, out); break;
-    case KEY_PPAGE: case KEY_A3: Extended(key::kScanPageUp, out); break;
-    case KEY_NPAGE: case KEY_C3: Extended(key::kScanPageDown, out); break;
+    case KEY_HOME:
+    case KEY_A1: Extended(key::kScanHome, out); break;
+    case KEY_END:
+    case KEY_C1: Extended(key::kScanEnd, out); break;
+    case KEY_PPAGE:
+    case KEY_A3: Extended(key::kScanPageUp, out); break;
+    case KEY_NPAGE:
+    case KEY_C3: Extended(key::kScanPageDown, out); break;
     case KEY_IC: Extended(key::kScanInsert, out); break;
     case KEY_DC: Extended(key::kScanDelete, out); break;
     case KEY_BTAB: Extended(key::kScanShiftTab, out); break;

@@ -51,9 +51,7 @@ CellStyle StyleForAttr(std::uint8_t attr, TerminalColours colours) {
   return s;
 }
 
-int PairCount(TerminalColours colours) {
-  return colours == TerminalColours::Mono ? 0 : 8 * Foregrounds(colours);
-}
+int PairCount(TerminalColours colours) { return colours == TerminalColours::Mono ? 0 : 8 * Foregrounds(colours); }
 
 void PairColours(int pair, TerminalColours colours, int& foreground, int& background) {
   const int n = Foregrounds(colours);

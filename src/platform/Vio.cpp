@@ -218,7 +218,8 @@ void Vio::Write(std::string_view bytes) {
 void Vio::SetOverlay(const Vio* overlay) {
   if (overlay == overlay_) return;
   // Past generations of both grids count, so the sum never repeats one already seen.
-  generation_ += 1 + (overlay_ != nullptr ? overlay_->Generation() : 0) + (overlay != nullptr ? overlay->Generation() : 0);
+  generation_ +=
+      1 + (overlay_ != nullptr ? overlay_->Generation() : 0) + (overlay != nullptr ? overlay->Generation() : 0);
   overlay_ = overlay;
 }
 

@@ -82,8 +82,7 @@ class Vio {
   // A cell in 1-based screen coordinates, as the screen shows it: where an overlay is
   // set, its cells stand in place of this grid's.
   const Cell& At(int row, int column) const {
-    if (overlay_ != nullptr && row <= overlay_->rows_ && column <= overlay_->columns_)
-      return overlay_->At(row, column);
+    if (overlay_ != nullptr && row <= overlay_->rows_ && column <= overlay_->columns_) return overlay_->At(row, column);
     return cells_[Index(row, column)];
   }
   // Counts every change of what At shows, so a renderer can tell when to draw.

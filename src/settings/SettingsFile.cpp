@@ -30,12 +30,8 @@ const SettingRow* FindRow(const ShortText& upperKey) {
 
 void SetValue(const SettingRow& row, const ShortText& value, Settings& settings) {
   switch (row.type) {
-    case SettingType::Text:
-      settings.*row.text = value;
-      break;
-    case SettingType::Boolean:
-      settings.*row.boolean = UpperText(Trim(value)) == "TRUE";
-      break;
+    case SettingType::Text: settings.*row.text = value; break;
+    case SettingType::Boolean: settings.*row.boolean = UpperText(Trim(value)) == "TRUE"; break;
     case SettingType::Byte: {
       // A number outside 0..255, also one too large for any number type, cannot be a
       // colour or a mode: the setting keeps its value (wrapping 300 to 44, or reading an
@@ -178,8 +174,7 @@ ShortText CannotReadSettingsMessage(const char* fileName, const SettingsLoad& lo
 }
 
 ShortText SettingsKeptMessage(const char* fileName) {
-  return ShortText(" Es gelten die Voreinstellungen; ") + std::string_view(fileName) +
-         " bleibt unverändert"_cp;
+  return ShortText(" Es gelten die Voreinstellungen; ") + std::string_view(fileName) + " bleibt unverändert"_cp;
 }
 
 }  // namespace qw

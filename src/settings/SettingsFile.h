@@ -58,8 +58,8 @@ enum class SaveSettingsResult {
 };
 
 // Writes every setting, with the header comment stamped with `now`, through WriteWholeFile:
-// the new file (name + ".$NW") replaces the old one only once it is complete on disk. Anything but Saved is reported to the user
-// with CannotWriteSettingsMessage.
+// the new file (name + ".$NW") replaces the old one only once it is complete on disk. Anything but Saved is reported to
+// the user with CannotWriteSettingsMessage.
 SaveSettingsResult SaveSettings(const char* fileName, const ShortText& headerText, const Settings& settings,
                                 const LocalTime& now, Syscalls& calls = SystemCalls());
 SaveSettingsResult SaveSettings(const char* fileName, const ShortText& headerText, const Settings& settings);

@@ -29,18 +29,17 @@ bool AgwSource::TakeRawFrame(FrameRecord& frame) {
   // The first byte is the KISS-like byte before the frame; the header names the port.
   const ByteView raw = data.empty() ? data : data.Sub(1);
   const std::uint8_t port = std::min(decoder_.Port(), kHighestPort);
-  const Ax25DecodeResult result = RawToFrameRecord(raw, Links(), std::chrono::system_clock::now(), frame, port, Clock());
+  const Ax25DecodeResult result =
+      RawToFrameRecord(raw, Links(), std::chrono::system_clock::now(), frame, port, Clock());
   if (result == Ax25DecodeResult::Ok) return true;
   ReportMalformed(MalformedReason(result), raw);
   return false;
 }
 
-LinkSource::Decoded AgwSource::Decode(ByteView bytes, std::size_t& position, FrameRecord& frame,
-                                      std::string& reason) {
+LinkSource::Decoded AgwSource::Decode(ByteView bytes, std::size_t& position, FrameRecord& frame, std::string& reason) {
   while (position < bytes.size()) {
     switch (decoder_.Push(bytes[position++])) {
-      case AgwDecoder::Event::None:
-        break;
+      case AgwDecoder::Event::None: break;
       case AgwDecoder::Event::Frame:
         if (decoder_.Kind() == kAgwRawFrame && TakeRawFrame(frame)) return Decoded::Frame;
         break;

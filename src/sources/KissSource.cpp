@@ -22,8 +22,8 @@ LinkSource::Decoded KissSource::Decode(ByteView bytes, std::size_t& position, Fr
     if (event == KissDecoder::Event::Malformed) {
       ReportMalformed(MalformedReason(decoder_.LastDrop()), decoder_.Dropped());
     } else if (event == KissDecoder::Event::Frame && decoder_.Command() == kKissDataFrame) {
-      const Ax25DecodeResult result =
-          RawToFrameRecord(decoder_.Payload(), Links(), std::chrono::system_clock::now(), frame, decoder_.Port(), Clock());
+      const Ax25DecodeResult result = RawToFrameRecord(decoder_.Payload(), Links(), std::chrono::system_clock::now(),
+                                                       frame, decoder_.Port(), Clock());
       if (result == Ax25DecodeResult::Ok) return Decoded::Frame;
       ReportMalformed(MalformedReason(result), decoder_.Payload());
     }

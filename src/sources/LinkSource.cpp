@@ -77,14 +77,9 @@ FrameSource::Result LinkSource::Next(FrameRecord& frame) {
     if (connected_) {
       std::string reason;
       switch (Decode(ByteView(buffer_.data(), filled_), position_, frame, reason)) {
-        case Decoded::Frame:
-          frameSinceConnect_ = true;
-          return Result::Frame;
-        case Decoded::NeedBytes:
-          break;
-        case Decoded::Broken:
-          ConnectionLost(reason);
-          continue;
+        case Decoded::Frame: frameSinceConnect_ = true; return Result::Frame;
+        case Decoded::NeedBytes: break;
+        case Decoded::Broken: ConnectionLost(reason); continue;
       }
     }
     if (!connected_ && !Reconnect()) return Result::End;
@@ -95,11 +90,8 @@ FrameSource::Result LinkSource::Next(FrameRecord& frame) {
         filled_ = got;
         position_ = 0;
         break;
-      case KissLink::ReadResult::Woken:
-        break;
-      case KissLink::ReadResult::Lost:
-        ConnectionLost(reason);
-        break;
+      case KissLink::ReadResult::Woken: break;
+      case KissLink::ReadResult::Lost: ConnectionLost(reason); break;
     }
   }
 }

@@ -83,8 +83,8 @@ bool BuildFromMembers(const Value& object, std::array<std::uint8_t, FrameRecord:
     }
     for (const Value& digi : via->value.GetArray()) {
       const auto repeated = digi.IsObject() ? digi.FindMember("repeated") : digi.MemberEnd();
-      const bool h = digi.IsObject() && repeated != digi.MemberEnd() && repeated->value.IsBool() &&
-                     repeated->value.GetBool();
+      const bool h =
+          digi.IsObject() && repeated != digi.MemberEnd() && repeated->value.IsBool() && repeated->value.GetBool();
       if (!digi.IsObject() || !AppendAddress(StringOf(digi, "call"), h, raw, length)) {
         reason = "Digipeater fehlerhaft";
         return false;
@@ -178,8 +178,7 @@ bool MqttFrameReader::Read(ByteView object, FrameRecord& record, std::string_vie
   }
   std::uint8_t kissPort = 0;
   const auto port = root.FindMember("port");
-  if (port != root.MemberEnd() && port->value.IsUint() && port->value.GetUint() >= 1 &&
-      port->value.GetUint() <= 16)
+  if (port != root.MemberEnd() && port->value.IsUint() && port->value.GetUint() >= 1 && port->value.GetUint() <= 16)
     kissPort = static_cast<std::uint8_t>(port->value.GetUint() - 1);
 
   // The receiver knew the link's modulus (it heard the link set up); its word holds.

@@ -103,8 +103,7 @@ bool PcapSource::NextOfFile(FrameRecord& frame) {
         EndDamaged(std::string(" pcap ") + path_ + ": " + damage);
         Close();
         return false;
-      case PcapFileReader::Got::kEnd:
-        return false;
+      case PcapFileReader::Got::kEnd: return false;
     }
   }
 }

@@ -1,12 +1,10 @@
 #pragma once
 // The `pcap:FILE` source: the AX.25 frames of a capture file, pcap or pcapng (a classic
-// pcap file is read by PcapFileReader, everything else by libpcap), of link type 3 (LINKTYPE_AX25: the frame from the first address to the
-// end of the information field) or 202 (LINKTYPE_AX25_KISS: the same after a KISS
-// command byte, whose port becomes the header's port prefix and whose non-data
-// commands are passed over). Each frame's reception time is the time stamp of its
-// record, and its header carries that local time as trailer time. I and S frames of a
-// link set up with SABME earlier in the file are decoded modulo 128
-// (LinkModulusTable.h).
+// pcap file is read by PcapFileReader, everything else by libpcap), of link type 3 (LINKTYPE_AX25: the frame from the
+// first address to the end of the information field) or 202 (LINKTYPE_AX25_KISS: the same after a KISS command byte,
+// whose port becomes the header's port prefix and whose non-data commands are passed over). Each frame's reception time
+// is the time stamp of its record, and its header carries that local time as trailer time. I and S frames of a link set
+// up with SABME earlier in the file are decoded modulo 128 (LinkModulusTable.h).
 //
 // Records that are no frame the monitor can show are reported as malformed
 // (FrameSource.h) and left out: those the decoder refuses, those the capture cut short (captured length below
@@ -20,8 +18,8 @@
 #include "ax25/LinkModulusTable.h"
 #include "platform/Clock.h"
 #include "sources/FrameSource.h"
-#include "sources/PcapFileReader.h"
 #include "sources/Pacer.h"
+#include "sources/PcapFileReader.h"
 
 struct pcap;
 struct timeval;
@@ -61,9 +59,9 @@ class PcapSource : public FrameSource {
   PcapFileReader file_;          // a classic pcap file
   struct pcap* pcap_ = nullptr;  // any other capture file
   int linkType_ = 0;
-  bool anyFrame_ = false;  // looping again needs a frame to show
+  bool anyFrame_ = false;   // looping again needs a frame to show
   LinkModulusTable links_;  // emptied by Open: the start of the file knows nothing of its end
-  SecondClock clock_;  // capture times to local times of day
+  SecondClock clock_;       // capture times to local times of day
 };
 
 }  // namespace qw

@@ -13,8 +13,7 @@ class ByteView {
  public:
   constexpr ByteView() = default;
   constexpr ByteView(const std::uint8_t* data, std::size_t size) : data_(data), size_(data ? size : 0) {}
-  ByteView(const char* data, std::size_t size)
-      : ByteView(reinterpret_cast<const std::uint8_t*>(data), size) {}
+  ByteView(const char* data, std::size_t size) : ByteView(reinterpret_cast<const std::uint8_t*>(data), size) {}
   explicit ByteView(std::string_view bytes) : ByteView(bytes.data(), bytes.size()) {}
 
   constexpr std::size_t size() const { return size_; }

@@ -22,7 +22,7 @@ class ShortText {
     if (std::is_constant_evaluated())
       for (char& b : bytes_) b = 0;
   }
-  constexpr ShortText(std::string_view text) : ShortText() { Assign(text); }  // NOLINT: implicit by design
+  constexpr ShortText(std::string_view text) : ShortText() { Assign(text); }    // NOLINT: implicit by design
   constexpr ShortText(const char* text) : ShortText(std::string_view(text)) {}  // NOLINT
 
   constexpr void Assign(std::string_view text) {
@@ -103,9 +103,7 @@ class ShortText {
   constexpr char operator[](std::size_t i) const { return bytes_[i]; }
   constexpr char& operator[](std::size_t i) { return bytes_[i]; }
   // The byte at `i` as an unsigned value; 0 when `i` lies outside the text.
-  constexpr std::uint8_t ByteAt(std::size_t i) const {
-    return i < length_ ? static_cast<std::uint8_t>(bytes_[i]) : 0;
-  }
+  constexpr std::uint8_t ByteAt(std::size_t i) const { return i < length_ ? static_cast<std::uint8_t>(bytes_[i]) : 0; }
   constexpr const char* Data() const { return bytes_; }
   constexpr std::string_view View() const { return std::string_view(bytes_, length_); }
   constexpr operator std::string_view() const { return View(); }  // NOLINT: implicit by design

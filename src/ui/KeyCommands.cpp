@@ -87,9 +87,7 @@ void KeyCommands::Type(std::uint8_t key) {
 
 bool KeyCommands::Command(std::uint8_t c) {
   switch (c) {
-    case ' ':
-      screen_.ShowPauseMessage("  Pause ");
-      break;
+    case ' ': screen_.ShowPauseMessage("  Pause "); break;
     case 'A':
       Toggle(settings_.ShowAX);
       screen_.SetStatusPage(1);
@@ -141,40 +139,27 @@ bool KeyCommands::Command(std::uint8_t c) {
       Toggle(settings_.OnlyDataFrames);
       screen_.SetStatusPage(1);
       break;
-    case 'M':
-      Toggle(settings_.MailSpy);
-      break;
-    case 'N':
-      ListStatistics();
-      break;
-    case 'P':
-      screen_.SetStatusPage(1);
-      return NextReplayMode();
+    case 'M': Toggle(settings_.MailSpy); break;
+    case 'N': ListStatistics(); break;
+    case 'P': screen_.SetStatusPage(1); return NextReplayMode();
     case 'Q':
       Toggle(settings_.Beep);
       screen_.SetStatusPage(1);
       break;
-    case 'R':
-      Toggle(settings_.BCRx);
-      break;
+    case 'R': Toggle(settings_.BCRx); break;
     case 'S':
       Toggle(settings_.Spy);
       if (!settings_.Spy && screen_.Views().spies != nullptr) screen_.Views().spies->CloseAllSpies();
       break;
-    case 'T':
-      Toggle(settings_.AxBody);
-      break;
-    case 'V':
-      Toggle(settings_.SystemMeldungen);
-      break;
+    case 'T': Toggle(settings_.AxBody); break;
+    case 'V': Toggle(settings_.SystemMeldungen); break;
     case 'X':
     case kEsc:
     case kCtrlC:
       screen_.Out().LineEnd();
       screen_.Out().WriteLine(" Ende.....");
       return true;
-    default:
-      break;
+    default: break;
   }
   return false;
 }
@@ -217,11 +202,8 @@ void KeyCommands::ExtendedKey(int scanCode) {
     case kF1:
     case kF2:
     case kF3:
-    case kF4:
-      screen_.SetStatusPage(scanCode - kF1 + 1);
-      return;
-    default:
-      return;
+    case kF4: screen_.SetStatusPage(scanCode - kF1 + 1); return;
+    default: return;
   }
   screen_.SetStatusPage(4);
 }

@@ -21,7 +21,7 @@ namespace qw {
 
 class KeyRouter {
  public:
-  static constexpr int kNoKey = -1;  // the time ran out
+  static constexpr int kNoKey = -1;   // the time ran out
   static constexpr int kClosed = -2;  // no key will come: the router was shut down or the keys ended
 
   explicit KeyRouter(KeySource& keys) : keys_(keys) {}

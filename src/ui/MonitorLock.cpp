@@ -8,9 +8,7 @@ thread_local const char tThisThread = 0;
 
 }  // namespace
 
-bool MonitorLock::OwnedByThisThread() const {
-  return owner_.load(std::memory_order_relaxed) == &tThisThread;
-}
+bool MonitorLock::OwnedByThisThread() const { return owner_.load(std::memory_order_relaxed) == &tThisThread; }
 
 void MonitorLock::Lock() {
   // A further level for the owner is only counted (see owner_).
@@ -23,7 +21,7 @@ void MonitorLock::Lock() {
 
 void MonitorLock::Unlock() {
   if (!OwnedByThisThread() || levels_ == 0) return;  // not ours: ignore
-  if (--levels_ > 0) return;                          // the owner keeps the lock
+  if (--levels_ > 0) return;                         // the owner keeps the lock
   PassOn();
 }
 

@@ -52,9 +52,7 @@ void Screen::Connect(const MonitorViews& views) {
   views_ = views;
 }
 
-int Screen::SpySlotCount() const {
-  return views_.spies != nullptr ? views_.spies->SpySlotCount() : kSpySlotCount;
-}
+int Screen::SpySlotCount() const { return views_.spies != nullptr ? views_.spies->SpySlotCount() : kSpySlotCount; }
 
 // ---- areas and pause ----
 
@@ -111,12 +109,8 @@ void Screen::DrawStatus() {
   // The cursor is seen only at the end of an expression being typed (page 2 puts it).
   out_.Grid().HideCursor();
   switch (statusPage_) {
-    case 3:
-      WritePage3();
-      break;
-    case 4:
-      WritePage4();
-      break;
+    case 3: WritePage3(); break;
+    case 4: WritePage4(); break;
     default:
       WriteCommonRow();
       if (statusPage_ == 2)

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "archive/BroadcastRig.h"
 #include "archive/ArchiveRig.h"
+#include "archive/BroadcastRig.h"
 
 namespace qw {
 namespace {
@@ -62,7 +62,8 @@ TEST_F(BroadcastArchiveTest, KnownBulletinBroadcastAgainMakesNoFileSystemCall) {
   const Bytes file = PacsatFile(0xABCD, 300);
   auto sendAll = [&](BroadcastReception& to) {
     for (std::size_t first = 0; first < 300; first += 100)
-      Receive(to, BroadcastFrame(0xABCD, static_cast<std::uint32_t>(first), Piece(file, first, first + 99), first == 200));
+      Receive(to,
+              BroadcastFrame(0xABCD, static_cast<std::uint32_t>(first), Piece(file, first, first + 99), first == 200));
   };
   sendAll(reception);
   ASSERT_EQ(reception.BcFilesStored(), 1);

@@ -65,10 +65,10 @@ TEST_P(BroadcastOrder, StoresTheFileWhenOneRangeCoversIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     ThreePieces, BroadcastOrder,
-    ::testing::Values(OrderCase{"InOrder", {{0, 99, {{0, 99}}}, {100, 199, {{0, 199}}}, {200, 299, {}}}},
-                      OrderCase{"LastFirst", {{200, 299, {{200, 299}}}, {0, 99, {{0, 99}, {200, 299}}}, {100, 199, {}}}},
-                      OrderCase{"MiddleOnTheNextPass",
-                                {{0, 99, {{0, 99}}}, {200, 299, {{0, 99}, {200, 299}}}, {100, 199, {}}}}),
+    ::testing::Values(
+        OrderCase{"InOrder", {{0, 99, {{0, 99}}}, {100, 199, {{0, 199}}}, {200, 299, {}}}},
+        OrderCase{"LastFirst", {{200, 299, {{200, 299}}}, {0, 99, {{0, 99}, {200, 299}}}, {100, 199, {}}}},
+        OrderCase{"MiddleOnTheNextPass", {{0, 99, {{0, 99}}}, {200, 299, {{0, 99}, {200, 299}}}, {100, 199, {}}}}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(BroadcastReceptionTest, PiecesAreWrittenAtTheirOffsetsAndARepeatChangesNoRange) {
@@ -112,7 +112,7 @@ TEST_F(BroadcastReceptionTest, OneRangeShorterThanTheAnnouncedSizeIsNotComplete)
 
 TEST_F(BroadcastReceptionTest, DroppedFramesAndWhatTheyCount) {
   const Bytes file = PacsatFile(kId, 300);
-  Receive(Bytes(10, 0));                                            // too short: not counted
+  Receive(Bytes(10, 0));                                             // too short: not counted
   Receive(BroadcastFrame(kId, 0, Piece(file, 0, 99), false, true));  // bad CRC: not counted
   EXPECT_EQ(reception.BcFramesReceived(), 0);
   Receive(BroadcastFrame(0, 0, Piece(file, 0, 99)));  // file ID 0: counted, then dropped
@@ -250,7 +250,8 @@ TEST_F(BroadcastReceptionTest, PiecesFarBeyondWhatTheFileCanHoldAreRefused) {
   EXPECT_FALSE(Exists(kData)) << "nothing was written";
   Receive(BroadcastFrame(kId, BroadcastReception::kMaxUnannouncedSize - 10, Bytes(10, 'x')));
   EXPECT_EQ(reception.Slot(1).rangeCount, 1) << "a piece ending at the limit is taken";
-  EXPECT_EQ(std::filesystem::file_size(Path(kData)), static_cast<std::uintmax_t>(BroadcastReception::kMaxUnannouncedSize));
+  EXPECT_EQ(std::filesystem::file_size(Path(kData)),
+            static_cast<std::uintmax_t>(BroadcastReception::kMaxUnannouncedSize));
 
   // Once the header has arrived: within the size it announces.
   reception.ClearBcSlots();
@@ -328,20 +329,20 @@ TEST_P(BroadcastSaved, DataAndStateFilesAreThePiecesAtTheirOffsets) {
   BroadcastReception next{settings, nextStore, status, random, dir.Path()};
   next.ClearBcSlots();
   for (std::size_t first = 0; first < c.size; first += 250) {
-    const Bytes frame = BroadcastFrame(kId, static_cast<std::uint32_t>(first), Piece(file, first, std::min(first + 249, c.size - 1)));
+    const Bytes frame =
+        BroadcastFrame(kId, static_cast<std::uint32_t>(first), Piece(file, first, std::min(first + 249, c.size - 1)));
     next.ReceiveBroadcastFrame(sender, ByteView(frame.data(), frame.size()));
   }
   ASSERT_EQ(nextStore.calls.size(), 1u);
   EXPECT_EQ(nextStore.calls[0].data, Text(file));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HalfReceived, BroadcastSaved,
-    ::testing::Values(SavedCase{"WithinTheBytesHeld", 300, {{200, 299}, {0, 99}}},
-                      SavedCase{"OnePieceReachingBeyondThem", 1200, {{0, 99}, {400, 699}}},
-                      SavedCase{"BeyondThemFirst", 1200, {{900, 1199}, {0, 199}, {250, 349}}},
-                      SavedCase{"HeaderAloneReachingTheirEnd", 800, {{0, 499}}}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(HalfReceived, BroadcastSaved,
+                         ::testing::Values(SavedCase{"WithinTheBytesHeld", 300, {{200, 299}, {0, 99}}},
+                                           SavedCase{"OnePieceReachingBeyondThem", 1200, {{0, 99}, {400, 699}}},
+                                           SavedCase{"BeyondThemFirst", 1200, {{900, 1199}, {0, 199}, {250, 349}}},
+                                           SavedCase{"HeaderAloneReachingTheirEnd", 800, {{0, 499}}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(BroadcastReceptionTest, SlotWithNothingTakenIsSavedWithAnEmptyDataFile) {
   Receive(BroadcastFrame(kId, 0xFFFF00, Bytes(100, 'x')));  // beyond what a file may reach: refused

@@ -108,8 +108,8 @@ class RecordingStore : public BroadcastFileStore {
   explicit RecordingStore(std::string root) : root_(std::move(root)) {}
   StoreResult StoreMessage(const ShortText& baseName, const ShortText& receiver, MessageHeader& header) override {
     const std::string base = root_ + "/" + HostName(baseName);
-    calls.push_back({std::string(baseName.View()), std::string(receiver.View()), header,
-                     test::ReadFileBytes(base + ".$DT")});
+    calls.push_back(
+        {std::string(baseName.View()), std::string(receiver.View()), header, test::ReadFileBytes(base + ".$DT")});
     if (answer == StoreResult::kFailed) return answer;
     std::error_code ignored;
     std::filesystem::remove(base + ".$DT", ignored);
@@ -152,7 +152,9 @@ class DataFileCalls : public Syscalls {
     return Syscalls::WriteAt(fd, data, count, offset);
   }
   ssize_t Read(int fd, void* buffer, std::size_t count) override { return Count(Syscalls::Read(fd, buffer, count)); }
-  ssize_t Write(int fd, const void* data, std::size_t count) override { return Count(Syscalls::Write(fd, data, count)); }
+  ssize_t Write(int fd, const void* data, std::size_t count) override {
+    return Count(Syscalls::Write(fd, data, count));
+  }
   int Truncate(int fd, off_t length) override { return Count(Syscalls::Truncate(fd, length)); }
   off_t Seek(int fd, off_t offset, int whence) override { return Count(Syscalls::Seek(fd, offset, whence)); }
   int Fstat(int fd, struct stat& info) override { return Count(Syscalls::Fstat(fd, info)); }
@@ -198,7 +200,8 @@ class BroadcastRig : public ::testing::Test {
   void Receive(const Bytes& frame) { reception.ReceiveBroadcastFrame(sender, ByteView(frame.data(), frame.size())); }
   // Sends the pieces [first, last] of `file` under `fileId`, the last one flagged.
   void Send(std::uint32_t fileId, const Bytes& file, std::size_t first, std::size_t last) {
-    Receive(BroadcastFrame(fileId, static_cast<std::uint32_t>(first), Piece(file, first, last), last + 1 == file.size()));
+    Receive(
+        BroadcastFrame(fileId, static_cast<std::uint32_t>(first), Piece(file, first, last), last + 1 == file.size()));
   }
   std::string Path(const std::string& relative) const { return dir / relative; }
   std::string Read(const std::string& relative) const { return test::ReadFileBytes(dir / relative); }

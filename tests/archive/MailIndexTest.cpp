@@ -106,11 +106,10 @@ TEST_P(TitleColumns, FitTheTitle) {
   EXPECT_NE(Read("BBS/ALL/INDEX.TXT").find("    123 " + c.text + " <DL1QW"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Index, TitleColumns,
-                         ::testing::Values(TitleCase{40, "abcdefghijklmnopqrstuvwxyzabcdefghi",
-                                                     "abcdefghijklmnopqrstuvwxy"},
-                                           TitleCase{10, "abcdefghij" + std::string(25, ' '),
-                                                     "abcdefghij" + std::string(15, ' ')}));
+INSTANTIATE_TEST_SUITE_P(
+    Index, TitleColumns,
+    ::testing::Values(TitleCase{40, "abcdefghijklmnopqrstuvwxyzabcdefghi", "abcdefghijklmnopqrstuvwxy"},
+                      TitleCase{10, "abcdefghij" + std::string(25, ' '), "abcdefghij" + std::string(15, ' ')}));
 
 TEST_F(MailIndexTest, UmlautBoardShowsTheEntityAndLinksTheRawByte) {
   MessageHeader h = Bulletin("", "M\x84RZ");

@@ -248,20 +248,20 @@ TEST_P(HostileNames, StayInsideTheArchive) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Archive, HostileNames,
-    ::testing::Values(HostileCase{"..", "", "X", "1.Txt"}, HostileCase{".", "", "X", "1.Txt"},
-                      HostileCase{"...", "", "X", "1.Txt"}, HostileCase{"", "", "X", "1.Txt"},
-                      HostileCase{"A\\B", "", "AXB", "1.Txt"}, HostileCase{"../../etc", "", "..X..Xetc", "1.Txt"},
-                      HostileCase{"C:\\x", "", "CXXx", "1.Txt"},
-                      HostileCase{std::string("AL\0L", 4), "", "ALXL", "1.Txt"},
-                      HostileCase{"ALL", "../../x", "ALL", "..X..Xx1.Txt"},
-                      HostileCase{"ALL", std::string("B\0D/\\:", 6), "ALL", "BXDXXX1.Txt"},
-                      HostileCase{"MAIL_IDX.HTM", "", "MAIL_IDXXHTM", "1.Txt"},
-                      HostileCase{"bid.mon", "", "bidXmon", "1.Txt"},
-                      HostileCase{"20260314.htm", "", "20260314Xhtm", "1.Txt"},
-                      HostileCase{"0000ABCD.$DT", "", "0000ABCDX$DT", "1.Txt"},
-                      HostileCase{"100%#?&", "", "100%#?&", "1.Txt"}));
+INSTANTIATE_TEST_SUITE_P(Archive, HostileNames,
+                         ::testing::Values(HostileCase{"..", "", "X", "1.Txt"}, HostileCase{".", "", "X", "1.Txt"},
+                                           HostileCase{"...", "", "X", "1.Txt"}, HostileCase{"", "", "X", "1.Txt"},
+                                           HostileCase{"A\\B", "", "AXB", "1.Txt"},
+                                           HostileCase{"../../etc", "", "..X..Xetc", "1.Txt"},
+                                           HostileCase{"C:\\x", "", "CXXx", "1.Txt"},
+                                           HostileCase{std::string("AL\0L", 4), "", "ALXL", "1.Txt"},
+                                           HostileCase{"ALL", "../../x", "ALL", "..X..Xx1.Txt"},
+                                           HostileCase{"ALL", std::string("B\0D/\\:", 6), "ALL", "BXDXXX1.Txt"},
+                                           HostileCase{"MAIL_IDX.HTM", "", "MAIL_IDXXHTM", "1.Txt"},
+                                           HostileCase{"bid.mon", "", "bidXmon", "1.Txt"},
+                                           HostileCase{"20260314.htm", "", "20260314Xhtm", "1.Txt"},
+                                           HostileCase{"0000ABCD.$DT", "", "0000ABCDX$DT", "1.Txt"},
+                                           HostileCase{"100%#?&", "", "100%#?&", "1.Txt"}));
 
 TEST_F(MessageStoreTest, DestinationWithBlanksKeepsItsDirectoryAndTheLinksReachIt) {
   MessageHeader h = Bulletin("", "A B");

@@ -31,8 +31,8 @@ std::vector<Seen> Feed(AgwDecoder& decoder, const Bytes& stream) {
     const AgwDecoder::Event event = decoder.Push(b);
     if (event == AgwDecoder::Event::None) continue;
     const ByteView data = decoder.Data();
-    seen.push_back({event, decoder.Port(), decoder.Kind(), Bytes(data.data(), data.data() + data.size()),
-                    decoder.DataLength()});
+    seen.push_back(
+        {event, decoder.Port(), decoder.Kind(), Bytes(data.data(), data.data() + data.size()), decoder.DataLength()});
   }
   return seen;
 }

@@ -32,9 +32,7 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
 }
 
 // Destination DB0XYZ-2 and source DL1ABC, C bits for a command or a response.
-Bytes Addresses(bool command = true) {
-  return Cat({Addr("DB0XYZ", 2, command), Addr("DL1ABC", 0, !command, true)});
-}
+Bytes Addresses(bool command = true) { return Cat({Addr("DB0XYZ", 2, command), Addr("DL1ABC", 0, !command, true)}); }
 
 ByteView View(const Bytes& bytes) { return ByteView(bytes.data(), bytes.size()); }
 
@@ -43,8 +41,12 @@ Ax25DecodeResult Decode(const Bytes& raw, Ax25Frame& frame, bool modulo128 = fal
 }
 
 TEST(Ax25DecodeTest, AddressField) {
-  const Bytes raw = Cat({Addr("DB0XYZ", 2, true), Addr("DL1ABC", 15, false), Addr("DB0AAA", 0, true),
-                         Addr("WIDE2", 1, false, true), {0x03, 0xF0}, {'h', 'i'}});
+  const Bytes raw = Cat({Addr("DB0XYZ", 2, true),
+                         Addr("DL1ABC", 15, false),
+                         Addr("DB0AAA", 0, true),
+                         Addr("WIDE2", 1, false, true),
+                         {0x03, 0xF0},
+                         {'h', 'i'}});
   Ax25Frame frame;
   ASSERT_EQ(Decode(raw, frame), Ax25DecodeResult::Ok);
   EXPECT_EQ(frame.destination.Call(), "DB0XYZ");
@@ -274,7 +276,10 @@ TEST(Ax25EncodeTest, BuildsTheSameBytesAsByHand) {
 
   std::array<std::uint8_t, 64> buffer{};
   const std::size_t length = EncodeAx25Frame(frame, buffer);
-  const Bytes expected = Cat({Addr("DB0XYZ", 2, true), Addr("DL1ABC"), Addr("DB0AAA", 0, true, true), {0x42, 0xF0},
+  const Bytes expected = Cat({Addr("DB0XYZ", 2, true),
+                              Addr("DL1ABC"),
+                              Addr("DB0AAA", 0, true, true),
+                              {0x42, 0xF0},
                               Bytes(text.begin(), text.end())});
   EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(length)), expected);
 
@@ -309,11 +314,13 @@ TEST(Ax25EncodeTest, RefusesWhatCannotBeSent) {
       {"digipeater without callsign", [](Ax25Frame& f) { f.digipeaterCount = 1; }},
       {"SSID 16", [](Ax25Frame& f) { f.source.ssid = 16; }},
       {"UI without PID", [](Ax25Frame& f) { f.pid = -1; }},
-      {"N(R) 8 on a modulo-8 link", [](Ax25Frame& f) {
+      {"N(R) 8 on a modulo-8 link",
+       [](Ax25Frame& f) {
          f.type = Ax25FrameType::RR;
          f.nr = 8;
        }},
-      {"N(S) 128 on a modulo-128 link", [](Ax25Frame& f) {
+      {"N(S) 128 on a modulo-128 link",
+       [](Ax25Frame& f) {
          f.type = Ax25FrameType::I;
          f.modulo128 = true;
          f.ns = 128;
@@ -335,9 +342,11 @@ TEST(Ax25AddressTest, ParsesAndWritesTheText) {
     std::uint8_t ssid;
   };
   const Case cases[] = {
-      {"DB0ABC", true, "DB0ABC", 0}, {"DB0ABC-15", true, "DB0ABC", 15}, {"A-0", true, "A", 0},
-      {"DB0ABC-16", false, "", 0},   {"DB0ABCD", false, "", 0},        {"", false, "", 0},
-      {"AB-", false, "", 0},         {"A B", false, "", 0},            {"-1", false, "", 0},
+      {"DB0ABC", true, "DB0ABC", 0}, {"DB0ABC-15", true, "DB0ABC", 15},
+      {"A-0", true, "A", 0},         {"DB0ABC-16", false, "", 0},
+      {"DB0ABCD", false, "", 0},     {"", false, "", 0},
+      {"AB-", false, "", 0},         {"A B", false, "", 0},
+      {"-1", false, "", 0},
   };
   for (const Case& c : cases) {
     Ax25Address address;

@@ -30,8 +30,7 @@ TEST(Ax25HeaderTest, FormatsTheTerminalHeader) {
        "fm DL1ABC to DB0XYZ-2 via DB0AAA* DB0BBB ctl I21^ pid F0 - 12:34:56"},
       {{.via = {"DB0AAA*", "DB0BBB*"}, .type = Ax25FrameType::UI, .pid = 0xCF},
        "fm DL1ABC to DB0XYZ-2 via DB0AAA* DB0BBB* ctl UI^ pid CF - 12:34:56"},
-      {{.type = Ax25FrameType::RR, .role = Ax25Role::Response, .nr = 3},
-       "fm DL1ABC to DB0XYZ-2 ctl RR3v - 12:34:56"},
+      {{.type = Ax25FrameType::RR, .role = Ax25Role::Response, .nr = 3}, "fm DL1ABC to DB0XYZ-2 ctl RR3v - 12:34:56"},
       {{.type = Ax25FrameType::UA, .role = Ax25Role::Response, .pollFinal = true},
        "fm DL1ABC to DB0XYZ-2 ctl UA- - 12:34:56"},
       {{.type = Ax25FrameType::SABME, .pollFinal = true}, "fm DL1ABC to DB0XYZ-2 ctl SABME+ - 12:34:56"},
@@ -42,7 +41,8 @@ TEST(Ax25HeaderTest, FormatsTheTerminalHeader) {
   };
   for (const Case& c : cases) EXPECT_EQ(FormatMonitorHeader(Build(c.spec), kNoon).View(), c.expected);
 
-  EXPECT_EQ(FormatMonitorHeader(Build({}), LocalTime{2024, 1, 1, 0, 5, 9}).View(), "fm DL1ABC to DB0XYZ-2 ctl UI^ - 00:05:09");
+  EXPECT_EQ(FormatMonitorHeader(Build({}), LocalTime{2024, 1, 1, 0, 5, 9}).View(),
+            "fm DL1ABC to DB0XYZ-2 ctl UI^ - 00:05:09");
 }
 
 // Encode, decode, format, and parse the header back as the monitor does: every field
@@ -55,7 +55,8 @@ TEST(Ax25HeaderTest, RoundTripThroughTheMonitorHeaderParser) {
   };
   const Case cases[] = {
       {{.via = {"DB0AAA*", "DB0BBB"}, .type = Ax25FrameType::I, .nr = 2, .ns = 1, .pid = 0xF0, .info = "hello\r"},
-       "DB0AAA* DB0BBB", "I21^"},
+       "DB0AAA* DB0BBB",
+       "I21^"},
       {{.type = Ax25FrameType::I, .pollFinal = true, .nr = 7, .ns = 0, .pid = 0xCC, .info = "x"}, "", "I70+"},
       {{.type = Ax25FrameType::RR, .role = Ax25Role::Response, .nr = 5}, "", "RR5v"},
       {{.type = Ax25FrameType::RNR, .role = Ax25Role::Response, .pollFinal = true, .nr = 1}, "", "RNR1-"},
@@ -72,9 +73,11 @@ TEST(Ax25HeaderTest, RoundTripThroughTheMonitorHeaderParser) {
       {{.type = Ax25FrameType::TEST, .pollFinal = true, .info = "ping"}, "", "TEST+"},
       {{.type = Ax25FrameType::I, .modulo128 = true, .nr = 127, .ns = 64, .pid = 0xF0, .info = "z"}, "", "I127,64^"},
       {{.type = Ax25FrameType::RR, .role = Ax25Role::Response, .pollFinal = true, .modulo128 = true, .nr = 99},
-       "", "RR99-"},
+       "",
+       "RR99-"},
       {{.via = {"A1*", "A2*", "A3*", "A4*", "A5*", "A6*", "A7*", "A8"}, .type = Ax25FrameType::UI, .pid = 0xF0},
-       "A1* A2* A3* A4* A5* A6* A7* A8", "UI^"},
+       "A1* A2* A3* A4* A5* A6* A7* A8",
+       "UI^"},
   };
   for (const Case& c : cases) {
     const Ax25Frame built = Build(c.spec);

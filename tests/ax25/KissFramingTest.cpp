@@ -35,11 +35,8 @@ Decoded Feed(KissDecoder& decoder, const Bytes& stream, std::size_t piece = 4096
               {decoder.Port(), decoder.Command(), Bytes(payload.data(), payload.data() + payload.size())});
           break;
         }
-        case KissDecoder::Event::Malformed:
-          ++out.malformed;
-          break;
-        case KissDecoder::Event::None:
-          break;
+        case KissDecoder::Event::Malformed: ++out.malformed; break;
+        case KissDecoder::Event::None: break;
       }
     }
   }

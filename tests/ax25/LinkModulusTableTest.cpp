@@ -15,12 +15,12 @@
 #include "ax25/LinkModulusTable.h"
 #include "ax25/RawFrame.h"
 #include "decode/FrameRecord.h"
-#include "testsupport/LocalReception.h"
 #include "monitor/SourceSpec.h"
 #include "serve/PcapWriter.h"
 #include "sources/KissSource.h"
 #include "sources/KissTcpLink.h"
 #include "testsupport/KissTestSupport.h"
+#include "testsupport/LocalReception.h"
 #include "testsupport/TempDir.h"
 
 namespace qw::test {
@@ -162,8 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{kSabme, kSabmeShown},
                      {{.modulo128 = true, .nr = 1, .ns = 2, .cut = 5}, "", Ax25DecodeResult::MissingPid},
                      {{.modulo128 = true, .nr = 1, .ns = 2}, "fm DL1ABC to DB0XYZ-2 ctl I1,2^ pid F0"}}},
-        SessionCase{"WithoutASetUpFramesAreModulo8",
-                    {{{.nr = 7, .ns = 7}, "fm DL1ABC to DB0XYZ-2 ctl I77^ pid F0"}}}),
+        SessionCase{"WithoutASetUpFramesAreModulo8", {{{.nr = 7, .ns = 7}, "fm DL1ABC to DB0XYZ-2 ctl I77^ pid F0"}}}),
     [](const ::testing::TestParamInfo<SessionCase>& param) { return std::string(param.param.name); });
 
 // The table on its own: frames as the modulo-8 decoding gives them.

@@ -71,21 +71,28 @@ TEST(RawFrameRecord, HeaderTextAndFieldsAgree) {
       {{.via = {"DB0AAA*", "DB0BBB"}, .type = Ax25FrameType::I, .nr = 2, .ns = 1, .pid = 0xF0, .info = "hi"},
        0,
        "fm DL1ABC to DB0XYZ-2 via DB0AAA* DB0BBB ctl I21^ pid F0 - 12:34:56"},
-      {{.type = Ax25FrameType::I, .role = Ax25Role::Response, .pollFinal = true, .modulo128 = true, .nr = 12,
-        .ns = 40, .pid = 0xF0, .info = "a"},
+      {{.type = Ax25FrameType::I,
+        .role = Ax25Role::Response,
+        .pollFinal = true,
+        .modulo128 = true,
+        .nr = 12,
+        .ns = 40,
+        .pid = 0xF0,
+        .info = "a"},
        2,
        "3:fm DL1ABC to DB0XYZ-2 ctl I12,40- pid F0 - 12:34:56"},
-      {{.type = Ax25FrameType::RR, .role = Ax25Role::Response, .nr = 3}, 12,
+      {{.type = Ax25FrameType::RR, .role = Ax25Role::Response, .nr = 3},
+       12,
        "9:fm DL1ABC to DB0XYZ-2 ctl RR3v - 12:34:56"},
       {{.type = Ax25FrameType::SABME, .pollFinal = true}, 0, "fm DL1ABC to DB0XYZ-2 ctl SABME+ - 12:34:56"},
       // DAMA: the mark before the trailer; without a PID its blank stays in the control text.
-      {{.type = Ax25FrameType::I, .ns = 5, .pid = 0xCF, .dama = true}, 0,
+      {{.type = Ax25FrameType::I, .ns = 5, .pid = 0xCF, .dama = true},
+       0,
        "fm DL1ABC to DB0XYZ-2 ctl I05^ pid CF [DAMA] - 12:34:56"},
       {{.type = Ax25FrameType::RR, .nr = 4, .dama = true}, 0, "fm DL1ABC to DB0XYZ-2 ctl RR4^ [DAMA] - 12:34:56"},
       // A PACSAT broadcast relayed with PID F0: the header keeps F0, the record has BB.
       {{.destination = "QST-1", .pid = 0xF0, .info = "x"}, 0, "fm DL1ABC to QST-1 ctl UI^ pid F0 - 12:34:56"},
-      {{.destination = "QST-1", .pid = 0xF0, .dama = true}, 0,
-       "fm DL1ABC to QST-1 ctl UI^ pid F0 [DAMA] - 12:34:56"},
+      {{.destination = "QST-1", .pid = 0xF0, .dama = true}, 0, "fm DL1ABC to QST-1 ctl UI^ pid F0 [DAMA] - 12:34:56"},
       {{.role = Ax25Role::Unknown, .pid = 0xCC}, 1, "2:fm DL1ABC to DB0XYZ-2 ctl UI pid CC - 12:34:56"},
   };
   for (const Case& c : cases) {
@@ -107,8 +114,14 @@ TEST(RawFrameRecord, HeaderTextAndFieldsAgree) {
 }
 
 TEST(RawFrameRecord, NumbersAndControlBytesAreTheFramesOwn) {
-  const Ax25Frame frame = Build({.via = {"DB0AAA*"}, .type = Ax25FrameType::I, .role = Ax25Role::Command,
-                                 .modulo128 = true, .nr = 13, .ns = 43, .pid = 0xF0, .info = "d"});
+  const Ax25Frame frame = Build({.via = {"DB0AAA*"},
+                                 .type = Ax25FrameType::I,
+                                 .role = Ax25Role::Command,
+                                 .modulo128 = true,
+                                 .nr = 13,
+                                 .ns = 43,
+                                 .pid = 0xF0,
+                                 .info = "d"});
   std::array<std::uint8_t, FrameRecord::kMaxRaw> raw{};
   const std::size_t length = EncodeAx25Frame(frame, raw);
   FrameRecord record;

@@ -23,13 +23,12 @@ TEST_P(ConnectionKeyTest, SumsPositionsAndByteProducts) {
   EXPECT_EQ(ConnectionKey(ShortText(c.from), ShortText(c.to)), c.key);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pairs, ConnectionKeyTest,
-    ::testing::Values(KeyCase{"BRAVO", "ALPHA", 272809},
-                      // The shorter call is padded with blanks: 16384 + 'B'*'A' + 32768 + 'C'*' '.
-                      KeyCase{"BC", "A", 16384 + 66 * 65 + 32768 + 67 * 32},
-                      // Only two empty calls give the free mark 0.
-                      KeyCase{"", "", 0}, KeyCase{"", "A", 16384 + 32 * 65}));
+INSTANTIATE_TEST_SUITE_P(Pairs, ConnectionKeyTest,
+                         ::testing::Values(KeyCase{"BRAVO", "ALPHA", 272809},
+                                           // The shorter call is padded with blanks: 16384 + 'B'*'A' + 32768 + 'C'*' '.
+                                           KeyCase{"BC", "A", 16384 + 66 * 65 + 32768 + 67 * 32},
+                                           // Only two empty calls give the free mark 0.
+                                           KeyCase{"", "", 0}, KeyCase{"", "A", 16384 + 32 * 65}));
 
 TEST(ConnectionKey, LongestCallsStayBelowTwoToTheThirtyOne) {
   const ShortText call(std::string(255, '\xFF'));

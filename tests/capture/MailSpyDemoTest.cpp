@@ -61,9 +61,11 @@ TEST_F(MailSpyDemo, FilesEveryMessageOnce) {
   EXPECT_EQ(Body(relais).substr(Body(relais).size() - 20), "73 de Klaus, DL1QW\r\n");
   const std::string terminal = Read("BBS/OS2/1.Txt");
   EXPECT_NE(terminal.find("Subject:  Neue Version des Terminals\r\n"), std::string::npos);
-  EXPECT_EQ(Body(terminal), "Die neue Version kann jetzt auch Farben im Monitor.\r\n"
-                            "Wer sie testen m\x94" "chte: im Verzeichnis OS2 der Mailbox.\r\n"
-                            "Viel Spa\xE1 damit, 73 de DL2ABC\r\n");
+  EXPECT_EQ(Body(terminal),
+            "Die neue Version kann jetzt auch Farben im Monitor.\r\n"
+            "Wer sie testen m\x94"
+            "chte: im Verzeichnis OS2 der Mailbox.\r\n"
+            "Viel Spa\xE1 damit, 73 de DL2ABC\r\n");
   EXPECT_NE(Read("BBS/DK5ZB/1.Txt").find("\r\nTo: dk5zb\r\n"), std::string::npos);
 
   for (const char* index : {"BBS/MAIL_IDX.HTM", "BBS/ALL/INDEX.HTM", "BBS/OS2/INDEX.HTM"}) {

@@ -11,11 +11,14 @@ using MailSpyTest = MailSpyRig;
 
 // A form 1 bulletin whose announced size is the length of all its lines.
 std::vector<std::string> Form1Bulletin(const std::string& bid = "12345ABCDE", const std::string& board = "ALL") {
-  std::vector<std::string> lines = {"", "Relaisfunkabend am Freitag", "*** Bulletin-ID: " + bid + " ***",
-                                    "Lifetime: 30", "Am Freitag ist wieder Relaisfunkabend.", "73 de DL1QW"};
+  std::vector<std::string> lines = {"",
+                                    "Relaisfunkabend am Freitag",
+                                    "*** Bulletin-ID: " + bid + " ***",
+                                    "Lifetime: 30",
+                                    "Am Freitag ist wieder Relaisfunkabend.",
+                                    "73 de DL1QW"};
   const std::size_t headerLength = Form1Header(board + " @EU", "DL1QW", "12.12.26 18:30", "1").size();
-  lines[0] = Form1Header(board + " @EU", "DL1QW", "12.12.26 18:30",
-                         std::to_string(headerLength + TotalLength(lines)));
+  lines[0] = Form1Header(board + " @EU", "DL1QW", "12.12.26 18:30", std::to_string(headerLength + TotalLength(lines)));
   return lines;
 }
 
@@ -35,12 +38,14 @@ TEST_F(MailSpyTest, Form1BulletinIsFiled) {
             "Distribution: EU\r\n"
             "Message-ID: <12345ABCDE@quelwick.invalid>\r\n"
             "Date: Sat, 12 Dec 2026 18:30:00 \r\n"
-            "X-Length: " + std::to_string(TotalLength(lines)) + " Bytes \r\n"
-            "X-Download: Sat, 14 Mar 2026 10:20:30 \r\n"
-            "X-BBS-BID: 12345ABCDE\r\n"
-            "X-RX-Program: Quelwick 25.7.96 970328\r\n"
-            "\r\n"
-            "Am Freitag ist wieder Relaisfunkabend.\r\n73 de DL1QW\r\n");
+            "X-Length: " +
+                std::to_string(TotalLength(lines)) +
+                " Bytes \r\n"
+                "X-Download: Sat, 14 Mar 2026 10:20:30 \r\n"
+                "X-BBS-BID: 12345ABCDE\r\n"
+                "X-RX-Program: Quelwick 25.7.96 970328\r\n"
+                "\r\n"
+                "Am Freitag ist wieder Relaisfunkabend.\r\n73 de DL1QW\r\n");
   // The first four lines were the header: the body offset covers them.
   const MessageHeader& h = spy.State(1)->header;
   EXPECT_EQ(h.bodyOffset, lines[0].size() + lines[1].size() + lines[2].size() + lines[3].size() + 8);
@@ -120,9 +125,9 @@ TEST_F(MailSpyTest, SecondHeaderStoresTheFirstIncomplete) {
 // message goes to the store.
 struct EndCase {
   const char* name;
-  bool lastLine;                      // the message is complete by its size
-  void (*end)(MailSpy& spy);          // what ends it otherwise
-  std::size_t openAfter;              // temporary files still open after it ended
+  bool lastLine;              // the message is complete by its size
+  void (*end)(MailSpy& spy);  // what ends it otherwise
+  std::size_t openAfter;      // temporary files still open after it ended
 };
 void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
@@ -154,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                               [](MailSpy& spy) { spy.StartConnection(1, ShortText("C"), ShortText("D")); }, 0},
                       EndCase{"NextHeaderLine", false,
                               [](MailSpy& spy) {
-                                spy.FeedBytes(1, ByteView(JoinCr({Form2Header("DL2ABC", "OS2", "18.12.26 09:15", "3")})));
+                                spy.FeedBytes(1,
+                                              ByteView(JoinCr({Form2Header("DL2ABC", "OS2", "18.12.26 09:15", "3")})));
                               },
                               1}),
     [](const ::testing::TestParamInfo<EndCase>& p) { return std::string(p.param.name); });
@@ -171,8 +177,8 @@ TEST_F(MailSpyTest, LinesJoinAcrossFramesAndLongLinesComeInPieces) {
   Feed(1, "Subj: x\r\n\r");
   Feed(1, std::string(300, 'a') + "\rb\nc\r");
   const std::string temp = Read(std::string(spy.State(1)->baseName.View()) + ".$DT");
-  EXPECT_EQ(temp, header + "\r\nSubj: x\r\n\r\n" + std::string(254, 'a') + "\r\n" + std::string(46, 'a') +
-                      "\r\nb\nc\r\n");
+  EXPECT_EQ(temp,
+            header + "\r\nSubj: x\r\n\r\n" + std::string(254, 'a') + "\r\n" + std::string(46, 'a') + "\r\nb\nc\r\n");
   EXPECT_EQ(spy.State(1)->header.title, " x");
   EXPECT_EQ(spy.State(1)->lineCount, 6);
 }
@@ -276,8 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "LONGNAME ", "DL2AB  ", "", 45},
         // 30 columns, then " Lines " at 31 and " Bytes " at 40 or 41.
         HeaderCase{"Form2BytesAt40", "DL2ABC > OS2      18.12.26 091 Lines 12 Bytes x", 0, "", "", "", 0},
-        HeaderCase{"Form2BytesAt41", "DL2ABC > OS2      18.12.26 091 Lines 123 Bytes x", 2, "OS2 ", "DL2ABC ",
-                   "", 40},
+        HeaderCase{"Form2BytesAt41", "DL2ABC > OS2      18.12.26 091 Lines 123 Bytes x", 2, "OS2 ", "DL2ABC ", "", 40},
         HeaderCase{"Form2WithoutLines", "DL2ABC > OS2      18.12.26 09:15 12 Seiten 452 Bytes #", 0, "", "", "", 0},
         HeaderCase{"ThirtyCharacters", "DL2ABC > OS2   1 Lines 2 Bytes", 0, "", "", "", 0},
         HeaderCase{"PlainText", "Hallo DK5ZB, willkommen in der Mailbox DB0QWK.", 0, "", "", "", 0}),
@@ -355,7 +360,7 @@ TEST_F(MailSpyTest, AnAppendErrorKeepsTheTextAndStoresNothing) {
 
   // The kept text holds its number; the next message takes another, and is stored.
   failing.FeedBytes(1, ByteView(JoinCr({Form1Header("ALL @EU", "DL1QW", "12.12.26 18:31", "100"), "Subject",
-                                         "*** Bulletin-ID: NEXT42 ***", "four", "body!"})));
+                                        "*** Bulletin-ID: NEXT42 ***", "four", "body!"})));
   EXPECT_EQ(failing.State(1)->baseName, "$mspy$2");
   failing.FinishCapture(1);
   EXPECT_EQ(failing.MailsStored(), 1);

@@ -20,13 +20,13 @@ TEST_P(IndexHtmlEscapeTest, LeavesNoMarkup) {
   EXPECT_EQ(IndexHtmlEscape(ShortText(GetParam().text)).View(), GetParam().escaped);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, IndexHtmlEscapeTest,
-    ::testing::Values(EscapeCase{"DB0ABC-1", "DB0ABC-1"},
-                      EscapeCase{"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
-                      EscapeCase{"A&B\"C'", "A&amp;B&quot;C'"},
-                      EscapeCase{std::string("ALPHA«»BRAVO"_cp), "ALPHA&lt;&gt;BRAVO"},
-                      EscapeCase{std::string("MÜLLER"_cp), "M&Uuml;LLER"}));
+INSTANTIATE_TEST_SUITE_P(Texts, IndexHtmlEscapeTest,
+                         ::testing::Values(EscapeCase{"DB0ABC-1", "DB0ABC-1"},
+                                           EscapeCase{"<script>alert(1)</script>",
+                                                      "&lt;script&gt;alert(1)&lt;/script&gt;"},
+                                           EscapeCase{"A&B\"C'", "A&amp;B&quot;C'"},
+                                           EscapeCase{std::string("ALPHA«»BRAVO"_cp), "ALPHA&lt;&gt;BRAVO"},
+                                           EscapeCase{std::string("MÜLLER"_cp), "M&Uuml;LLER"}));
 
 TEST(IndexHtmlEscape, TakesOnlyWholeEntitiesWithinTheRoom) {
   EXPECT_EQ(IndexHtmlEscape(ShortText("ab<c"), 5).View(), "ab");
@@ -73,8 +73,8 @@ TEST_F(SpyIndexTest, TheHtmlIndexHasOneHeadingAndALinePerCreatedFile) {
   ASSERT_EQ(std::to_string(evilKey).size(), 6u);
   const std::string evilName = "SPY/" + std::to_string(evilKey) + ".TXT";
   EXPECT_EQ(index, std::string(kSpyIndexHtmlHeading) + "\r\n" +
-                       "ID: 272809  <A HREF=SPY/272809.TXT>ALPHA&lt;&gt;BRAVO</A> <br>\r\n" + "ID: " +
-                       std::to_string(evilKey) + "  <A HREF=" + evilName +
+                       "ID: 272809  <A HREF=SPY/272809.TXT>ALPHA&lt;&gt;BRAVO</A> <br>\r\n" +
+                       "ID: " + std::to_string(evilKey) + "  <A HREF=" + evilName +
                        ">&lt;b&gt;EVIL&lt;&gt;&quot;x&quot;&amp;y</A> <br>\r\n");
   // The link reaches the file as it lies on the disk.
   EXPECT_TRUE(dir.Exists(evilName));

@@ -33,10 +33,10 @@ class SpyStatisticsTest : public CaptureRig {
 TEST_F(SpyStatisticsTest, ExampleLinesOfOneSpy) {
   CaptureExample();
   table->WriteSpyLine(console.Out(), 3);
-  EXPECT_EQ(console.MonitorLines(),
-            (std::vector<std::string>{
-                std::string(" 3.  1200/ 1250 Byte     10/   11/    0 Pakete   272809  ALPHA»BRAVO#"_cp),
-                "      300/  300 Byte      4/    4/    0 Pakete "}));
+  EXPECT_EQ(
+      console.MonitorLines(),
+      (std::vector<std::string>{std::string(" 3.  1200/ 1250 Byte     10/   11/    0 Pakete   272809  ALPHA»BRAVO#"_cp),
+                                "      300/  300 Byte      4/    4/    0 Pakete "}));
 }
 
 TEST_F(SpyStatisticsTest, ASpyWhosePartnerNeverAnsweredHasOneLine) {
@@ -46,9 +46,8 @@ TEST_F(SpyStatisticsTest, ASpyWhosePartnerNeverAnsweredHasOneLine) {
   table->WriteSpyLine(console.Out(), 1);
   table->WriteSpyLine(console.Out(), 2);  // free: nothing
   table->WriteSpyLine(console.Out(), 0);  // outside the table: nothing
-  EXPECT_EQ(console.MonitorLines(),
-            (std::vector<std::string>{
-                std::string(" 1.     1/    2 Byte      1/    2/    0 Pakete   272809  ALPHA»BRAVO#"_cp)}));
+  EXPECT_EQ(console.MonitorLines(), (std::vector<std::string>{std::string(
+                                        " 1.     1/    2 Byte      1/    2/    0 Pakete   272809  ALPHA»BRAVO#"_cp)}));
 }
 
 TEST(SpyLine, WideNumbersPushTheRestOfTheLine) {
@@ -64,8 +63,7 @@ TEST(SpyLine, WideNumbersPushTheRestOfTheLine) {
   entry.direction[SpyEntry::kFromA].lost = 100000;
   WriteSpyLine(console.Out(), 123, entry);
   EXPECT_EQ(console.MonitorLines(),
-            (std::vector<std::string>{
-                std::string("123. 1234567/   -1 Byte      0/    0/100000 Pakete   5  A»B#"_cp)}));
+            (std::vector<std::string>{std::string("123. 1234567/   -1 Byte      0/    0/100000 Pakete   5  A»B#"_cp)}));
 }
 
 TEST_F(SpyStatisticsTest, NoSpyGivesTheHeadingAndAnEmptyLine) {
@@ -158,11 +156,9 @@ TEST_F(PidTableTest, LargeCountsStandWholeInAlignedColumnsWithNothingScrolledOut
   for (unsigned pid : {0x01u, 0x08u, 0x10u, 0xBBu, 0xCCu, 0xCDu, 0xCEu, 0xCFu, 0xF0u}) counts[pid] = 4000000000u + pid;
   WritePidTable(console.Out(), counts, 79, 4);
   // Columns as wide as "BC-PacSat:4000000187" (20) and two blanks: three a row.
-  EXPECT_EQ(Rows(), (std::vector<std::string>{
-                        "   Typ:1:4000000001     AX-Segm:4000000008     Typ:16:4000000016",
-                        "  BC-PacSat:4000000187  IP:4000000204         ARP:4000000205",
-                        "  FlexNet:4000000206    NetROM:4000000207     Text:4000000240",
-                        ""}));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"   Typ:1:4000000001     AX-Segm:4000000008     Typ:16:4000000016",
+                                              "  BC-PacSat:4000000187  IP:4000000204         ARP:4000000205",
+                                              "  FlexNet:4000000206    NetROM:4000000207     Text:4000000240", ""}));
   EXPECT_EQ(console.Out().CursorRow(), 3);  // no line end after the last row
 }
 

@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <fcntl.h>
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "CaptureRig.h"
-#include "ui/FileFaultReport.h"
 #include "capture/ConnectionKey.h"
 #include "capture/SpyIndex.h"
 #include "platform/Cp850.h"
+#include "ui/FileFaultReport.h"
 
 namespace qw {
 namespace {
@@ -20,7 +20,16 @@ constexpr int A = SpyEntry::kFromA;
 constexpr int B = SpyEntry::kFromB;
 
 std::string Gap(const std::string& call, bool fromA) {
-  return fromA ? "\r\n-->??" "? " + call + " ??" "?>--\r\n" : "\r\n--<??" "? " + call + " ??" "?<--\r\n";
+  return fromA ? "\r\n-->??"
+                 "? " +
+                     call +
+                     " ??"
+                     "?>--\r\n"
+               : "\r\n--<??"
+                 "? " +
+                     call +
+                     " ??"
+                     "?<--\r\n";
 }
 std::int32_t ConnectionKeyOf(const std::string& from, const std::string& to) {
   return ConnectionKey(ShortText(to), ShortText(from));

@@ -208,8 +208,8 @@ class WriteFaultSweep : public ::testing::Test {
       ASSERT_EQ(second.faults.LinesWritten(), 0);
     }
     clean_ = Snapshot(clean.Path());
-    for (NthFaultCalls::Kind kind : {NthFaultCalls::Kind::kWrite, NthFaultCalls::Kind::kClose,
-                                     NthFaultCalls::Kind::kRename})
+    for (NthFaultCalls::Kind kind :
+         {NthFaultCalls::Kind::kWrite, NthFaultCalls::Kind::kClose, NthFaultCalls::Kind::kRename})
       counts_[static_cast<std::size_t>(kind)] = counting.Count(kind);
   }
 

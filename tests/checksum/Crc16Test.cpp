@@ -13,8 +13,7 @@ ByteView Bytes(std::string_view s) { return ByteView(s); }
 TEST(Crc16Table, MatchesThePolynomial) {
   for (int i = 0; i < 256; ++i) {
     std::uint16_t reg = static_cast<std::uint16_t>(i << 8);
-    for (int bit = 0; bit < 8; ++bit)
-      reg = static_cast<std::uint16_t>(reg & 0x8000 ? (reg << 1) ^ 0x1021 : reg << 1);
+    for (int bit = 0; bit < 8; ++bit) reg = static_cast<std::uint16_t>(reg & 0x8000 ? (reg << 1) ^ 0x1021 : reg << 1);
     ASSERT_EQ(Crc16Table[static_cast<std::size_t>(i)], reg) << i;
   }
   EXPECT_EQ(Crc16Table[0], 0x0000);

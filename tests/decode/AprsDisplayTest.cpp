@@ -34,12 +34,11 @@ class AprsDisplayTest : public DecodeTest {
 constexpr std::string_view kUi = "fm DL2ABC-7 to APDW16 via WIDE1-1 ctl UI pid F0";
 
 TEST_F(AprsDisplayTest, PositionWithSymbolCommentAndDevice) {
-  EXPECT_EQ(Show(kUi, "!5420.00N/01008.00E-Test APRS"),
-            S("!5420.00N/01008.00E-Test APRS\r\n"
-              "░░APRS░ Position\r\n"
-              "░░APRS░ 54°20,00'N 010°08,00'E  Symbol /- Haus (QTH)\r\n"
-              "░░APRS░ Kommentar: Test APRS\r\n"
-              "░░APRS░ Gerät: WB2OSZ DireWolf"_cp));
+  EXPECT_EQ(Show(kUi, "!5420.00N/01008.00E-Test APRS"), S("!5420.00N/01008.00E-Test APRS\r\n"
+                                                          "░░APRS░ Position\r\n"
+                                                          "░░APRS░ 54°20,00'N 010°08,00'E  Symbol /- Haus (QTH)\r\n"
+                                                          "░░APRS░ Kommentar: Test APRS\r\n"
+                                                          "░░APRS░ Gerät: WB2OSZ DireWolf"_cp));
 }
 
 TEST_F(AprsDisplayTest, MicEWithSpeedCourseAltitudeInTheirUnits) {
@@ -88,7 +87,10 @@ TEST_F(AprsDisplayTest, OnlyUiFramesAreReadAsAprs) {
 }
 
 TEST_F(AprsDisplayTest, ReceivedControlBytesNeverReachTheAprsLines) {
-  const std::string shown = Show(kUi, std::string_view("!5420.00N/01008.00E-a\x07" "b\x1b" "c", 26));
+  const std::string shown = Show(kUi, std::string_view("!5420.00N/01008.00E-a\x07"
+                                                       "b\x1b"
+                                                       "c",
+                                                       26));
   EXPECT_NE(shown.find(S("░░APRS░ Kommentar: a.b.c"_cp)), std::string::npos) << shown;
 }
 

@@ -37,14 +37,14 @@ struct PositionCase {
   std::string_view info;
   AprsDataType type;
   AprsPositionFormat format;
-  const char* latitude;   // as the suite prints it
+  const char* latitude;  // as the suite prints it
   const char* longitude;
   char table;
   char code;
   const char* speedKmh = nullptr;  // nullptr: none expected
   int course = -1;                 // -1: none expected
   const char* altitudeM = nullptr;
-  const char* comment = nullptr;   // nullptr: not checked
+  const char* comment = nullptr;  // nullptr: not checked
   const char* resolutionM = nullptr;
   int ambiguity = 0;
 };
@@ -103,24 +103,24 @@ const PositionCase kPositionCases[] = {
     {"fap_last_resort", "BEACON-15", "hoponassualku!6028.51S/02505.68W#PHG7220/RELAY,WIDE, OH2AP Jarvenpaa",
      T::Position, F::Uncompressed, "-60.4752", "-25.0947", '/', '#', nullptr, -1, nullptr,
      "/RELAY,WIDE, OH2AP Jarvenpaa", "18.52"},
-    {"fap_wx_symbol_comment", "KC0PID-7", "=3851.38N/09908.75W_Home of KA0RID", T::Position, F::Uncompressed,
-     "38.8563", "-99.1458", '/', '_', nullptr, -1, nullptr, nullptr, "18.52"},
+    {"fap_wx_symbol_comment", "KC0PID-7", "=3851.38N/09908.75W_Home of KA0RID", T::Position, F::Uncompressed, "38.8563",
+     "-99.1458", '/', '_', nullptr, -1, nullptr, nullptr, "18.52"},
     // t/21decode-uncomp-moving.t
-    {"fap_moving", "APZMDR", "!6253.52N/02739.47E>036/010/A=000465", T::Position, F::Uncompressed, "62.8920",
-     "27.6578", '/', '>', "18.52", 36, "141.732", ""},
+    {"fap_moving", "APZMDR", "!6253.52N/02739.47E>036/010/A=000465", T::Position, F::Uncompressed, "62.8920", "27.6578",
+     '/', '>', "18.52", 36, "141.732", ""},
     // t/22decode-compressed.t
     {"fap_compressed", "APRS", "!I0-X;T_Wv&{-Aigate testing", T::Position, F::Compressed, "60.0520", "24.5045", 'I',
      '&', nullptr, -1, nullptr, "igate testing", "0.291"},
-    {"fap_compressed_moving", "APZMDR", "!//zPHTfVv>!V_ Tero, Green Volvo 960, GGL-880", T::Position,
-     F::Compressed, "60.3582", "24.8084", '/', '>', "107.57", 360, nullptr, "Tero, Green Volvo 960, GGL-880"},
+    {"fap_compressed_moving", "APZMDR", "!//zPHTfVv>!V_ Tero, Green Volvo 960, GGL-880", T::Position, F::Compressed,
+     "60.3582", "24.8084", '/', '>', "107.57", 360, nullptr, "Tero, Green Volvo 960, GGL-880"},
     // t/23decode-mice.t
-    {"fap_mice_standing", "SX15S6", "'I',l \x1C>/]", T::MicE, F::MicE, "-38.2560", "145.1860", '/', '>', "0.00",
-     0, nullptr, "]", "18.52"},
+    {"fap_mice_standing", "SX15S6", "'I',l \x1C>/]", T::MicE, F::MicE, "-38.2560", "145.1860", '/', '>', "0.00", 0,
+     nullptr, "]", "18.52"},
     {"fap_mice_moving", "TQ4W2V", "`c51!f?>/]\"3x}=", T::MicE, F::MicE, "41.7877", "-71.4202", '/', '>', "105.56", 35,
      "6", "]="},
     // the Go port's Mic-E tests: a mangled packet (one byte lost) and hex telemetry
-    {"fap_mice_mangled", "TUPX9R", "'yaIl -/]Greetings via ISS=", T::MicE, F::MicE, "45.1487", "-93.1575", '/',
-     '-', nullptr, -1, nullptr, "]Greetings via ISS="},
+    {"fap_mice_mangled", "TUPX9R", "'yaIl -/]Greetings via ISS=", T::MicE, F::MicE, "45.1487", "-93.1575", '/', '-',
+     nullptr, -1, nullptr, "]Greetings via ISS="},
     {"fap_mice_telemetry", "5U2V08", "`c51!f?>/'102030FFff commeeeent", T::MicE, F::MicE, "55.4347", "71.4202", '/',
      '>', "105.56", 35, nullptr, "commeeeent"},
     // t/25decode-dao.t (through the Go port)
@@ -137,13 +137,13 @@ const PositionCase kPositionCases[] = {
     {"fap_object", "APRS", ";SRAL HQ  *100927zS0%E/Th4_a  AKaupinmaenpolku9,open M-Th12-17,F12-14 lcl", T::Object,
      F::Compressed, "60.2305", "24.8790", 'S', 'a', nullptr, -1, nullptr, "Kaupinmaenpolku9,open M-Th12-17,F12-14 lcl"},
     {"fap_item", "APRS", ")AID #2!4903.50N/07201.75WA", T::Item, F::Uncompressed, "49.0583", "-72.0292", '/', 'A'},
-    {"fap_item_moving", "APRS", ")MOBILE!4903.50N/07201.75W>088/036", T::Item, F::Uncompressed, "49.0583",
-     "-72.0292", '/', '>', "66.672", 88},
+    {"fap_item_moving", "APRS", ")MOBILE!4903.50N/07201.75W>088/036", T::Item, F::Uncompressed, "49.0583", "-72.0292",
+     '/', '>', "66.672", 88},
     // APRS 1.01 examples
-    {"spec_plain", "APRS", "!4903.50N/07201.75W-Test 001234", T::Position, F::Uncompressed, "49.0583", "-72.0292",
-     '/', '-', nullptr, -1, nullptr, "Test 001234"},
-    {"spec_altitude", "APRS", "!4903.50N/07201.75W-Test /A=001234", T::Position, F::Uncompressed, "49.0583",
-     "-72.0292", '/', '-', nullptr, -1, "376.1", "Test"},
+    {"spec_plain", "APRS", "!4903.50N/07201.75W-Test 001234", T::Position, F::Uncompressed, "49.0583", "-72.0292", '/',
+     '-', nullptr, -1, nullptr, "Test 001234"},
+    {"spec_altitude", "APRS", "!4903.50N/07201.75W-Test /A=001234", T::Position, F::Uncompressed, "49.0583", "-72.0292",
+     '/', '-', nullptr, -1, "376.1", "Test"},
     {"spec_negative_altitude", "APRS", "!4903.50N/07201.75W-/A=-00100 low", T::Position, F::Uncompressed, "49.0583",
      "-72.0292", '/', '-', nullptr, -1, "-30.5", "low"},
     {"spec_ambiguity_4", "APRS", "!49  .  N/072  .  W-", T::Position, F::Uncompressed, "49.5", "-72.5", '/', '-',
@@ -156,14 +156,14 @@ const PositionCase kPositionCases[] = {
      nullptr, -1, "3049"},
     {"spec_object", "APRS", ";LEADER   *092345z4903.50N/07201.75W>088/036", T::Object, F::Uncompressed, "49.0583",
      "-72.0292", '/', '>', "66.672", 88},
-    {"spec_locator_beacon", "APRS", "[IO91SX] 35 miles NNW of London", T::Maidenhead, F::Maidenhead, "51.98",
-     "-0.46", 0, 0, nullptr, -1, nullptr, "35 miles NNW of London"},
+    {"spec_locator_beacon", "APRS", "[IO91SX] 35 miles NNW of London", T::Maidenhead, F::Maidenhead, "51.98", "-0.46",
+     0, 0, nullptr, -1, nullptr, "35 miles NNW of London"},
     {"spec_status_locator", "APRS", ">IO91SX/G", T::Status, F::Maidenhead, "51.98", "-0.46", '/', 'G'},
     {"spec_gpgga", "APRS", "$GPGGA,102705,5157.9762,N,00029.3256,W,1,04,2.0,75.7,M,47.6,M,,", T::Nmea, F::Nmea,
      "51.96627", "-0.48876", 0, 0, nullptr, -1, "75.7"},
     // a position inside third-party traffic
-    {"third_party", "APRS", "}DL1ABC-9>APDW16,TCPIP,DB0XYZ*:!5420.00N/01008.00E-inner", T::Position,
-     F::Uncompressed, "54.3333", "10.1333", '/', '-', nullptr, -1, nullptr, "inner"},
+    {"third_party", "APRS", "}DL1ABC-9>APDW16,TCPIP,DB0XYZ*:!5420.00N/01008.00E-inner", T::Position, F::Uncompressed,
+     "54.3333", "10.1333", '/', '-', nullptr, -1, nullptr, "inner"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, AprsPositionTest, ::testing::ValuesIn(kPositionCases),
@@ -258,8 +258,8 @@ const MessageCase kMessageCases[] = {
     {"fap_alnum_id", ":N0CALL   :Testing, 1 2 3{1Ff84", T::Message, "N0CALL", "Testing, 1 2 3", M::Text, "1Ff84"},
     {"fap_reply_ack_empty", ":N0CALL   :Testing, 1 2 3{42}", T::Message, "N0CALL", "Testing, 1 2 3", M::Text, "42", "",
      true},
-    {"fap_reply_ack", ":N0CALL   :Testing, 1 2 3{a}f001", T::Message, "N0CALL", "Testing, 1 2 3", M::Text, "a",
-     "f001", true},
+    {"fap_reply_ack", ":N0CALL   :Testing, 1 2 3{a}f001", T::Message, "N0CALL", "Testing, 1 2 3", M::Text, "a", "f001",
+     true},
     {"fap_ack", ":N0CALL   :ack10512", T::Message, "N0CALL", "", M::Ack, "", "10512"},
     {"fap_reject", ":N0CALL   :rejF00b4", T::Message, "N0CALL", "", M::Reject, "", "F00b4"},
     {"fap_no_id", ":N0CALL   :Hello world", T::Message, "N0CALL", "Hello world"},
@@ -309,7 +309,8 @@ TEST(AprsWeatherTest, CompressedWeatherAndTrailingComment) {
   EXPECT_EQ(*r.weather.humidityPct, 65);
   EXPECT_EQ(Fixed(*r.weather.pressureHpa, "1007.3"), "1007.3");
   EXPECT_EQ(r.comment.View(), "WS 2300 {UIV32N}");
-  const AprsResult second = Decode("@101317z6024.78N/02503.97E_156/001g005t038r000p000P000h91b10093/type ?sade for more wx info");
+  const AprsResult second =
+      Decode("@101317z6024.78N/02503.97E_156/001g005t038r000p000P000h91b10093/type ?sade for more wx info");
   EXPECT_EQ(*second.weather.windDirectionDeg, 156);
   EXPECT_EQ(Fixed(*second.weather.windSpeedKmh / 3.6, "0.4"), "0.4");
   EXPECT_EQ(Fixed(*second.weather.windGustKmh / 3.6, "2.2"), "2.2");
@@ -379,10 +380,10 @@ TEST(AprsTelemetryTest, ReportsOfTheSuite) {
 TEST(AprsTelemetryTest, DefinitionsScaleLaterReportsOfTheStation) {
   // The APRS 1.01 example: N0QBF-11 describes its balloon.
   AprsTelemetryStore store;
-  for (const char* message : {":N0QBF-11 :PARM.Battery,Btemp,ATemp,Pres,Alt,Camra,Chut,Sun,10m,ATV",
-                              ":N0QBF-11 :UNIT.Volts,deg.F,deg.F,Mbar,Kft,Click,OPEN,on,on,hi",
-                              ":N0QBF-11 :EQNS.0,5.2,0,0,.53,-32,3,4.39,49,-32,3,18,1,2,3",
-                              ":N0QBF-11 :BITS.10110000,N0QBF's Big Balloon"}) {
+  for (const char* message :
+       {":N0QBF-11 :PARM.Battery,Btemp,ATemp,Pres,Alt,Camra,Chut,Sun,10m,ATV",
+        ":N0QBF-11 :UNIT.Volts,deg.F,deg.F,Mbar,Kft,Click,OPEN,on,on,hi",
+        ":N0QBF-11 :EQNS.0,5.2,0,0,.53,-32,3,4.39,49,-32,3,18,1,2,3", ":N0QBF-11 :BITS.10110000,N0QBF's Big Balloon"}) {
     const AprsResult definition = Decode(message, "APRS", "N0QBF-11");
     ASSERT_TRUE(definition.error.Empty()) << message;
     EXPECT_EQ(definition.type, T::TelemetryDefinition);

@@ -32,9 +32,9 @@ Bytes Arp(std::uint16_t hardware, std::uint16_t opcode, const Bytes& senderHw, c
 TEST_F(ArpTest, RequestAndReplyOfAx25StationsAreThreeLines) {
   const Bytes request = Arp(3, 1, Ax25Address("DB0AA", 1), Bytes(7, 0));
   ASSERT_EQ(request.size(), 30u);
-  EXPECT_EQ(FormatArp(ViewOf(request)).View(),
-            S("░ARP░  HW: AX25 Prot:2048  Opcode:request\r\n [44.1.2.3], DB0AA \r\n [44.4.5.6], "_cp) +
-                std::string(6, '\0'));
+  EXPECT_EQ(
+      FormatArp(ViewOf(request)).View(),
+      S("░ARP░  HW: AX25 Prot:2048  Opcode:request\r\n [44.1.2.3], DB0AA \r\n [44.4.5.6], "_cp) + std::string(6, '\0'));
 
   const Bytes reply = Arp(3, 2, Ax25Address("DL1XYZ", 15), Ax25Address("DB0AA", 1));
   EXPECT_EQ(FormatArp(ViewOf(reply)).View(),
@@ -64,8 +64,7 @@ TEST_F(ArpTest, ShortPacketsSayWhatIsMissing) {
   const Bytes request = Arp(3, 1, Ax25Address("DB0AA", 1), Bytes(7, 0));
   EXPECT_EQ(FormatArp(ViewOf(Cut(request, 7))).View(), S("░ARP░ (Kopf ist nicht komplett)"_cp));
   EXPECT_EQ(FormatArp(ByteView()).View(), S("░ARP░ (Kopf ist nicht komplett)"_cp));
-  EXPECT_EQ(FormatArp(ViewOf(Cut(request, 29))).View(),
-            S("░ARP░  HW: AX25 Prot:2048  Opcode:request (Rest fehlt)"_cp));
+  EXPECT_EQ(FormatArp(ViewOf(Cut(request, 29))).View(), S("░ARP░  HW: AX25 Prot:2048  Opcode:request (Rest fehlt)"_cp));
   // Other hardware reads nothing behind the opcode.
   EXPECT_EQ(FormatArp(ViewOf(Cut(Arp(1, 2, {}, {}), 8))).View(), S("░ARP░  HW:1 Prot:2048  Opcode:reply"_cp));
 }

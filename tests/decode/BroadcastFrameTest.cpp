@@ -166,10 +166,10 @@ Bytes DirectoryFrame(std::uint8_t flags, std::uint32_t fileId, std::uint32_t off
 const std::string kTimes = " t_old:10.01.2019 15:25:50 t_new:10.01.2019 17:44:32";
 
 TEST_F(BroadcastFrameTest, DirectoryBroadcastAtOffsetZeroShowsItsFieldsTimesAndTheHeaderSummary) {
-  EXPECT_EQ(Show(DirectoryFrame(0x60, 0xABCD, 0, kHeader), 0xBD),
-            (Lines{S("░░BC-Dir░Ver.0 ID:0000ABCD offset:0 Len:"_cp) + std::to_string(kHeader.size()) +
-                       "  LAST  NEUESTE",
-                   kTimes, kSummary, "  \"Kepler \""}));
+  EXPECT_EQ(
+      Show(DirectoryFrame(0x60, 0xABCD, 0, kHeader), 0xBD),
+      (Lines{S("░░BC-Dir░Ver.0 ID:0000ABCD offset:0 Len:"_cp) + std::to_string(kHeader.size()) + "  LAST  NEUESTE",
+             kTimes, kSummary, "  \"Kepler \""}));
   EXPECT_EQ(ColourOf("t_old"), kBcColour);
   EXPECT_EQ(ColourOf("DateiInfo"), kBcColour);
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "testsupport/MemoryConsole.h"
 #include "decode/DecodeContext.h"
 #include "settings/Settings.h"
 #include "support/ByteView.h"
+#include "testsupport/MemoryConsole.h"
 
 namespace qw {
 

@@ -14,20 +14,25 @@ using ShowTextTest = DecodeTest;
 
 TEST_F(ShowTextTest, BreaksAfterCrLfOnlyWithBreakLines) {
   ShowText(ctx, View("ab\r\ncd"), true);
-  EXPECT_EQ(Written(), "ab\xFE" "J\r\ncd");
-  EXPECT_EQ(console.RowText(1), "ab\xFE" "J");
+  EXPECT_EQ(Written(),
+            "ab\xFE"
+            "J\r\ncd");
+  EXPECT_EQ(console.RowText(1),
+            "ab\xFE"
+            "J");
   EXPECT_EQ(console.RowText(2), "cd");
-  EXPECT_EQ(console.RowAttrs(1, 1, 4),
-            (std::vector<std::uint8_t>{kTextColour, kTextColour, kCtrlColour, kCtrlColour}));
+  EXPECT_EQ(console.RowAttrs(1, 1, 4), (std::vector<std::uint8_t>{kTextColour, kTextColour, kCtrlColour, kCtrlColour}));
   EXPECT_EQ(console.RowAttrs(2, 1, 2), (std::vector<std::uint8_t>{kTextColour, kTextColour}));
   EXPECT_EQ(console.Out().TextAttr(), kTextColour);
 }
 
 TEST_F(ShowTextTest, StaysOnOneLineWithoutBreakLines) {
   ShowText(ctx, View("ab\r\ncd"), false);
-  EXPECT_EQ(Written(), "ab\xFE" "Jcd");
-  EXPECT_EQ(console.RowAttrs(1, 1, 6), (std::vector<std::uint8_t>{kTextColour, kTextColour, kCtrlColour,
-                                                                   kCtrlColour, kTextColour, kTextColour}));
+  EXPECT_EQ(Written(),
+            "ab\xFE"
+            "Jcd");
+  EXPECT_EQ(console.RowAttrs(1, 1, 6),
+            (std::vector<std::uint8_t>{kTextColour, kTextColour, kCtrlColour, kCtrlColour, kTextColour, kTextColour}));
 }
 
 struct MarkCase {
@@ -39,18 +44,30 @@ struct MarkCase {
 TEST_F(ShowTextTest, ControlMarks) {
   const MarkCase cases[] = {
       // A control character other than CR and LF is written at the end of the old line.
-      {"a\n\x07" "b", true, "aJG\r\nb"},
-      {"a\n\x07" "b", false, "aJGb"},
+      {"a\n\x07"
+       "b",
+       true, "aJG\r\nb"},
+      {"a\n\x07"
+       "b",
+       false, "aJGb"},
       {std::string("\x00\x1b\x1f", 3), true, "@[_"},
       // 0xFF shows as "-" and leaves a pending break alone.
-      {"a\xFF" "b", true, "a-b"},
-      {"a\n\xFF" "b", true, "aJ-\r\nb"},
+      {"a\xFF"
+       "b",
+       true, "a-b"},
+      {"a\n\xFF"
+       "b",
+       true, "aJ-\r\nb"},
       // Printable CP850 bytes pass unchanged.
       {"\x84\x94\x81\xE1\xFE", true, "\x84\x94\x81\xE1\xFE"},
       // A break still pending at the end is not written.
-      {"ab\r\n", true, "ab\xFE" "J"},
+      {"ab\r\n", true,
+       "ab\xFE"
+       "J"},
       // Several line ends give one break.
-      {"a\r\r\n\nb", true, "a\xFE\xFE" "JJ\r\nb"},
+      {"a\r\r\n\nb", true,
+       "a\xFE\xFE"
+       "JJ\r\nb"},
   };
   for (const MarkCase& c : cases) {
     console.ClearCapture();
@@ -87,7 +104,9 @@ TEST_F(ShowTextTest, FfAndControlMarksUseTheControlColour) {
 TEST_F(ShowTextTest, CrInTheLastColumnCausesNoSecondLineEnd) {
   // The square fills column 80; the wrap has already started the next line.
   ShowText(ctx, View(std::string(79, 'x') + "\ry"), true);
-  EXPECT_EQ(Written(), std::string(79, 'x') + "\xFE" "y");
+  EXPECT_EQ(Written(), std::string(79, 'x') +
+                           "\xFE"
+                           "y");
   EXPECT_EQ(console.RowText(2), "y");
 
   // One column earlier the cursor stays on the line, so the break is due.
@@ -115,7 +134,9 @@ TEST_F(ShowTextTest, EmptyWritesNothing) {
 using HexDumpTest = DecodeTest;
 
 TEST_F(HexDumpTest, SixteenBytesGiveAFullLineAndALineOfTwoSpaces) {
-  HexDump(ctx, View(std::string("\x00" "ABCDEFGHIJKLMN\xFF", 16)));
+  HexDump(ctx, View(std::string("\x00"
+                                "ABCDEFGHIJKLMN\xFF",
+                                16)));
   EXPECT_EQ(Written(),
             "00 41 42 43 44 45 46 47   48 49 4A 4B 4C 4D 4E FF   .ABCDEFG HIJKLMN\xFF\r\n"
             "  \r\n");

@@ -30,7 +30,9 @@ Bytes Name(std::string_view dotted) {
   return name;
 }
 
-Bytes Pointer(std::uint16_t offset) { return {static_cast<std::uint8_t>(0xC0 | offset >> 8), static_cast<std::uint8_t>(offset)}; }
+Bytes Pointer(std::uint16_t offset) {
+  return {static_cast<std::uint8_t>(0xC0 | offset >> 8), static_cast<std::uint8_t>(offset)};
+}
 
 Bytes Header(std::uint16_t id, std::uint16_t flags, std::uint16_t qd, std::uint16_t an, std::uint16_t ns = 0,
              std::uint16_t ar = 0) {
@@ -56,7 +58,7 @@ Bytes Record(std::uint16_t type, const Bytes& data) {
 Bytes AliasAnswer() {
   return Join({Header(0x1234, 0x8580, 1, 2), Name("www.ampr.org"), Be16(1), Be16(1),  // question: 12..29
                Pointer(12), Record(5, Join({{4, 'g', 'a', 't', 'e'}, Pointer(16)})),  // 30..48, data at 42
-               Pointer(42), Record(1, {44, 1, 2, 3})});                                // 49..64
+               Pointer(42), Record(1, {44, 1, 2, 3})});                               // 49..64
 }
 
 TEST_F(ShowDnsTest, StandardQuery) {
@@ -101,10 +103,10 @@ TEST_F(ShowDnsTest, AnswersWithCompressedNames) {
 
 TEST_F(ShowDnsTest, AllThreeSectionsAndOtherTypes) {
   // One answer (name server), one authority record (MX, dumped), one additional (A).
-  const Bytes message = Join({Header(9, 0x8400, 0, 1, 1, 1), Name("ampr.org"),  // 12..21
-                              Record(2, Join({{2, 'n', 's'}, Pointer(12)})),       // data at 32
-                              Pointer(12), Record(15, Join({Be16(10), Pointer(32)})),
-                              Pointer(32), Record(1, {44, 0, 0, 1})});
+  const Bytes message =
+      Join({Header(9, 0x8400, 0, 1, 1, 1), Name("ampr.org"),  // 12..21
+            Record(2, Join({{2, 'n', 's'}, Pointer(12)})),    // data at 32
+            Pointer(12), Record(15, Join({Be16(10), Pointer(32)})), Pointer(32), Record(1, {44, 0, 0, 1})});
   ShowDns(ctx, ViewOf(message));
   EXPECT_EQ(Lines(), (std::vector<std::string>{
                          kDns + " Id:9 -  opcode=0 rc=0 response  Autho.",
@@ -199,8 +201,8 @@ TEST_F(ShowDnsTest, CountsBeyondTheMessage) {
   // 65535 of each announced, nothing there: one note, no endless loop.
   ShowDns(ctx, ViewOf(Header(1, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF)));
   EXPECT_EQ(Lines(), (std::vector<std::string>{kDns + " Id:1 -  opcode=0 rc=0 query ",
-                                                "65535 Frage(n), 65535 RR-Antworte(n), 65535 AuthRR, 65535 AddRR ",
-                                                "-Question: (Rest fehlt)"}));
+                                               "65535 Frage(n), 65535 RR-Antworte(n), 65535 AuthRR, 65535 AddRR ",
+                                               "-Question: (Rest fehlt)"}));
   Reset();
   ShowDns(ctx, ViewOf(Join({Header(1, 0, 0, 3), {0}, Record(16, {'a', 'b', 'c'})})));
   EXPECT_EQ(Lines().back(), "-AnswerRR: (Rest fehlt)");

@@ -47,12 +47,18 @@ TEST_F(ShowIcmpTest, MessagesWithoutFurtherData) {
 
 TEST_F(ShowIcmpTest, UnreachableCodesAndSourceQuenchReturnADatagram) {
   const TypeCase cases[] = {
-      {3, 0, "Network unreachable"},     {3, 1, "Host unreachable"},
-      {3, 2, "Protocol unreachable"},    {3, 3, "Port unreachable"},
-      {3, 4, "Fragm.needed but DF set"}, {3, 5, "Source route failed"},
-      {3, 6, "Dest.Network unknown"},    {3, 7, "Dest.Host unknown"},
-      {3, 8, "Source Host isolated"},    {3, 9, "[other:09"},
-      {3, 0xC4, "[other:C4"},            {4, 0, " Source-Quench"},
+      {3, 0, "Network unreachable"},
+      {3, 1, "Host unreachable"},
+      {3, 2, "Protocol unreachable"},
+      {3, 3, "Port unreachable"},
+      {3, 4, "Fragm.needed but DF set"},
+      {3, 5, "Source route failed"},
+      {3, 6, "Dest.Network unknown"},
+      {3, 7, "Dest.Host unknown"},
+      {3, 8, "Source Host isolated"},
+      {3, 9, "[other:09"},
+      {3, 0xC4, "[other:C4"},
+      {4, 0, " Source-Quench"},
   };
   for (const TypeCase& c : cases) {
     Reset();
@@ -70,8 +76,8 @@ TEST_F(ShowIcmpTest, EchoReplyShowsIdentifiersAndDumpsTheData) {
 TEST_F(ShowIcmpTest, PortUnreachableShowsTheReturnedHeaderInFull) {
   // The returned datagram: its IP header and the first 8 bytes of its UDP datagram.
   const Bytes original = Ipv4({.protocol = 17}, Udp(1024, 1025, Bytes(12, 0x55)));
-  const Bytes error = Ipv4({.protocol = 1, .source = {44, 4, 5, 6}, .destination = {44, 1, 2, 3}},
-                           Icmp(3, 3, Cut(original, 28)));
+  const Bytes error =
+      Ipv4({.protocol = 1, .source = {44, 4, 5, 6}, .destination = {44, 1, 2, 3}}, Icmp(3, 3, Cut(original, 28)));
   ShowIp(ctx, ViewOf(error));
   EXPECT_EQ(Lines(), (std::vector<std::string>{
                          S("░░IP░░░[44.4.5.6]»[44.1.2.3] totLen:56 ttl:64"_cp),

@@ -47,8 +47,8 @@ TEST_F(ShowIpTest, EchoRequestAsInTheManual) {
 TEST_F(ShowIpTest, WithoutHeaderDetailsTheLabelsShareOneLine) {
   settings.ShowTCPIPHeader = false;
   ShowIp(ctx, ViewOf(Ipv4({.protocol = 1}, EchoRequest(2))));
-  EXPECT_EQ(Lines(), (std::vector<std::string>{S("░░IP░░░░░ICMP░Echo request (ping) id:0001 seq:0002"_cp),
-                                                "41 42   AB", ""}));
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{S("░░IP░░░░░ICMP░Echo request (ping) id:0001 seq:0002"_cp), "41 42   AB", ""}));
 }
 
 struct TosCase {
@@ -82,10 +82,10 @@ TEST_F(ShowIpTest, FlagsOnTheHeaderLineInTheirOrder) {
 TEST_F(ShowIpTest, OptionsAreDumpedBehindTheHeaderLength) {
   const Bytes datagram = Ipv4({.protocol = 1, .options = {0x94, 0x04, 0x00, 0x00}}, EchoRequest(0));
   ShowIp(ctx, ViewOf(datagram));
-  EXPECT_EQ(Lines(), (std::vector<std::string>{
-                         kIp + kAddresses + " totLen:32 ttl:64 HeaderLen:24 opt:$94 04 00 00   \x94...",
-                         "",  // the rest of the header line: nothing to add
-                         S("░░ICMP░Echo request (ping) id:0001 seq:0002"_cp), "  ", ""}));
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{kIp + kAddresses + " totLen:32 ttl:64 HeaderLen:24 opt:$94 04 00 00   \x94...",
+                                      "",  // the rest of the header line: nothing to add
+                                      S("░░ICMP░Echo request (ping) id:0001 seq:0002"_cp), "  ", ""}));
 }
 
 TEST_F(ShowIpTest, FirstMiddleAndLastFragment) {
@@ -95,20 +95,20 @@ TEST_F(ShowIpTest, FirstMiddleAndLastFragment) {
   // First fragment: the fragment line with offset 0, then decoded by protocol.
   ShowIp(ctx, ViewOf(Ipv4({.protocol = 17, .fragment = 0x2000}, udp)));
   EXPECT_EQ(Lines(), (std::vector<std::string>{kIp + kAddresses + " totLen:31 ttl:64 MF",
-                                                S("░░Frag░░id/off: 1234/0"_cp), udpLines, "61 62 63   abc", ""}));
+                                               S("░░Frag░░id/off: 1234/0"_cp), udpLines, "61 62 63   abc", ""}));
 
   // Middle fragment: its bytes are text with line breaks.
   Reset();
   ShowIp(ctx, ViewOf(Ipv4({.protocol = 17, .id = 0xBEEF, .fragment = 0x2010}, AsBytes("ab\r\ncd"))));
   EXPECT_EQ(Lines(), (std::vector<std::string>{kIp + kAddresses + " totLen:26 ttl:64 MF",
-                                                S("░░Frag░░id/off: BEEF/128"_cp), S("░░UDP░░ab■J"_cp), "cd"}));
+                                               S("░░Frag░░id/off: BEEF/128"_cp), S("░░UDP░░ab■J"_cp), "cd"}));
   EXPECT_EQ(console.CellAttr(3, 8), kOtherColour);
 
   // Last fragment: no fragment line, decoded like a whole datagram.
   Reset();
   ShowIp(ctx, ViewOf(Ipv4({.protocol = 17, .fragment = 0x0010}, udp)));
-  EXPECT_EQ(Lines(), (std::vector<std::string>{kIp + kAddresses + " totLen:31 ttl:64", udpLines,
-                                                "61 62 63   abc", ""}));
+  EXPECT_EQ(Lines(),
+            (std::vector<std::string>{kIp + kAddresses + " totLen:31 ttl:64", udpLines, "61 62 63   abc", ""}));
 }
 
 TEST_F(ShowIpTest, OtherProtocolsShowTheirLabelAndText) {
@@ -151,8 +151,8 @@ TEST_F(ShowIpTest, ShortAndInconsistentHeaders) {
       {"ten bytes", Cut(echo, 10), {kIp + incomplete, "45 00 00 1C 12 34 00 00   40 01   E....4.. @.", ""}},
       {"header length below 20",
        Cut(Patched(echo, 0, 0x44), 20),
-       {kIp + incomplete, "44 00 00 1C 12 34 00 00   40 01 00 00 2C 01 02 03   D....4.. @...,...",
-        "2C 04 05 06   ,...", ""}},
+       {kIp + incomplete, "44 00 00 1C 12 34 00 00   40 01 00 00 2C 01 02 03   D....4.. @...,...", "2C 04 05 06   ,...",
+        ""}},
       {"header length beyond the frame",
        Patched(withOptions, 0, 0x4F),
        {kIp + kAddresses + " totLen:32 ttl:64 HeaderLen:60 opt:$01 01 01 01 08 00 00 00   00 01 00 02   ........ ....",
@@ -174,14 +174,15 @@ TEST_F(ShowIpTest, ShortAndInconsistentHeaders) {
 
 // Fixtures of every protocol the IP display hands on to.
 std::vector<Bytes> SweepFixtures() {
-  const Bytes dns = {0x12, 0x34, 0x81, 0x80, 0, 1, 0, 1, 0, 0, 0, 0, 1, 'a', 0, 0, 1, 0, 1,
-                     0xC0, 0x0C, 0, 1, 0, 1, 0, 0, 0, 60, 0, 4, 44, 1, 2, 3};
+  const Bytes dns = {0x12, 0x34, 0x81, 0x80, 0, 1, 0, 1, 0, 0, 0,  0, 1, 'a', 0, 0, 1, 0,
+                     1,    0xC0, 0x0C, 0,    1, 0, 1, 0, 0, 0, 60, 0, 4, 44,  1, 2, 3};
   const Bytes returned = Cut(Ipv4({.protocol = 6}, Tcp({}, AsBytes("x"))), 28);
   return {
       Ipv4({.protocol = 1, .options = {1, 1, 1, 1}}, EchoRequest(12)),
       Ipv4({.protocol = 1}, Join({{3, 3, 0, 0, 0, 0, 0, 0}, returned})),
       Ipv4({.protocol = 6, .fragment = 0x2000}, Tcp({.options = {2, 4, 1, 0}}, AsBytes("hello"))),
-      Ipv4({.protocol = 6}, Tcp({.destinationPort = 3600}, AsBytes("\x2F\xFF\x80" "CMSG a \"b"))),
+      Ipv4({.protocol = 6}, Tcp({.destinationPort = 3600}, AsBytes("\x2F\xFF\x80"
+                                                                   "CMSG a \"b"))),
       Ipv4({.protocol = 17}, Udp(1024, 53, dns)),
       Ipv4({.protocol = 17}, Udp(21, 1024, AsBytes("fsp"))),
       Ipv4({.protocol = 73}, {1, 2, 0x2C, 3}),

@@ -55,8 +55,8 @@ struct IpFields {
   std::uint8_t ttl = 64;
   std::array<std::uint8_t, 4> source{44, 1, 2, 3};
   std::array<std::uint8_t, 4> destination{44, 4, 5, 6};
-  Bytes options;             // a multiple of 4 bytes
-  int totalLength = -1;      // -1: header and payload
+  Bytes options;         // a multiple of 4 bytes
+  int totalLength = -1;  // -1: header and payload
 };
 
 // An IPv4 datagram carrying `payload` (the checksum stays 0; it is not shown).

@@ -110,7 +110,11 @@ TEST(MonitorHeader, WorkedExampleHeaderLineBytes) {
   FrameRecord record;
   ASSERT_TRUE(ParseMonitorHeader("2:fm SRC1 to DST-2 via DIGI* ctl I21^ pid F0 - 12:34:56", record));
   const std::string expected =
-      "\xB0\xB0" "AX25\xB0" "2\xB0" "SRC1\xAF" "DST-2 (DIGI*) I21^ Text  12:34:56 Len:20";
+      "\xB0\xB0"
+      "AX25\xB0"
+      "2\xB0"
+      "SRC1\xAF"
+      "DST-2 (DIGI*) I21^ Text  12:34:56 Len:20";
   EXPECT_EQ(std::string(FormatHeaderLine(record, 20).View()), expected);
 }
 

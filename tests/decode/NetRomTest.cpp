@@ -91,8 +91,9 @@ TEST(AddressCallsignTest, ShiftsBackAndAppendsTheSsid) {
       {Address("L3RTT"), "L3RTT "},  // SSID 0 keeps the padding
       {Address("L3RTT", 1), "L3RTT-1"},
       {Address("A", 3), "A-3"},
-      {{0x88, 0x84, 0x60, 0x86, 0x88, 0x8D, 0xE3}, "DB0CDF-1"},  // low bits of the characters, C and extension bits ignored
-      {{0x88, 0x84, 0x60}, "DB0"},                                  // cut short: no SSID
+      {{0x88, 0x84, 0x60, 0x86, 0x88, 0x8D, 0xE3},
+       "DB0CDF-1"},                 // low bits of the characters, C and extension bits ignored
+      {{0x88, 0x84, 0x60}, "DB0"},  // cut short: no SSID
       {{}, ""},
   };
   for (const Case& c : cases)
@@ -117,8 +118,7 @@ TEST_F(NetRomTest, HeaderLinesOfEachOpcode) {
       {"choke and NAK", Packet(0xC5), kHead + "Info>  [Choke] [NAK]  ttl:7 Ind:3 ID:4 R:2 S:1"},
       {"more follows", Packet(0x25), kHead + "Info>  [More]  ttl:7 Ind:3 ID:4 R:2 S:1"},
       {"all flags", Packet(0xE6), kHead + "InfAck>  [Choke] [NAK] [More]  ttl:7 Ind:3 ID:4 R:2"},
-      {"unknown opcode keeps its flags in the number", Packet(0x87),
-       kHead + S("¿ OPCode: 135>  [Choke]  ttl:7"_cp)},
+      {"unknown opcode keeps its flags in the number", Packet(0x87), kHead + S("¿ OPCode: 135>  [Choke]  ttl:7"_cp)},
       {"unknown opcode", Packet(0x0F), kHead + S("¿ OPCode: 15>   ttl:7"_cp)},
   };
   for (const Case& c : cases) {
@@ -173,7 +173,8 @@ TEST_F(NetRomTest, BytesAppendedBehindTheTransportHeaderAreDumped) {
     std::string dump;
   };
   const Case cases[] = {
-      {"BPQ connect request with its timeout", Cat({Packet(0x01), {4}, Address("DL1XYZ", 2), Address("DB0CCC"), {0xB4, 0x00}}),
+      {"BPQ connect request with its timeout",
+       Cat({Packet(0x01), {4}, Address("DL1XYZ", 2), Address("DB0CCC"), {0xB4, 0x00}}),
        kHead + S("ConReq>   ttl:7\r\n DB0CCC»DL1XYZ-2 L4-Größe:4  Ind:3 ID:4"_cp), "B4 00   \xB4."},
       {"connect acknowledge", Cat({Packet(0x02), {5, 0x40}}),
        kHead + S("ConAck>   ttl:7 L4-Größe:5  Deine Ind:3 ID:4 Meine Ind:1 ID:2"_cp), "40   @"},
@@ -188,8 +189,7 @@ TEST_F(NetRomTest, BytesAppendedBehindTheTransportHeaderAreDumped) {
 
 TEST_F(NetRomTest, RoundTripMeasurementToL3rttWithSsidZero) {
   EXPECT_EQ(Show(Cat({Packet(0x05, Address("L3RTT")), Text("a\rb")})),
-            S("░░Net/ROM░DB0AAA » L3RTT  <Info>   ttl:7 Ind:3 ID:4 R:2 S:1\r\n░░LaufzeitMessung░░a"_cp) +
-                "\xFE" + "b");
+            S("░░Net/ROM░DB0AAA » L3RTT  <Info>   ttl:7 Ind:3 ID:4 R:2 S:1\r\n░░LaufzeitMessung░░a"_cp) + "\xFE" + "b");
   EXPECT_EQ(ColourOf("a\xFE"), settings.Farbe_Header_NetROM);
 
   EXPECT_EQ(Show(Cat({Packet(0x05, Address("L3RTT", 1)), Text("zq")})),
@@ -248,7 +248,9 @@ TEST_F(NetRomTest, NodesCutShort) {
       {Cat({{0xFF}, Text("HAM")}), S("░░NODES░░░ HAM<fehlt>\r\n"_cp)},
       {Cat({{0xFF}, Text("HAMBG "), Cut(Entry("DB0ABC", 1, "ALPHA ", "DB0XYZ", 0, 9), 20)}),
        S("░░NODES░░░ HAMBG \r\n"_cp)},
-      {Cat({{0xFF}, Text("HAMBG "), Entry("DB0ABC", 1, "ALPHA ", "DB0XYZ", 0, 9),
+      {Cat({{0xFF},
+            Text("HAMBG "),
+            Entry("DB0ABC", 1, "ALPHA ", "DB0XYZ", 0, 9),
             Entry("DB0ABD", 0, "BETA  ", "DB0XYZ", 0, 8)}),
        S("░░NODES░░░ HAMBG \r\n ALPHA :DB0ABC-1  v.DB0XYZ    ═>   9  BETA  :DB0ABD    v.DB0XYZ    ═>   8 \r\n"_cp)},
   };

@@ -45,8 +45,8 @@ bool Parse(const Bytes& bytes, MessageHeader& header) {
 void ExpectEmpty(const MessageHeader& h) {
   EXPECT_EQ(h.fileNumber, 0);
   EXPECT_EQ(h.fileSize, 0);
-  for (const ShortText* text : {&h.title, &h.keywords, &h.destination, &h.atBbs, &h.source, &h.storedName,
-                                &h.fileName, &h.fileExt, &h.bid, &h.uploader, &h.downloader})
+  for (const ShortText* text : {&h.title, &h.keywords, &h.destination, &h.atBbs, &h.source, &h.storedName, &h.fileName,
+                                &h.fileExt, &h.bid, &h.uploader, &h.downloader})
     EXPECT_TRUE(text->Empty()) << text->View();
   EXPECT_EQ(h.createTime, 0);
   EXPECT_EQ(h.lastModified, 0);

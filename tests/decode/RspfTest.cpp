@@ -17,7 +17,9 @@ using ShowRspfTest = IpDecodeTest;
 TEST_F(ShowRspfTest, NumbersInFourColumnsThenText) {
   // 0x2C starts a new line of numbers; the text shows control characters as marks.
   ShowRspf(ctx, ViewOf({1, 2, 0x2C, 200, 65}));
-  EXPECT_EQ(Written(), "\r\n   1   2\r\n  44 200  65\r\nAB,\xC8" "A");
+  EXPECT_EQ(Written(),
+            "\r\n   1   2\r\n  44 200  65\r\nAB,\xC8"
+            "A");
   EXPECT_EQ(console.CellAttr(2, 4), kTextColour);   // numbers: colour on entry
   EXPECT_EQ(console.CellAttr(4, 1), kCtrlColour);   // the mark for 0x01
   EXPECT_EQ(console.CellAttr(4, 3), kOtherColour);  // text

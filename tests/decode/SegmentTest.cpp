@@ -36,7 +36,8 @@ TEST_F(ShowSegmentTest, FirstSegmentDispatchesTheRestWithItsPid) {
 
 TEST_F(ShowSegmentTest, LaterSegmentShowsTheRestAsBrokenText) {
   const std::string label(kLabelBytes);
-  ShowSegment(ctx, View("\x02" "ab\rcd"));
+  ShowSegment(ctx, View("\x02"
+                        "ab\rcd"));
   EXPECT_EQ(Written(), label + "2 remaining segments\r\nab\xFE\r\ncd");
   EXPECT_EQ(console.CellAttr(1, 1), kSegmColour);
   EXPECT_EQ(console.CellAttr(2, 1), kOtherColour);
@@ -53,7 +54,9 @@ TEST_F(ShowSegmentTest, ShortSegmentsShowWhatIsThere) {
       {"", label},
       {"\x85", label + "First segment; 5 remaining segments\r\n"},
       {"\x85\xF0", label + "First segment; 5 remaining segments\r\n"},
-      {"\x85\xF0" "x", label + "First segment; 5 remaining segments\r\nx"},
+      {"\x85\xF0"
+       "x",
+       label + "First segment; 5 remaining segments\r\nx"},
       {std::string(1, '\0'), label + "0 remaining segments\r\n"},
       {"\x7F", label + "127 remaining segments\r\n"},
   };

@@ -30,14 +30,14 @@ TEST_F(ShowTcpTest, TelnetSegmentAsInTheManual) {
 TEST_F(ShowTcpTest, SynWithOptionsAndNoData) {
   ShowTcp(ctx, ViewOf(Tcp({.seq = 0x12345678, .flags = 0x02, .options = {2, 4, 1, 0}}, {})));
   EXPECT_EQ(Lines(), (std::vector<std::string>{S("Ports:1025»23 TcpLen:24 seq:12345678 SYN Wind.:0200"_cp),
-                                                S("░░Options░02 04 01 00   ...."_cp), ""}));
+                                               S("░░Options░02 04 01 00   ...."_cp), ""}));
 }
 
 TEST_F(ShowTcpTest, OptionsThenDataEachOnTheirLines) {
   // The dump ends its line and the label line is ended before, hence the empty line.
   ShowTcp(ctx, ViewOf(Tcp({.options = {1, 1, 1, 0}}, AsBytes("hi"))));
   EXPECT_EQ(Lines(), (std::vector<std::string>{S("Ports:1025»23 TcpLen:24 seq:0000000A ack:00000014 PSH Wind.:0200"_cp),
-                                                S("░░Options░01 01 01 00   ...."_cp), "", S("░░TelNet░░hi"_cp)}));
+                                               S("░░Options░01 01 01 00   ...."_cp), "", S("░░TelNet░░hi"_cp)}));
 }
 
 TEST_F(ShowTcpTest, FlagTexts) {
@@ -65,8 +65,8 @@ TEST_F(ShowTcpTest, ServiceLabelPrefersTheSourcePort) {
     std::string label;
   };
   const Case cases[] = {
-      {1025, 23, S("░░TelNet░░"_cp)},  {80, 23, S("░░WWW░░"_cp)},      {23, 80, S("░░TelNet░░"_cp)},
-      {1025, 6667, S("░░IRC░░"_cp)},   {119, 1025, S("░░NNTP░░"_cp)},  {1025, 1026, ""},
+      {1025, 23, S("░░TelNet░░"_cp)}, {80, 23, S("░░WWW░░"_cp)},     {23, 80, S("░░TelNet░░"_cp)},
+      {1025, 6667, S("░░IRC░░"_cp)},  {119, 1025, S("░░NNTP░░"_cp)}, {1025, 1026, ""},
   };
   for (const Case& c : cases) {
     Reset();
@@ -82,7 +82,9 @@ TEST_F(ShowTcpTest, WithoutHeaderDetailsOnlyLabelAndText) {
 }
 
 TEST_F(ShowTcpTest, ConversHostMessages) {
-  const std::string cmsg = "\x2F\xFF\x80" "CMSG";
+  const std::string cmsg =
+      "\x2F\xFF\x80"
+      "CMSG";
   struct Case {
     std::uint16_t source;
     std::uint16_t destination;
@@ -96,7 +98,9 @@ TEST_F(ShowTcpTest, ConversHostMessages) {
       // Not the message bytes: text as usual.
       {1025, 3612, "CMSG a b hi", S("░░ConversD░░CMSG a b hi"_cp)},
       // A named source port that is no convers port decides: text as usual.
-      {23, 3600, cmsg + " a b hi", S("░░TelNet░░"_cp) + "/-\x80" "CMSG a b hi"},
+      {23, 3600, cmsg + " a b hi",
+       S("░░TelNet░░"_cp) + "/-\x80"
+                            "CMSG a b hi"},
   };
   for (const Case& c : cases) {
     Reset();

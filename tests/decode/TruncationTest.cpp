@@ -75,9 +75,8 @@ std::vector<Packet> OtherShapes() {
                                 // a question whose name points at itself, one ending in a pointer to a pointer
                                 0xC0, 12, 0, 1, 0, 1, 3, 'a', 'b', 'c', 0xC0, 12, 0, 1, 0, 1,
                                 // MX data (dumped), a CNAME to a pointer, a data length past the end
-                                0xC0, 18, 0, 15, 0, 1, 0, 0, 0, 60, 0, 4, 0, 10, 0xC0, 18,
-                                0xC0, 18, 0, 5, 0, 1, 0, 0, 0, 60, 0, 2, 0xC0, 22,
-                                0xC0, 18, 0, 1, 0, 1, 0, 0, 0, 60, 0xFF, 0xFF, 44, 1};
+                                0xC0, 18, 0, 15, 0, 1, 0, 0, 0, 60, 0, 4, 0, 10, 0xC0, 18, 0xC0, 18, 0, 5, 0, 1, 0, 0,
+                                0, 60, 0, 2, 0xC0, 22, 0xC0, 18, 0, 1, 0, 1, 0, 0, 0, 60, 0xFF, 0xFF, 44, 1};
   const PacketBytes returnedTcp =
       PacketBytes(ping.begin(), ping.begin() + 20);  // an IP header (protocol patched below) without its TCP
   PacketBytes returned = returnedTcp;
@@ -92,8 +91,10 @@ std::vector<Packet> OtherShapes() {
 
   return {
       {"NET/ROM carrying IP", 0xCF, Cat({NetRom(0x0C, 0x0C, 0x00), {0x00}, ping})},
-      {"NET/ROM carrying NODES", 0xCF, Cat({NetRom(0x10, 0, 0x00), {0x00, 0xFF}, Text("HAM   "), nodesEntry, nodesEntry})},
-      {"NET/ROM carrying a segment", 0xCF, Cat({NetRom(0x08, 0, 0x00), {0x00, 0x81, 0xCF}, NetRom(3, 4, 0x05), Text("x")})},
+      {"NET/ROM carrying NODES", 0xCF,
+       Cat({NetRom(0x10, 0, 0x00), {0x00, 0xFF}, Text("HAM   "), nodesEntry, nodesEntry})},
+      {"NET/ROM carrying a segment", 0xCF,
+       Cat({NetRom(0x08, 0, 0x00), {0x00, 0x81, 0xCF}, NetRom(3, 4, 0x05), Text("x")})},
       {"NET/ROM with every flag", 0xCF, Cat({NetRom(3, 4, 0xE5), Text("info\r")})},
       {"NET/ROM unknown opcode", 0xCF, Cat({NetRom(3, 4, 0x87), Text("??")})},
       {"NET/ROM connect request", 0xCF,
@@ -108,7 +109,8 @@ std::vector<Packet> OtherShapes() {
       {"unreachable returning TCP", 0xCC, Ip(kIpProtocolIcmp, IcmpUnreachable(3, PacketView(returned)))},
       {"convers with an open quote", 0xCC,
        Ip(kIpProtocolTcp, TcpSegment(kA, kB, {.sourcePort = 3610, .destinationPort = 1030, .flags = kTcpAck},
-                                     PacketView(Text("/\xFF\x80" "CMSG \"open quote and no end"))))},
+                                     PacketView(Text("/\xFF\x80"
+                                                     "CMSG \"open quote and no end"))))},
       {"FSP", 0xCC, Ip(kIpProtocolUdp, UdpDatagram(kA, kB, 21, 53, PacketView(Text("fsp"))))},
       {"ARP of Ethernet", 0xCD, {0, 1, 8, 0, 6, 4, 0, 2, 1, 2, 3, 4, 5, 6, 44, 1, 2, 3, 6, 5, 4, 3, 2, 1, 44, 3, 2, 1}},
       {"PACSAT broadcast", 0xBB, {0x00, 0x34, 0x12, 0x00, 0x00, 0x00, 0x00, 0x00, 'd', 'a', 't', 'a'}},
@@ -137,8 +139,8 @@ class TruncationTest : public DecodeTest {
     console.ClearCapture();
     DispatchInfo(ctx, pid, ByteView(exact.get(), n));
     if (ctx.nesting == 0 && Written().size() < kOutputBound) return true;
-    ADD_FAILURE() << packet.name << " cut at " << n << " with PID " << int{pid} << ": nesting " << ctx.nesting
-                  << ", " << Written().size() << " bytes written";
+    ADD_FAILURE() << packet.name << " cut at " << n << " with PID " << int{pid} << ": nesting " << ctx.nesting << ", "
+                  << Written().size() << " bytes written";
     ctx.nesting = 0;
     return false;
   }

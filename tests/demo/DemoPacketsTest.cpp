@@ -17,7 +17,8 @@ TEST(DemoPackets, InternetChecksumFoldsTheCarriesAndPadsAnOddByte) {
 }
 
 TEST(DemoPackets, AddressFieldShiftsTheCallAndCarriesTheSsid) {
-  EXPECT_EQ(Ax25AddressField("DB0HB-7"), (PacketBytes{'D' << 1, 'B' << 1, '0' << 1, 'H' << 1, 'B' << 1, ' ' << 1, 0x6E}));
+  EXPECT_EQ(Ax25AddressField("DB0HB-7"),
+            (PacketBytes{'D' << 1, 'B' << 1, '0' << 1, 'H' << 1, 'B' << 1, ' ' << 1, 0x6E}));
   EXPECT_EQ(Ax25AddressField("QST", true), (PacketBytes{'Q' << 1, 'S' << 1, 'T' << 1, 0x40, 0x40, 0x40, 0x61}));
   EXPECT_EQ(Ax25AddressField(""), (PacketBytes{0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x60}));
 }
@@ -28,10 +29,10 @@ TEST(DemoPackets, DnsNamesPointBackToWhatWasWritten) {
   m.AddNameRecord(DnsMessage::Section::Answer, "WWW.A.ORG", kDnsTypeCname, 60, "b.a.org.");
   m.AddAddress(DnsMessage::Section::Additional, "b.a.org", 60, {44, 1, 2, 3});
   const PacketBytes expected{
-      0x12, 0x34, 0x80, 0x00, 0, 1, 0, 1, 0, 0, 0, 1,                 // header and counts
-      3, 'w', 'w', 'w', 1, 'a', 3, 'o', 'r', 'g', 0, 0, 1, 0, 1,      // question at 12
-      0xC0, 12, 0, 5, 0, 1, 0, 0, 0, 60, 0, 4, 1, 'b', 0xC0, 16,     // CNAME: b + pointer to a.org
-      0xC0, 39, 0, 1, 0, 1, 0, 0, 0, 60, 0, 4, 44, 1, 2, 3,          // A of b.a.org at 39
+      0x12, 0x34, 0x80, 0x00, 0, 1,   0, 1,   0,   0,   0, 1,                     // header and counts
+      3,    'w',  'w',  'w',  1, 'a', 3, 'o', 'r', 'g', 0, 0, 1,  0,   1,         // question at 12
+      0xC0, 12,   0,    5,    0, 1,   0, 0,   0,   60,  0, 4, 1,  'b', 0xC0, 16,  // CNAME: b + pointer to a.org
+      0xC0, 39,   0,    1,    0, 1,   0, 0,   0,   60,  0, 4, 44, 1,   2,    3,   // A of b.a.org at 39
   };
   EXPECT_EQ(m.Bytes(), expected);
 }

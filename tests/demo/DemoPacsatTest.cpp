@@ -13,7 +13,6 @@
 #include "archive/MessageStore.h"
 #include "ax25/RawFrame.h"
 #include "decode/FrameRecord.h"
-#include "testsupport/LocalReception.h"
 #include "demo/DemoScene.h"
 #include "link/FrameConsumer.h"
 #include "link/FramePipeline.h"
@@ -22,6 +21,7 @@
 #include "platform/Cp850.h"
 #include "settings/Settings.h"
 #include "testsupport/CountingStatus.h"
+#include "testsupport/LocalReception.h"
 #include "testsupport/MemoryConsole.h"
 #include "testsupport/PipelineRig.h"
 #include "testsupport/RecordingSpeaker.h"
@@ -51,8 +51,8 @@ class DemoPacsatTest : public ::testing::Test, protected test::PipelineRig {
     pipeline.SetConsumer(&consumer);
     const DemoScript scene = BuildDemoScene();
     for (const DemoScript::Entry& entry : scene.Entries()) {
-      if (RawToFrameRecord(ByteView(entry.raw.data(), entry.raw.size()), entry.modulo128,
-                           LocalReception(LocalTime{}), record) != Ax25DecodeResult::Ok)
+      if (RawToFrameRecord(ByteView(entry.raw.data(), entry.raw.size()), entry.modulo128, LocalReception(LocalTime{}),
+                           record) != Ax25DecodeResult::Ok)
         continue;
       pipeline.ProcessFrame(record);
     }

@@ -13,7 +13,6 @@
 
 #include "ax25/RawFrame.h"
 #include "decode/FrameRecord.h"
-#include "testsupport/LocalReception.h"
 #include "demo/DemoPackets.h"
 #include "demo/DemoScene.h"
 #include "link/FramePipeline.h"
@@ -21,6 +20,7 @@
 #include "link/ReplayRecorder.h"
 #include "platform/Cp850.h"
 #include "settings/Settings.h"
+#include "testsupport/LocalReception.h"
 #include "testsupport/MemoryConsole.h"
 #include "testsupport/PipelineRig.h"
 #include "testsupport/RecordingSpeaker.h"
@@ -46,7 +46,8 @@ std::vector<FrameRecord> RecordsOf(const DemoScript& script) {
   std::vector<FrameRecord> frames;
   for (const DemoScript::Entry& entry : script.Entries()) {
     FrameRecord frame;
-    EXPECT_EQ(RawToFrameRecord(ByteView(entry.raw.data(), entry.raw.size()), entry.modulo128, LocalReception(kReceived), frame),
+    EXPECT_EQ(RawToFrameRecord(ByteView(entry.raw.data(), entry.raw.size()), entry.modulo128, LocalReception(kReceived),
+                               frame),
               Ax25DecodeResult::Ok);
     frames.push_back(frame);
   }

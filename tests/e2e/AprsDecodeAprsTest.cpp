@@ -79,15 +79,19 @@ const Case kCases[] = {
 
 // decode_aprs's names of the symbols the cases use.
 const std::map<std::pair<char, char>, std::string> kSymbolNames = {
-    {{'/', '-'}, "House"},     {{'/', '>'}, "normal car (side view)"},
-    {{'/', '_'}, "WEATHER Station"}, {{'/', 'O'}, "Balloon"},
-    {{'/', 'A'}, "Aid station"}, {{'/', '#'}, "DIGI"},
-    {{'/', '\\'}, "Triangle DF"}, {{'/', 'G'}, "Grid Square"},
+    {{'/', '-'}, "House"},
+    {{'/', '>'}, "normal car (side view)"},
+    {{'/', '_'}, "WEATHER Station"},
+    {{'/', 'O'}, "Balloon"},
+    {{'/', 'A'}, "Aid station"},
+    {{'/', '#'}, "DIGI"},
+    {{'/', '\\'}, "Triangle DF"},
+    {{'/', 'G'}, "Grid Square"},
     {{'/', 'j'}, "JEEP"},
 };
 
 // Mic-E messages in decode_aprs's words, by their three bits.
-const char* const kMicEMessages[] = {"Emergency", "Priority", "Special", "Committed",
+const char* const kMicEMessages[] = {"Emergency", "Priority",   "Special",  "Committed",
                                      "Returning", "In Service", "En Route", "Off Duty"};
 
 std::string WithoutColours(const std::string& text) {
@@ -128,7 +132,8 @@ std::vector<Theirs> RunDecodeAprs() {
     if (++at < lines.size()) block.type = lines[at++];
     const std::size_t next = &c + 1 < std::end(kCases) ? (&c + 1)->packet.find(':') + 1 : 0;
     const std::string nextHeader = next ? std::string((&c + 1)->packet.substr(0, next)) : std::string();
-    while (at < lines.size() && (nextHeader.empty() || lines[at].rfind(nextHeader, 0) != 0)) block.values += lines[at++] + " | ";
+    while (at < lines.size() && (nextHeader.empty() || lines[at].rfind(nextHeader, 0) != 0))
+      block.values += lines[at++] + " | ";
     blocks.push_back(block);
   }
   return blocks;

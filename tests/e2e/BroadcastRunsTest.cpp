@@ -48,8 +48,8 @@ std::vector<std::string> Files(const std::string& dir) {
 TEST(BroadcastRuns, HalfReceivedFileIsSavedAtTheEndAndCompletedByTheNextRun) {
   TempDir work;
   const Bytes file = PacsatFile(kId, 300);
-  WriteReplay(work / "first.rpl", {BroadcastFrame(kId, 0, Piece(file, 0, 99)),
-                                   BroadcastFrame(kId, 200, Piece(file, 200, 299), true)});
+  WriteReplay(work / "first.rpl",
+              {BroadcastFrame(kId, 0, Piece(file, 0, 99)), BroadcastFrame(kId, 200, Piece(file, 200, 299), true)});
   WriteReplay(work / "second.rpl", {BroadcastFrame(kId, 100, Piece(file, 100, 199))});
 
   ProcessResult first = Play(work, work / "first.rpl");

@@ -17,9 +17,7 @@ namespace {
 
 std::string Quelwick() { return BinDir() + "/quelwick"; }
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 std::size_t Count(const std::string& text, const std::string& what) {
   std::size_t n = 0;
@@ -39,8 +37,8 @@ TEST(DamagedCapture, AReplayFileCutInARecordShowsTheWholeOnesAndFails) {
   for (int i = 1; i <= 3; ++i) {
     std::uint8_t record[ReplayRecorder::kMaxRecord];
     const std::string text = "frame number " + std::to_string(i);
-    const std::size_t n = ReplayRecorder::EncodeRecord(ShortText("fm DB0QWK to CQ ctl UI^ pid F0"),
-                                                       ByteView(text), record);
+    const std::size_t n =
+        ReplayRecorder::EncodeRecord(ShortText("fm DB0QWK to CQ ctl UI^ pid F0"), ByteView(text), record);
     file.append(reinterpret_cast<const char*>(record), n);
   }
   WriteBytes(work / "whole.rpl", file);
@@ -82,12 +80,18 @@ TEST(DamagedCapture, APcapCutInARecordShowsTheWholeOnesAndFails) {
   EXPECT_EQ(whole.exitCode, 0);
   EXPECT_EQ(cut.exitCode, 1);
   // One frame fewer: the one cut short.
-  const std::size_t frames = Count(whole.output, "\xE2\x96\x91\xE2\x96\x91" "AX25");
+  const std::size_t frames = Count(whole.output,
+                                   "\xE2\x96\x91\xE2\x96\x91"
+                                   "AX25");
   ASSERT_GT(frames, 10u);
-  EXPECT_EQ(Count(cut.output, "\xE2\x96\x91\xE2\x96\x91" "AX25"), frames - 1);
+  EXPECT_EQ(Count(cut.output,
+                  "\xE2\x96\x91\xE2\x96\x91"
+                  "AX25"),
+            frames - 1);
   const std::size_t notice = cut.output.find(" pcap cut.pcap: ");
   ASSERT_NE(notice, std::string::npos) << cut.output;
-  EXPECT_GT(notice, cut.output.rfind("\xE2\x96\x91\xE2\x96\x91" "AX25"));
+  EXPECT_GT(notice, cut.output.rfind("\xE2\x96\x91\xE2\x96\x91"
+                                     "AX25"));
 }
 
 }  // namespace

@@ -153,8 +153,8 @@ DirewolfRun RunDirewolf(const TempDir& work, const std::vector<std::pair<std::st
       RunProcess({{"gen_packets", "-o", work / "packets.wav", work / "messages.txt"}, work.Path(), {}, ""});
   EXPECT_EQ(generate.exitCode, 0) << generate.output << generate.errors;
 
-  std::vector<std::string> command = {"unshare", "-n", "sh", work / "run.sh", std::to_string(kFrames.size()),
-                                      BinDir() + "/quelwick"};
+  std::vector<std::string> command = {
+      "unshare", "-n", "sh", work / "run.sh", std::to_string(kFrames.size()), BinDir() + "/quelwick"};
   for (const auto& [dir, source] : sources) command.push_back(dir + "=" + source);
   out.run = RunProcess({command, work.Path(), {}, ""}, std::chrono::seconds(240));
   out.context = "script: " + out.run.output + out.run.errors;

@@ -18,15 +18,18 @@ namespace {
 
 bool MayMountPrivately() {
   if (::geteuid() != 0) return false;
-  return RunProcess({{"unshare", "-m", "sh", "-c", "mount -t tmpfs -o size=64k tmpfs /mnt && umount /mnt"}})
-             .exitCode == 0;
+  return RunProcess({{"unshare", "-m", "sh", "-c", "mount -t tmpfs -o size=64k tmpfs /mnt && umount /mnt"}}).exitCode ==
+         0;
 }
 
 TEST(FullDisk, TheUserIsToldNothingIsRecordedForWhatWasLostAndFreedSpaceIsUsed) {
   if (!MayMountPrivately()) GTEST_SKIP() << "no private mount namespace here (needs root and unshare -m)";
   TempDir work;
-  ProcessResult made = RunProcess(
-      {{BinDir() + "/quelwick", "--source", "demo", "--once", "--rate", "0", "--pcap-out", "demo.pcap"}, work.Path(), {}, ""});
+  ProcessResult made =
+      RunProcess({{BinDir() + "/quelwick", "--source", "demo", "--once", "--rate", "0", "--pcap-out", "demo.pcap"},
+                  work.Path(),
+                  {},
+                  ""});
   ASSERT_EQ(made.exitCode, 0);
 
   const std::string script =

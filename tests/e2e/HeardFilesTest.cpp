@@ -39,7 +39,8 @@ void WriteReplay(const std::string& path) {
   for (const std::string from : {"<b>DB0EV</b>", "A&amp;\"Q'", "DL9ZZZ"}) {
     std::uint8_t record[ReplayRecorder::kMaxRecord];
     const std::string header = "fm " + from + " to CQ ctl UI^ pid F0";
-    const std::size_t size = ReplayRecorder::EncodeRecord(ShortText(header), ByteView(std::string_view("Hallo\r")), record);
+    const std::size_t size =
+        ReplayRecorder::EncodeRecord(ShortText(header), ByteView(std::string_view("Hallo\r")), record);
     out.write(reinterpret_cast<const char*>(record), static_cast<std::streamsize>(size));
   }
 }

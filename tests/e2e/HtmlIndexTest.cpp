@@ -56,8 +56,8 @@ std::vector<std::string> Form1(std::string_view boardAt, std::string_view from, 
     return Pad(std::string(boardAt), 17) + "de:" + Pad(std::string(from), 6) + " 12.12.26 18:30" +
            std::string(11 - digits.size(), ' ') + digits + " Bytes";
   };
-  std::vector<std::string> lines = {header(0), std::string(title), std::string(thirdLine), "Lifetime: 30",
-                                    "Text der Nachricht.", "73"};
+  std::vector<std::string> lines = {header(0),      std::string(title),    std::string(thirdLine),
+                                    "Lifetime: 30", "Text der Nachricht.", "73"};
   lines[0] = header(Length(lines));
   return lines;
 }
@@ -87,30 +87,59 @@ struct HostileMail {
 std::vector<HostileMail> HostileMails() {
   return {
       {Form1("<i>&\"' @EU", "DL1QW", "Grüße ÄÖÜ & \"Anführung\" 'x'"_cp, "*** Bulletin-ID: ..\\ä\"&<x> ***"_cp),
-       "<i>&\"'/INDEX.HTM", std::string("<i>&\"'/..Xä\"&<1.Txt"_cp), "<i>&\"'", "Grüße ÄÖÜ & \"Anführung\" 'x'",
+       "<i>&\"'/INDEX.HTM",
+       std::string("<i>&\"'/..Xä\"&<1.Txt"_cp),
+       "<i>&\"'",
+       "Grüße ÄÖÜ & \"Anführung\" 'x'",
        {"<i>&\"'", "$..\\ä\"&<x>"}},
       // The sender is the board above: its name is linked as that board's directory.
       {Form1("<b>bold</b> @&\"ä"_cp, "<i>&\"'", "<script>x</script><b>bold</b>&amp;",
              "*** Bulletin-ID: <b>bold</b>&amp;\"ä..\\ ***"_cp),
-       "<b>bold<Xb>/INDEX.HTM", "<b>bold<Xb>/<b>bold1.Txt", "<b>bold<Xb>", "<script>x</script><b>bold</b>&amp;",
+       "<b>bold<Xb>/INDEX.HTM",
+       "<b>bold<Xb>/<b>bold1.Txt",
+       "<b>bold<Xb>",
+       "<script>x</script><b>bold</b>&amp;",
        {"<b>bold<", "<i>&\"'", "@&\"ä de:", "$<b>bold</b>&amp;\"ä..\\"}},
       // "\" and a blank in the board: the file lies in "MYXBO ARD", the index in "MYXBOARD".
       {Form1("MY\\BO ARD @WW", "DK7XY", "..\\..\\etc\\passwd <br> %41%00", "*** Bulletin-ID: A+B/C:D\\E ***"),
-       "MYXBOARD/INDEX.HTM", "MYXBO ARD/AXBXCXD1.Txt", "MYXBOARD", "..\\..\\etc\\passwd <br> %41%00",
+       "MYXBOARD/INDEX.HTM",
+       "MYXBO ARD/AXBXCXD1.Txt",
+       "MYXBOARD",
+       "..\\..\\etc\\passwd <br> %41%00",
        {"MYXBOARD", "$A+B/C:D\\E"}},
-      {Form1(".. @EU", "DK7XY", "\"q\" & 's' </pre><h1>x</h1>", "*** Persönliche Nachricht ***"_cp), "X/INDEX.HTM",
-       "X/1.Txt", "X", "\"q\" & 's' </pre><h1>x</h1>", {}},
-      {Form2("<u>&\"ä"_cp, "ÄÖÜ&\"<i>"_cp, "<img src=x onerror=alert(1)>"), std::string("ÄÖÜ&\"<i>/INDEX.HTM"_cp),
-       std::string("ÄÖÜ&\"<i>/1.Txt"_cp), "ÄÖÜ&\"<i>", " <img src=x onerror=alert(1)>", {"ÄÖÜ&\"<i>", "<u>&\"ä"}},
+      {Form1(".. @EU", "DK7XY", "\"q\" & 's' </pre><h1>x</h1>", "*** Persönliche Nachricht ***"_cp),
+       "X/INDEX.HTM",
+       "X/1.Txt",
+       "X",
+       "\"q\" & 's' </pre><h1>x</h1>",
+       {}},
+      {Form2("<u>&\"ä"_cp, "ÄÖÜ&\"<i>"_cp, "<img src=x onerror=alert(1)>"),
+       std::string("ÄÖÜ&\"<i>/INDEX.HTM"_cp),
+       std::string("ÄÖÜ&\"<i>/1.Txt"_cp),
+       "ÄÖÜ&\"<i>",
+       " <img src=x onerror=alert(1)>",
+       {"ÄÖÜ&\"<i>", "<u>&\"ä"}},
       // Spelled like an index of the archive.
       {Form1("Mail.Htm. @EU", "DL1QW", "Rubrik wie eine Indexdatei", "*** Bulletin-ID: MAILHTM1 ***"),
-       "MailXHtmX/INDEX.HTM", "MailXHtmX/MAILHTM1.Txt", "MailXHtmX", "Rubrik wie eine Indexdatei", {"MailXHtm"}},
+       "MailXHtmX/INDEX.HTM",
+       "MailXHtmX/MAILHTM1.Txt",
+       "MailXHtmX",
+       "Rubrik wie eine Indexdatei",
+       {"MailXHtm"}},
       // A blank and a dot at the end, which the file system does not keep.
-      {Form1("TRAIL . @EU", "DL1QW", "Punkt am Ende", "*** Persönliche Nachricht ***"_cp), "TRAIL/INDEX.HTM",
-       "TRAIL/1.Txt", "TRAIL", "Punkt am Ende", {"TRAIL."}},
+      {Form1("TRAIL . @EU", "DL1QW", "Punkt am Ende", "*** Persönliche Nachricht ***"_cp),
+       "TRAIL/INDEX.HTM",
+       "TRAIL/1.Txt",
+       "TRAIL",
+       "Punkt am Ende",
+       {"TRAIL."}},
       // A title of nothing but characters to escape: cut to 35 before escaping.
       {Form1("LONG @EU", "DL1QW", std::string(40, '<') + std::string(40, '&'), "*** Bulletin-ID: LONG1 ***"),
-       "LONG/INDEX.HTM", "LONG/LONG11.Txt", "LONG", std::string(35, '<'), {}},
+       "LONG/INDEX.HTM",
+       "LONG/LONG11.Txt",
+       "LONG",
+       std::string(35, '<'),
+       {}},
   };
 }
 

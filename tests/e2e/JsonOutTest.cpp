@@ -37,7 +37,8 @@ std::vector<rapidjson::Document> Objects(const std::string& lines) {
     object.Parse(line.c_str());
     EXPECT_FALSE(object.HasParseError()) << line;
     const auto type = object.FindMember("type");
-    if (type != object.MemberEnd() && type->value.IsString() && std::string(type->value.GetString()) == "heard") continue;
+    if (type != object.MemberEnd() && type->value.IsString() && std::string(type->value.GetString()) == "heard")
+      continue;
     objects.push_back(std::move(object));
   }
   return objects;
@@ -67,8 +68,11 @@ std::string TsharkFrameType(const std::string& info, const std::string& ns) {
 class JsonOut : public ::testing::Test {
  protected:
   void SetUp() override {
-    ProcessResult record = RunProcess(
-        {{Quelwick(), "--source", "demo", "--once", "--rate", "0", "--pcap-out", work / "scene.pcap"}, work.Path(), {}, ""});
+    ProcessResult record =
+        RunProcess({{Quelwick(), "--source", "demo", "--once", "--rate", "0", "--pcap-out", work / "scene.pcap"},
+                    work.Path(),
+                    {},
+                    ""});
     ASSERT_EQ(record.exitCode, 0) << record.errors;
   }
   TempDir work;
@@ -77,20 +81,25 @@ class JsonOut : public ::testing::Test {
 TEST_F(JsonOut, EveryFrameOfACaptureAgreesWithTshark) {
   if (!ProgramOnPath("tshark")) GTEST_SKIP() << "tshark is not installed (scripts/install-deps.sh installs it)";
   const ProcessResult json =
-      RunProcess({{Quelwick(), "--source", "pcap:" + work / "scene.pcap", "--json-out", work / "scene.jsonl"}, work.Path(), {}, ""});
+      RunProcess({{Quelwick(), "--source", "pcap:" + work / "scene.pcap", "--json-out", work / "scene.jsonl"},
+                  work.Path(),
+                  {},
+                  ""});
   ASSERT_EQ(json.exitCode, 0) << json.errors;
   const std::vector<rapidjson::Document> objects = Objects(ReadFileBytes(work / "scene.jsonl"));
 
   const TsharkRead addresses = TsharkAddresses(work / "scene.pcap");
   ASSERT_TRUE(addresses.ok) << addresses.errors;
-  const ProcessResult fields = RunProcess(
-      {{"tshark", "-n", "-r", work / "scene.pcap", "-T", "fields", "-E", "separator=|", "-E", "occurrence=f", "-e",
-        "ax25.ctl.n_s", "-e", "ax25.ctl.n_r", "-e", "ax25.pid", "-e", "ip.src", "-e", "ip.dst", "-e", "tcp.srcport", "-e",
-        "tcp.dstport", "-e", "udp.srcport", "-e", "udp.dstport", "-e", "dns.qry.name", "-e", "_ws.col.Info"},
-       "",
-       {},
-       ""},
-      std::chrono::seconds(120));
+  const ProcessResult fields = RunProcess({{"tshark", "-n",           "-r", work / "scene.pcap", "-T", "fields",
+                                            "-E",     "separator=|",  "-E", "occurrence=f",      "-e", "ax25.ctl.n_s",
+                                            "-e",     "ax25.ctl.n_r", "-e", "ax25.pid",          "-e", "ip.src",
+                                            "-e",     "ip.dst",       "-e", "tcp.srcport",       "-e", "tcp.dstport",
+                                            "-e",     "udp.srcport",  "-e", "udp.dstport",       "-e", "dns.qry.name",
+                                            "-e",     "_ws.col.Info"},
+                                           "",
+                                           {},
+                                           ""},
+                                          std::chrono::seconds(120));
   ASSERT_EQ(fields.exitCode, 0) << fields.errors;
   const std::vector<std::string> rows = Split(fields.output, '\n');
   ASSERT_EQ(objects.size(), rows.size());
@@ -150,12 +159,12 @@ TEST_F(JsonOut, OnStdoutItTakesThePlaceOfTheScreenAndHoldsWhatTheDisplayHides) {
   ASSERT_EQ(all.exitCode, 0) << all.errors;
   const std::vector<rapidjson::Document> objects = Objects(all.output);
   // Every frame of the capture: the monitor's own JSON file of it has as many.
-  const ProcessResult file =
-      RunProcess({{Quelwick(), "--source", "pcap:" + work / "scene.pcap", "--json-out", work / "f.jsonl"}, work.Path(), {}, ""});
+  const ProcessResult file = RunProcess(
+      {{Quelwick(), "--source", "pcap:" + work / "scene.pcap", "--json-out", work / "f.jsonl"}, work.Path(), {}, ""});
   ASSERT_EQ(file.exitCode, 0) << file.errors;
   EXPECT_EQ(objects.size(), Objects(ReadFileBytes(work / "f.jsonl")).size());
   EXPECT_NE(file.output.find("AX25"), std::string::npos);  // beside the line-mode text
-  EXPECT_EQ(all.output.find("AX25"), std::string::npos);  // no screen text in between
+  EXPECT_EQ(all.output.find("AX25"), std::string::npos);   // no screen text in between
   for (const rapidjson::Document& object : objects) {
     EXPECT_EQ(Str(object, "source").empty(), false);
     EXPECT_TRUE(std::regex_match(Str(object, "time"), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z)")));

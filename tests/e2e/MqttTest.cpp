@@ -50,22 +50,26 @@ class MqttEndToEnd : public ::testing::Test {
     ASSERT_TRUE(broker.Start());
     // The first capture: the demo scene as the monitor records it; the second: a few
     // frames of other stations.
-    ProcessResult record = RunProcess(
-        {{Quelwick(), "--source", "demo", "--once", "--rate", "0", "--pcap-out", work / "scene.pcap"}, work.Path(), {}, ""});
+    ProcessResult record =
+        RunProcess({{Quelwick(), "--source", "demo", "--once", "--rate", "0", "--pcap-out", work / "scene.pcap"},
+                    work.Path(),
+                    {},
+                    ""});
     ASSERT_EQ(record.exitCode, 0) << record.errors;
-    WriteAx25Capture(work / "other.pcap",
-                     {RawFrame("DL9ZZ", "CQ", {"DB0XYZ*"}, "Gruss aus dem Norden"),
-                      RawFrame("OE1ABC-7", "APRS", {"WIDE1-1"}, "!4810.00N/01620.00E-Wien"),
-                      RawFrame("DK5ZB", "DB0QWK", {}, "", Ax25FrameType::SABM),
-                      RawFrame("DB0QWK", "DK5ZB", {}, "", Ax25FrameType::UA)});
+    WriteAx25Capture(work / "other.pcap", {RawFrame("DL9ZZ", "CQ", {"DB0XYZ*"}, "Gruss aus dem Norden"),
+                                           RawFrame("OE1ABC-7", "APRS", {"WIDE1-1"}, "!4810.00N/01620.00E-Wien"),
+                                           RawFrame("DK5ZB", "DB0QWK", {}, "", Ax25FrameType::SABM),
+                                           RawFrame("DB0QWK", "DK5ZB", {}, "", Ax25FrameType::UA)});
   }
 
-  std::string Topic(const std::string& receiver) const { return "mqtt://" + broker.Address() + "/quelwick/" + receiver; }
+  std::string Topic(const std::string& receiver) const {
+    return "mqtt://" + broker.Address() + "/quelwick/" + receiver;
+  }
 
   // Publishes a capture, and writes what it publishes into RECEIVER.jsonl too.
   ProcessResult Publish(const std::string& capture, const std::string& receiver) {
-    return RunProcess({{Quelwick(), "--source", "pcap:" + work / capture, "--name", receiver, "--mqtt-out", Topic(receiver),
-                        "--json-out", work / (receiver + ".jsonl")},
+    return RunProcess({{Quelwick(), "--source", "pcap:" + work / capture, "--name", receiver, "--mqtt-out",
+                        Topic(receiver), "--json-out", work / (receiver + ".jsonl")},
                        work.Path(),
                        {},
                        ""});
@@ -76,10 +80,11 @@ class MqttEndToEnd : public ::testing::Test {
 };
 
 TEST_F(MqttEndToEnd, ACentralMonitorShowsEveryFrameOfTwoReceiversAndSurvivesABrokerRestart) {
-  ProcessSpec central{{Quelwick(), "--source", "mqtt:" + broker.Address() + "/quelwick/#", "--json-out", work / "central.jsonl"},
-                      work.Path(),
-                      {},
-                      ""};
+  ProcessSpec central{
+      {Quelwick(), "--source", "mqtt:" + broker.Address() + "/quelwick/#", "--json-out", work / "central.jsonl"},
+      work.Path(),
+      {},
+      ""};
   central.stdoutFile = work / "central.txt";
   BackgroundProcess subscriber(central);
   auto shown = [&] { return ReadFileBytes(work / "central.txt"); };
@@ -96,7 +101,8 @@ TEST_F(MqttEndToEnd, ACentralMonitorShowsEveryFrameOfTwoReceiversAndSurvivesABro
   ASSERT_EQ(lines2.size(), 2u);  // SABM and UA carry no information bytes: not shown by default
   // Frame objects (the logs also hold the heard list's objects, which are never published).
   const std::string frame = "{\"type\":\"frame\"";
-  const int published = Count(ReadFileBytes(work / "site1.jsonl"), frame) + Count(ReadFileBytes(work / "site2.jsonl"), frame);
+  const int published =
+      Count(ReadFileBytes(work / "site1.jsonl"), frame) + Count(ReadFileBytes(work / "site2.jsonl"), frame);
   EXPECT_EQ(Count(ReadFileBytes(work / "site2.jsonl"), frame), 4);
 
   // Every frame of both, as its receiver showed it, with the receiver's name in front;
@@ -112,8 +118,8 @@ TEST_F(MqttEndToEnd, ACentralMonitorShowsEveryFrameOfTwoReceiversAndSurvivesABro
   for (const std::string& line : lines2) EXPECT_NE(all.find("site2:" + line), std::string::npos) << line;
 
   // A receiver that keeps publishing while the broker goes away and comes back.
-  ProcessSpec looping{{Quelwick(), "--source", "pcap:" + work / "other.pcap", "--rate", "10", "--loop", "--name", "site3",
-                       "--mqtt-out", Topic("site3")},
+  ProcessSpec looping{{Quelwick(), "--source", "pcap:" + work / "other.pcap", "--rate", "10", "--loop", "--name",
+                       "site3", "--mqtt-out", Topic("site3")},
                       work.Path(),
                       {},
                       ""};
@@ -123,7 +129,8 @@ TEST_F(MqttEndToEnd, ACentralMonitorShowsEveryFrameOfTwoReceiversAndSurvivesABro
 
   broker.Stop();
   ASSERT_TRUE(WaitFor([&] { return shown().find("Verbindung getrennt") != std::string::npos; })) << shown();
-  ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(work / "site3.txt").find("Verbindung getrennt") != std::string::npos; }));
+  ASSERT_TRUE(
+      WaitFor([&] { return ReadFileBytes(work / "site3.txt").find("Verbindung getrennt") != std::string::npos; }));
   ASSERT_TRUE(broker.Start());
   // Connected again: told after the loss (the first connection was told at the start).
   auto reconnected = [](const std::string& text) {
@@ -145,11 +152,11 @@ TEST_F(MqttEndToEnd, ACentralMonitorShowsEveryFrameOfTwoReceiversAndSurvivesABro
 }
 
 TEST_F(MqttEndToEnd, PublishingFramesThatCameOverMqttIsRefused) {
-  const ProcessResult run = RunProcess({{Quelwick(), "--source", "mqtt:" + broker.Address() + "/quelwick/#", "--mqtt-out",
-                                         Topic("again")},
-                                        work.Path(),
-                                        {},
-                                        ""});
+  const ProcessResult run =
+      RunProcess({{Quelwick(), "--source", "mqtt:" + broker.Address() + "/quelwick/#", "--mqtt-out", Topic("again")},
+                  work.Path(),
+                  {},
+                  ""});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.errors.find("never published again"), std::string::npos) << run.errors;
 }

@@ -67,7 +67,6 @@ Bytes NetRom(std::uint8_t index, std::uint8_t id, std::uint8_t tx, std::uint8_t 
 
 std::string Info(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-
 // The monitor's line-mode output for a capture of `frames`; `settings` is the start of
 // Moni.Ini when not empty.
 std::string MonitorCapture(const std::vector<Bytes>& frames, const std::string& settings = "") {
@@ -98,37 +97,44 @@ const Bytes kFileHeader = Cat({{0xAA, 0x55},
                                {0, 0, 0}});
 
 TEST(RealTraffic, DirectoryBroadcastsShowTheirOwnFieldsTimesAndTheHeaderSummary) {
-  const std::string output =
-      MonitorCapture({RawFrame("PFS3-11", "QST-1", {}, Info(Directory(0x20, 0x161A, 0, kFileHeader)), Ax25FrameType::UI, 0xBD),
-           RawFrame("PFS3-11", "QST-1", {}, Info(Directory(0x60, 0x161A, 236, Text("end"))), Ax25FrameType::UI,
-                    0xBD)});
+  const std::string output = MonitorCapture(
+      {RawFrame("PFS3-11", "QST-1", {}, Info(Directory(0x20, 0x161A, 0, kFileHeader)), Ax25FrameType::UI, 0xBD),
+       RawFrame("PFS3-11", "QST-1", {}, Info(Directory(0x60, 0x161A, 236, Text("end"))), Ax25FrameType::UI, 0xBD)});
   EXPECT_NE(output.find("░░AX25░PFS3-11»QST-1 UI^  Typ:189  "), std::string::npos);
   ExpectLines(output, {"░░BC-Dir░Ver.0 ID:0000161A offset:0 Len:" + std::to_string(kFileHeader.size()) + "  LAST",
                        " t_old:10.01.2019 15:25:50 t_new:10.01.2019 17:44:32",
-                       "░░DateiInfo░░ ID:0000161A Länge:90/496  ALL @   W2XYZ  $■J",
-                       "  \"Keps\""});
+                       "░░DateiInfo░░ ID:0000161A Länge:90/496  ALL @   W2XYZ  $■J", "  \"Keps\""});
   ExpectLines(output, {"░░BC-Dir░Ver.0 ID:0000161A offset:236 Len:3  LAST  NEUESTE",
                        " t_old:10.01.2019 15:25:50 t_new:10.01.2019 17:44:32", "end"});
   EXPECT_EQ(output.find("Typ:236"), std::string::npos) << "no longer read as a file broadcast";
 }
 
 TEST(RealTraffic, NodesShowTheBestNeighbourInFull) {
-  const Bytes nodes = Cat({{0xFF}, Text("TARPN "), Address("KB2SCS", 1), Text("SCSNOD"), Address("KA2DEW", 2), {192},
-                           Address("N2IRZ", 4), Text("IRZNOD"), Address("KA2DEW", 12), {150}});
+  const Bytes nodes = Cat({{0xFF},
+                           Text("TARPN "),
+                           Address("KB2SCS", 1),
+                           Text("SCSNOD"),
+                           Address("KA2DEW", 2),
+                           {192},
+                           Address("N2IRZ", 4),
+                           Text("IRZNOD"),
+                           Address("KA2DEW", 12),
+                           {150}});
   const std::string output = MonitorCapture({RawFrame("KA2DEW-2", "NODES", {}, Info(nodes), Ax25FrameType::UI, 0xCF)});
-  ExpectLines(output, {"░░NODES░░░ TARPN ",
-                       " SCSNOD:KB2SCS-1  v.KA2DEW-2  ═> 192  IRZNOD:N2IRZ-4   v.KA2DEW-12 ═> 150 "});
+  ExpectLines(output,
+              {"░░NODES░░░ TARPN ", " SCSNOD:KB2SCS-1  v.KA2DEW-2  ═> 192  IRZNOD:N2IRZ-4   v.KA2DEW-12 ═> 150 "});
 }
 
 TEST(RealTraffic, NetRomAppendedBytesAreDumpedAndTheConnectAcknowledgeNamesBothCircuits) {
   const Bytes request = Cat({NetRom(3, 4, 0, 0, 0x01), {4}, Address("W2ABC", 0), Address("KA2DEW", 2), {0xB4, 0x00}});
   const Bytes ack = Cat({NetRom(3, 4, 9, 10, 0x02), {4, 0x47}});
   const Bytes infoAck = Cat({NetRom(9, 10, 0, 1, 0x06), {0x40}});
-  const std::string output = MonitorCapture({RawFrame("KA2DEW-2", "KB2SCS-1", {}, Info(request), Ax25FrameType::I, 0xCF),
-                                  RawFrame("KB2SCS-1", "KA2DEW-2", {}, Info(ack), Ax25FrameType::I, 0xCF),
-                                  RawFrame("KA2DEW-2", "KB2SCS-1", {}, Info(infoAck), Ax25FrameType::I, 0xCF)});
-  ExpectLines(output, {"░░Net/ROM░KA2DEW-2 » KB2SCS-1 <ConReq>   ttl:25",
-                       " KA2DEW-2»W2ABC  L4-Größe:4  Ind:3 ID:4", "B4 00   ┤."});
+  const std::string output =
+      MonitorCapture({RawFrame("KA2DEW-2", "KB2SCS-1", {}, Info(request), Ax25FrameType::I, 0xCF),
+                      RawFrame("KB2SCS-1", "KA2DEW-2", {}, Info(ack), Ax25FrameType::I, 0xCF),
+                      RawFrame("KA2DEW-2", "KB2SCS-1", {}, Info(infoAck), Ax25FrameType::I, 0xCF)});
+  ExpectLines(output, {"░░Net/ROM░KA2DEW-2 » KB2SCS-1 <ConReq>   ttl:25", " KA2DEW-2»W2ABC  L4-Größe:4  Ind:3 ID:4",
+                       "B4 00   ┤."});
   ExpectLines(output, {"░░Net/ROM░KA2DEW-2 » KB2SCS-1 <ConAck>   ttl:25 L4-Größe:4  Deine Ind:3 ID:4 Meine Ind:9 ID:10",
                        "47   G"});
   ExpectLines(output, {"░░Net/ROM░KA2DEW-2 » KB2SCS-1 <InfAck>   ttl:25 Ind:9 ID:10 R:1", "40   @"});

@@ -71,18 +71,19 @@ TEST_P(SettingsFileFault, IsNamedAndTheFileIsNeverOverwritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, SettingsFileFault,
-    ::testing::Values(
-        Fault{"dangling link", [](const std::string& ini) { ASSERT_EQ(symlink("Settings/Moni.Ini", ini.c_str()), 0); },
-              "Verweis ins Leere"},
-        Fault{"link to the zero device", [](const std::string& ini) { ASSERT_EQ(symlink("/dev/zero", ini.c_str()), 0); },
-              "keine gewöhnliche Datei"},
-        Fault{"FIFO", [](const std::string& ini) { ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0); },
-              "keine gewöhnliche Datei"},
-        Fault{"far too large",
-              [](const std::string& ini) {
-                std::ofstream(ini, std::ios::binary) << "Beep=false\r\n" << std::string(200 * 1024, ';');
-              },
-              "größer als 64 KB"}),
+    ::testing::Values(Fault{"dangling link",
+                            [](const std::string& ini) { ASSERT_EQ(symlink("Settings/Moni.Ini", ini.c_str()), 0); },
+                            "Verweis ins Leere"},
+                      Fault{"link to the zero device",
+                            [](const std::string& ini) { ASSERT_EQ(symlink("/dev/zero", ini.c_str()), 0); },
+                            "keine gewöhnliche Datei"},
+                      Fault{"FIFO", [](const std::string& ini) { ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0); },
+                            "keine gewöhnliche Datei"},
+                      Fault{"far too large",
+                            [](const std::string& ini) {
+                              std::ofstream(ini, std::ios::binary) << "Beep=false\r\n" << std::string(200 * 1024, ';');
+                            },
+                            "größer als 64 KB"}),
     [](const ::testing::TestParamInfo<Fault>& param) {
       std::string name;
       for (const char* c = param.param.what; *c != '\0'; ++c)

@@ -33,12 +33,23 @@ Bytes Encode(const FrameSpec& spec) {
 
 FrameSpec IFrame(std::string_view from, std::string_view to, bool modulo128, std::uint8_t nr, std::uint8_t ns,
                  std::string_view info) {
-  return {.source = from, .destination = to, .type = Ax25FrameType::I, .modulo128 = modulo128, .nr = nr,
-          .ns = ns, .pid = 0xF0, .info = info};
+  return {.source = from,
+          .destination = to,
+          .type = Ax25FrameType::I,
+          .modulo128 = modulo128,
+          .nr = nr,
+          .ns = ns,
+          .pid = 0xF0,
+          .info = info};
 }
 
-
-std::string Gap(const std::string& call) { return "\r\n-->??" "? " + call + " ??" "?>--\r\n"; }
+std::string Gap(const std::string& call) {
+  return "\r\n-->??"
+         "? " +
+         call +
+         " ??"
+         "?>--\r\n";
+}
 
 // The spy files by the call that opened them, each from the end of its opening block.
 std::map<std::string, std::string> SpyTraffic(const std::string& work) {
@@ -56,10 +67,13 @@ std::map<std::string, std::string> SpyTraffic(const std::string& work) {
 TEST(SpyCapture, ModuloEightAndModulo128LinksAndTheClosingOrder) {
   std::vector<Bytes> frames;
   // A modulo-128 link: SABME and UA, then I frames N(R)/N(S) 12/40, 12/41, 13/42, 13/43.
-  frames.push_back(Encode({.source = "DL1ABC", .destination = "DB0XYZ", .type = Ax25FrameType::SABME,
+  frames.push_back(
+      Encode({.source = "DL1ABC", .destination = "DB0XYZ", .type = Ax25FrameType::SABME, .pollFinal = true}));
+  frames.push_back(Encode({.source = "DB0XYZ",
+                           .destination = "DL1ABC",
+                           .type = Ax25FrameType::UA,
+                           .role = Ax25Role::Response,
                            .pollFinal = true}));
-  frames.push_back(Encode({.source = "DB0XYZ", .destination = "DL1ABC", .type = Ax25FrameType::UA,
-                           .role = Ax25Role::Response, .pollFinal = true}));
   frames.push_back(Encode(IFrame("DL1ABC", "DB0XYZ", true, 12, 40, "a\r")));
   frames.push_back(Encode(IFrame("DL1ABC", "DB0XYZ", true, 12, 41, "b\r")));
   frames.push_back(Encode(IFrame("DL1ABC", "DB0XYZ", true, 13, 42, "c\r")));
@@ -78,7 +92,8 @@ TEST(SpyCapture, ModuloEightAndModulo128LinksAndTheClosingOrder) {
   TempDir work;
   WriteAx25Capture(work / "in.pcap", frames);
   std::ofstream(work / "Moni.Ini", std::ios::binary) << "Spy=true\r\n";
-  ProcessResult run = RunProcess({{BinDir() + "/quelwick", "--source", "pcap:" + work / "in.pcap"}, work.Path(), {}, ""});
+  ProcessResult run =
+      RunProcess({{BinDir() + "/quelwick", "--source", "pcap:" + work / "in.pcap"}, work.Path(), {}, ""});
   ASSERT_FALSE(run.timedOut);
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_NE(run.output.find("DL1ABC»DB0XYZ I12,40^ Text"), std::string::npos) << run.output;

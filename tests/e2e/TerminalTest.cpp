@@ -7,13 +7,13 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/TerminalPalette.h"
-#include "testsupport/Process.h"
 #include "testsupport/CaptureFile.h"
+#include "testsupport/Process.h"
 #include "testsupport/RawAx25Frame.h"
 #include "testsupport/TempDir.h"
 
@@ -235,8 +235,7 @@ TEST_F(Terminal, WithTheXtermPaletteTheStatusRowsAndMessagesRead) {
       ASSERT_GE(bg, 16) << rows[static_cast<std::size_t>(r - 1)];
       EXPECT_GE(ContrastRatio(XtermColour(fg), XtermColour(bg)), 3.0) << "row " << r << ": " << fg << " on " << bg;
     }
-    for (const std::string& row : rows)
-      EXPECT_EQ(row.find("\x1b[3"), row.find("\x1b[38;5;")) << row;
+    for (const std::string& row : rows) EXPECT_EQ(row.find("\x1b[3"), row.find("\x1b[38;5;")) << row;
   };
   expectReadable(22, 25);
   // The pause message (yellow on cyan) and its blinking second row.
@@ -300,16 +299,20 @@ TEST_P(TerminalReattach, AStoppedFeedIsToldAndAttachedAgainWhenItIsBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Feeds, TerminalReattach,
-    ::testing::Values(FeedCase{"FlexPacket/2", {}, "/MON", " An FlexPacket/2-Pipe angeschlossen"},
-                      FeedCase{"GP/2", {"--gp2", "1"}, "/GP/MONITOR/DATA", " GP/2-Monitor (quelwick-feed): Monitor-Pipes bereit"},
-                      FeedCase{"GP/2", {"--gp2", "2"}, "/GP/MONITOR/DATA", " GP/2-Monitor (quelwick-feed): Monitor-Pipes bereit"}),
+    ::testing::Values(
+        FeedCase{"FlexPacket/2", {}, "/MON", " An FlexPacket/2-Pipe angeschlossen"},
+        FeedCase{"GP/2", {"--gp2", "1"}, "/GP/MONITOR/DATA", " GP/2-Monitor (quelwick-feed): Monitor-Pipes bereit"},
+        FeedCase{"GP/2", {"--gp2", "2"}, "/GP/MONITOR/DATA", " GP/2-Monitor (quelwick-feed): Monitor-Pipes bereit"}),
     [](const ::testing::TestParamInfo<FeedCase>& p) {
       return p.index == 0 ? std::string("FlexPacket") : "Gp2Format" + p.param.args[1];
     });
 
 TEST_F(Terminal, ACaptureCutShortFailsAlsoWhenEscEndsTheMonitorLater) {
-  ProcessResult made = RunProcess(
-      {{BinDir() + "/quelwick", "--source", "demo", "--once", "--rate", "0", "--pcap-out", "demo.pcap"}, work.Path(), {}, ""});
+  ProcessResult made =
+      RunProcess({{BinDir() + "/quelwick", "--source", "demo", "--once", "--rate", "0", "--pcap-out", "demo.pcap"},
+                  work.Path(),
+                  {},
+                  ""});
   ASSERT_EQ(made.exitCode, 0);
   const std::string pcap = ReadFileBytes(work / "demo.pcap");
   std::ofstream(work / "cut.pcap", std::ios::binary) << pcap.substr(0, pcap.size() - 3);

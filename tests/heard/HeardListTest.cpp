@@ -184,12 +184,12 @@ TEST(HeardState, SavedListAndLoadComeBackAsTheyWere) {
   const std::string damaged[] = {
       "",
       "QUELWICK-HEARD 2\n",
-      saved.substr(0, saved.size() - 3),             // last line cut short
-      saved + "S\tX\n",                              // a station with fields missing
-      saved + "M\t-5\t1\t1\t1\n",                    // a minute before 1970
-      saved + "Q\t1\n",                              // an unknown record
+      saved.substr(0, saved.size() - 3),  // last line cut short
+      saved + "S\tX\n",                   // a station with fields missing
+      saved + "M\t-5\t1\t1\t1\n",         // a minute before 1970
+      saved + "Q\t1\n",                   // an unknown record
       std::string("QUELWICK-HEARD 1\nS\tA\t1\t0\t0\t1\t1\t0\t0\t0\t1\t1\t0\t") + std::string(64, '0') +
-          "\t91\t0\t0000\t\t\n",                     // latitude beyond the pole
+          "\t91\t0\t0000\t\t\n",  // latitude beyond the pole
   };
   for (const std::string& text : damaged) {
     HeardList none(10);

@@ -57,11 +57,16 @@ class ReaderTest : public ::testing::Test, protected LinkReaderRig {
   FlexPacketReader reader;
 };
 
-constexpr std::string_view kDisconnectedText = "Fehler: Pipe wurde vom Server (GP/2 bzw. FlexPacket/2) abgehängt (233)"_cp;
+constexpr std::string_view kDisconnectedText =
+    "Fehler: Pipe wurde vom Server (GP/2 bzw. FlexPacket/2) abgehängt (233)"_cp;
 const std::string kDisconnected(kDisconnectedText);
 
 TEST_F(ReaderTest, HeaderAndDataRecordMakeOneFrame) {
-  ServeAndRun(std::string("\x05\x03" "abc\x06\x02" "AB", 9));
+  ServeAndRun(
+      std::string("\x05\x03"
+                  "abc\x06\x02"
+                  "AB",
+                  9));
   EXPECT_EQ(sink.frames, (std::vector<RecordingSink::Frame>{{"abc", "AB"}}));
   EXPECT_EQ(reader.FramesHandedOn(), 1u);
 }
@@ -92,19 +97,20 @@ const std::string kH2 = "fm C to D ctl I21^ pid CF";
 
 const StreamCase kStreamCases[] = {
     {"TheLaterOfTwoHeadersWins", HeaderRecord(1, kH1) + HeaderRecord(1, kH2) + DataRecord("xy"), {{kH2, "xy"}}},
-    {"BothHeaderTypes", HeaderRecord(5, kH1) + DataRecord("a") + HeaderRecord(1, kH2) + DataRecord("b"),
+    {"BothHeaderTypes",
+     HeaderRecord(5, kH1) + DataRecord("a") + HeaderRecord(1, kH2) + DataRecord("b"),
      {{kH1, "a"}, {kH2, "b"}}},
     {"DataWithoutHeaderIsDropped", DataRecord("A") + HeaderRecord(5, kH1) + DataRecord("B"), {{kH1, "B"}}},
-    {"AHeaderServesOneDataRecordOnly", HeaderRecord(5, kH1) + DataRecord("one") + DataRecord("two"),
-     {{kH1, "one"}}},
+    {"AHeaderServesOneDataRecordOnly", HeaderRecord(5, kH1) + DataRecord("one") + DataRecord("two"), {{kH1, "one"}}},
     {"AnEmptyHeaderLeavesNoHeader", HeaderRecord(5, kH1) + HeaderRecord(5, "") + DataRecord("A"), {}},
-    {"LengthZeroIs256Bytes", HeaderRecord(5, kH1) + DataRecord(std::string(256, 'z')) + HeaderRecord(5, kH2) +
-                                 DataRecord("after"),
+    {"LengthZeroIs256Bytes",
+     HeaderRecord(5, kH1) + DataRecord(std::string(256, 'z')) + HeaderRecord(5, kH2) + DataRecord("after"),
      {{kH1, std::string(256, 'z')}, {kH2, "after"}}},
     {"UnknownTypeBytesAreSkippedOneByOne",
      std::string("\x00\x02\x03\x04\x07\xFF", 6) + HeaderRecord(5, kH1) + std::string("\x09\x00", 2) + DataRecord("A"),
      {{kH1, "A"}}},
-    {"Cp850HeaderBytesStayBytes", HeaderRecord(1, Cp("fm Ä to B ctl UI pid F0"_cp)) + DataRecord("\x84"),
+    {"Cp850HeaderBytesStayBytes",
+     HeaderRecord(1, Cp("fm Ä to B ctl UI pid F0"_cp)) + DataRecord("\x84"),
      {{Cp("fm Ä to B ctl UI pid F0"_cp), "\x84"}}},
 };
 

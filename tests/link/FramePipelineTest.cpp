@@ -172,10 +172,12 @@ const StepCase kStepCases[] = {
      Shown::Nothing, Handed::Nowhere, &kNoTones},
     {"ShowIPOffStillRecordsButDoesNotCount", [](Settings& s) { s.ShowIP = false; }, 2, kIp, "E\x00\x14", 1, -1,
      Shown::Nothing, Handed::Nowhere, &kNoTones},
-    {"ShowAXOffHidesTextFramesButCapturesThem", [](Settings& s) { s.ShowAX = false; }, 0, kText, "hello world", 0,
-     0xF0, Shown::Nothing, Handed::Capture, &kNoTones},
+    {"ShowAXOffHidesTextFramesButCapturesThem", [](Settings& s) { s.ShowAX = false; }, 0, kText, "hello world", 0, 0xF0,
+     Shown::Nothing, Handed::Capture, &kNoTones},
     {"ShowFremdPIDOffHidesOtherFramesButCapturesThem", [](Settings& s) { s.ShowFremdPID = false; }, 0, kNetRom,
-     "\xFF" "ABC", 0, 0xCF, Shown::Nothing, Handed::Capture, &kNoTones},
+     "\xFF"
+     "ABC",
+     0, 0xCF, Shown::Nothing, Handed::Capture, &kNoTones},
     {"ShowAXOffDoesNotHideOtherPids", [](Settings& s) { s.ShowAX = false; }, 0, kNetRom, "NODES", 0, 0xCF,
      Shown::HeaderAndBody, Handed::Capture, &kNoTones},
     {"SupervisoryFrameIsShownAlwaysButNotCountedOrCaptured",
@@ -320,13 +322,9 @@ TEST_P(PipelineStepTest, RecordsCountsShowsAndHandsOnAsTheStepsSay) {
 
   const std::string text = console.MonitorText();
   switch (c.shown) {
-    case Shown::Nothing:
-      EXPECT_EQ(text, "");
-      break;
+    case Shown::Nothing: EXPECT_EQ(text, ""); break;
     case Shown::ControlLine:
-    case Shown::HeaderOnly:
-      EXPECT_EQ(text, HeaderLine(c.header, c.info.size()) + "\r\n");
-      break;
+    case Shown::HeaderOnly: EXPECT_EQ(text, HeaderLine(c.header, c.info.size()) + "\r\n"); break;
     case Shown::HeaderBinaer:
       EXPECT_EQ(text, HeaderLine(c.header, c.info.size()) + Cp(" \"binär\""_cp) + "\r\n");
       break;
@@ -437,7 +435,8 @@ TEST_F(PipelineTest, MalformedFramesAreCountedAndShownOnlyWithShowBad) {
 
   settings.ShowBad = true;
   pipeline.ProcessMalformedFrame(Cp("Rufzeichen ungültig"_cp), Bytes(bytes));
-  EXPECT_EQ(console.MonitorText(), Cp("░░Fehlerrahmen░ Rufzeichen ungültig  Len:3\r\n88 98 62   "_cp) + "\x88\x98" + "b\r\n");
+  EXPECT_EQ(console.MonitorText(),
+            Cp("░░Fehlerrahmen░ Rufzeichen ungültig  Len:3\r\n88 98 62   "_cp) + "\x88\x98" + "b\r\n");
   EXPECT_EQ(console.CellAttr(console.FindRow("Fehlerrahmen"), 1), 0x4F);
   EXPECT_EQ(console.CellAttr(console.FindRow("88 98 62"), 1), 0x4F);
   EXPECT_EQ(pipeline.MalformedFrames(), 2u);

@@ -52,8 +52,11 @@ const GreetingCase kGreetingCases[] = {
     // A message of the 0x1A alone reports 0 on its only byte.
     {"EndByteAloneInAMessage", PipeMode::kMessage, {"a", "b", "\x1A"}, "ab", Gp2Variant::kByteStream},
     {"EmptyGreeting", PipeMode::kByte, {"\x1A"}, "", Gp2Variant::kByteStream},
-    {"LongGreetingKeeps255BytesAndEndsAtItsEndByte", PipeMode::kByte, {std::string(300, 'g') + "\x1A"},
-     std::string(255, 'g'), Gp2Variant::kByteStream},
+    {"LongGreetingKeeps255BytesAndEndsAtItsEndByte",
+     PipeMode::kByte,
+     {std::string(300, 'g') + "\x1A"},
+     std::string(255, 'g'),
+     Gp2Variant::kByteStream},
 };
 
 class GreetingTest : public Gp2TestPipes, public ::testing::WithParamInterface<GreetingCase> {};

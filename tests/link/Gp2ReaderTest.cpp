@@ -62,33 +62,47 @@ void PrintTo(const RecordsCase& c, std::ostream* os) { *os << c.name; }
 const std::string k600 = std::string(500, 'a') + std::string(100, 'b');
 
 const RecordsCase kByteStreamCases[] = {
-    {"HeaderWithCarriageReturn", {std::string("\x01" "fm\x0D\x00\x02\x03\x00" "ABC", 11)}, {{"fm\n\r", "ABC"}}},
+    {"HeaderWithCarriageReturn",
+     {std::string("\x01"
+                  "fm\x0D\x00\x02\x03\x00"
+                  "ABC",
+                  11)},
+     {{"fm\n\r", "ABC"}}},
     {"TheLaterOfTwoHeadersWins", {Header1(kH1), Header1(kH2), Data1("xy")}, {{kH2, "xy"}}},
     {"DataWithoutHeaderIsDropped", {Data1("A"), Header1(kH1), Data1("B"), Data1("C")}, {{kH1, "B"}}},
     {"AnEmptyHeaderLeavesNoHeader", {Header1(kH1), Header1(""), Data1("A")}, {}},
-    {"UnknownTypeBytesAreSkipped", {std::string("\x00\x05\x06\xFF", 4), Header1(kH1), "\x07", Data1("A")},
+    {"UnknownTypeBytesAreSkipped",
+     {std::string("\x00\x05\x06\xFF", 4), Header1(kH1), "\x07", Data1("A")},
      {{kH1, "A"}}},
-    {"A300ByteHeaderKeeps255AndReadsOnToItsEnd", {Header1(std::string(300, 'h')), Data1("A")},
+    {"A300ByteHeaderKeeps255AndReadsOnToItsEnd",
+     {Header1(std::string(300, 'h')), Data1("A")},
      {{std::string(255, 'h'), "A"}}},
     {"Lengths256AndUpUseTheHighByte", {Header1(kH1), Data1(std::string(300, 'z'))}, {{kH1, std::string(300, 'z')}}},
-    {"ARecordOver500BytesIsCutAndTheStreamKeepsItsPlace", {Header1(kH1), Data1(k600), Header1(kH2), Data1("next")},
+    {"ARecordOver500BytesIsCutAndTheStreamKeepsItsPlace",
+     {Header1(kH1), Data1(k600), Header1(kH2), Data1("next")},
      {{kH1, std::string(500, 'a')}, {kH2, "next"}}},
-    {"LengthZeroIsAFrameWithoutInformationBytes", {Header1(kH1), Data1(""), Header1(kH2), Data1("B")},
+    {"LengthZeroIsAFrameWithoutInformationBytes",
+     {Header1(kH1), Data1(""), Header1(kH2), Data1("B")},
      {{kH1, ""}, {kH2, "B"}}},
     {"Cp850BytesStayBytes", {Header1(kUmlaut), Data1("\x84")}, {{kUmlaut, "\x84"}}},
 };
 
 const RecordsCase kMessageCases[] = {
-    {"HeaderControlCharactersAreDropped", {"\x01" "f\x0D" "m", Data2("A")}, {{"fm", "A"}}},
+    {"HeaderControlCharactersAreDropped",
+     {"\x01"
+      "f\x0D"
+      "m",
+      Data2("A")},
+     {{"fm", "A"}}},
     {"TypeByteAloneIsAFrameWithoutInformationBytes", {Header2(kH1), "\x02"}, {{kH1, ""}}},
     {"TheLaterOfTwoHeadersWins", {Header2(kH1), Header2(kH2), Data2("xy")}, {{kH2, "xy"}}},
     {"DataWithoutHeaderIsDropped", {Data2("A"), Header2(kH1), Data2("B"), Data2("C")}, {{kH1, "B"}}},
     {"OtherTypesAreIgnored", {Header2(kH1), "\x05zz", std::string(1, '\0'), Data2("A")}, {{kH1, "A"}}},
-    {"AMessageOver501BytesIsCut", {Header2(kH1), Data2(k600), Header2(kH2), Data2("next")},
+    {"AMessageOver501BytesIsCut",
+     {Header2(kH1), Data2(k600), Header2(kH2), Data2("next")},
      {{kH1, std::string(500, 'a')}, {kH2, "next"}}},
     {"AHeaderKeeps255Bytes", {Header2(std::string(300, 'h')), Data2("A")}, {{std::string(255, 'h'), "A"}}},
-    {"BytesFrom0x20UpStay", {Header2(kUmlaut + " \x7F\xFF"), Data2("\x01\x0D")},
-     {{kUmlaut + " \x7F\xFF", "\x01\x0D"}}},
+    {"BytesFrom0x20UpStay", {Header2(kUmlaut + " \x7F\xFF"), Data2("\x01\x0D")}, {{kUmlaut + " \x7F\xFF", "\x01\x0D"}}},
 };
 
 class ByteStreamTest : public Gp2ReaderTest, public ::testing::WithParamInterface<RecordsCase> {};
@@ -132,17 +146,19 @@ TEST_P(DeadPipeTest, TheEndOfThePipeIsShownOnceAndEndsTheLink) {
   EXPECT_FALSE(pipes.command.IsOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothVariants, DeadPipeTest,
-                         ::testing::Values(Gp2Variant::kByteStream, Gp2Variant::kMessages));
+INSTANTIATE_TEST_SUITE_P(BothVariants, DeadPipeTest, ::testing::Values(Gp2Variant::kByteStream, Gp2Variant::kMessages));
 
 TEST_F(Gp2ReaderTest, AByteStreamRecordCutShortIsNotHandedOn) {
-  ServeAndRun(Gp2Variant::kByteStream, {Header1(kH1), Data1("complete"), Header1(kH2), "\x02\x0A\x00" "ABC"});
+  ServeAndRun(Gp2Variant::kByteStream, {Header1(kH1), Data1("complete"), Header1(kH2),
+                                        "\x02\x0A\x00"
+                                        "ABC"});
   EXPECT_EQ(sink.frames, (Frames{{kH1, "complete"}}));
   EXPECT_EQ(console.MonitorLines(), (std::vector<std::string>{kDisconnected}));
 }
 
 TEST_F(Gp2ReaderTest, AHeaderCutShortEndsTheLinkWithTheMessage) {
-  ServeAndRun(Gp2Variant::kByteStream, {"\x01" "fm DB0"});
+  ServeAndRun(Gp2Variant::kByteStream, {"\x01"
+                                        "fm DB0"});
   EXPECT_TRUE(sink.frames.empty());
   EXPECT_EQ(console.MonitorLines(), (std::vector<std::string>{kDisconnected}));
   EXPECT_TRUE(linkClosed.load());

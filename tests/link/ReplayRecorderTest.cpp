@@ -234,7 +234,8 @@ TEST(ReplayReaderTest, AnImpossibleLengthStopsAsCorrupt) {
 TEST(ReplayReaderTest, RecordsAcrossTheReadBufferAreWhole) {
   ScratchWorkDir dir;
   std::string file;
-  for (int i = 0; i < 100; ++i) file += RecordBytes("fm A to B ctl UI pid F0 - " + std::to_string(i), std::string(400, 'a' + i % 26));
+  for (int i = 0; i < 100; ++i)
+    file += RecordBytes("fm A to B ctl UI pid F0 - " + std::to_string(i), std::string(400, 'a' + i % 26));
   dir.Write("many.rpl", file);
   ReplayReader reader;
   ASSERT_EQ(reader.Open("many.rpl"), 0);

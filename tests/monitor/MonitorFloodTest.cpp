@@ -100,9 +100,33 @@ TEST(MonitorFlood, KeysAndStatusRedrawsDuringAFloodEndInOrder) {
     // the replay file on and off under the reader's feet (S closes every spy from the
     // main thread), and move the spy cursor. An extended key is its two bytes.
     test::WaitFor([] { return FloodSource::delivered > 200; });
-    const std::string_view keys[] = {"S", "M", "\t", "\t", "\t", "\t", "A", "A", "F", "F", "T", "T", "B", "B",
-                                     "J", "J", "\t", "\t", "Q", "P", "P", "P", std::string_view("\0\x48", 2),
-                                     std::string_view("\0\x50", 2), std::string_view("\0\x4F", 2), "S", "S"};
+    const std::string_view keys[] = {"S",
+                                     "M",
+                                     "\t",
+                                     "\t",
+                                     "\t",
+                                     "\t",
+                                     "A",
+                                     "A",
+                                     "F",
+                                     "F",
+                                     "T",
+                                     "T",
+                                     "B",
+                                     "B",
+                                     "J",
+                                     "J",
+                                     "\t",
+                                     "\t",
+                                     "Q",
+                                     "P",
+                                     "P",
+                                     "P",
+                                     std::string_view("\0\x48", 2),
+                                     std::string_view("\0\x50", 2),
+                                     std::string_view("\0\x4F", 2),
+                                     "S",
+                                     "S"};
     for (std::string_view key : keys) {
       terminal.keys.Push(key);
       test::WaitFor([&] { return terminal.keys.Consumed() > 0 && !terminal.keys.KeyWaiting(); });

@@ -30,8 +30,8 @@ Parsed Parse(std::vector<std::string> words) {
 }
 
 TEST(SourceArgumentsTest, TakesTheSourceOptionsAndLeavesTheOthers) {
-  const Parsed p = Parse({"--mode", "--source", "pcap:a b.pcap", "--rate", "2.5", "--loop", "--pcap-out", "x.pcap",
-                          "--gp2"});
+  const Parsed p =
+      Parse({"--mode", "--source", "pcap:a b.pcap", "--rate", "2.5", "--loop", "--pcap-out", "x.pcap", "--gp2"});
   EXPECT_EQ(p.error, "");
   EXPECT_EQ(p.arguments.source, "pcap:a b.pcap");
   EXPECT_EQ(p.arguments.pcapOut, "x.pcap");

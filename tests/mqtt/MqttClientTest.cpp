@@ -89,12 +89,12 @@ TEST_F(MqttClientTest, PublishedMessagesReachASubscriberOfAWildcardAcrossABroker
 
   broker.Stop();
   ASSERT_TRUE(Eventually([&] {
-    return subscriberSide.NoticesWith("Verbindung getrennt") == 1 && publisherSide.NoticesWith("Verbindung getrennt") == 1;
+    return subscriberSide.NoticesWith("Verbindung getrennt") == 1 &&
+           publisherSide.NoticesWith("Verbindung getrennt") == 1;
   }));
   ASSERT_TRUE(broker.Start());
-  ASSERT_TRUE(Eventually([&] {
-    return subscriberSide.NoticesWith(": verbunden") == 1 && publisherSide.NoticesWith(": verbunden") == 1;
-  }));
+  ASSERT_TRUE(Eventually(
+      [&] { return subscriberSide.NoticesWith(": verbunden") == 1 && publisherSide.NoticesWith(": verbunden") == 1; }));
   // Both are back: what is published now arrives.
   ASSERT_TRUE(Eventually([&] {
     publisher.Publish("after");

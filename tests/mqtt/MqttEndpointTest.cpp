@@ -23,12 +23,12 @@ TEST(MqttEndpoint, FormsAndRefusals) {
       {"broker.example.org/q", true, false, "broker.example.org", 8883, "q"},
       {"[::1]:1999/quelwick/#", false, true, "::1", 1999, "quelwick/#"},
       {"host/quelwick/+/frames", false, true, "host", 1883, "quelwick/+/frames"},
-      {"host/quelwick/#", false, false, "", 0, ""},    // no wildcards when publishing
-      {"host/quelwick/#/x", false, true, "", 0, ""},   // # only at the end
-      {"host/quel+wick", false, true, "", 0, ""},      // + stands alone
-      {"host", false, false, "", 0, ""},               // no topic
+      {"host/quelwick/#", false, false, "", 0, ""},   // no wildcards when publishing
+      {"host/quelwick/#/x", false, true, "", 0, ""},  // # only at the end
+      {"host/quel+wick", false, true, "", 0, ""},     // + stands alone
+      {"host", false, false, "", 0, ""},              // no topic
       {"host/", false, false, "", 0, ""},
-      {":1883/q", false, false, "", 0, ""},            // no host
+      {":1883/q", false, false, "", 0, ""},  // no host
       {"host:0/q", false, false, "", 0, ""},
       {"host:70000/q", false, false, "", 0, ""},
       {"host:12x/q", false, false, "", 0, ""},

@@ -10,8 +10,8 @@
 
 #include <chrono>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 
 #include "ax25/Ax25Frame.h"
 #include "ax25/RawFrame.h"
@@ -76,9 +76,10 @@ TEST(JsonFrame, EveryFrameOfTheDemoSceneMemberByMember) {
     const std::string type = Str(o["frame"]);
     typesSeen.insert(type);
     EXPECT_EQ(type, JsonFrameTypeName(frame.type));
-    EXPECT_EQ(o["ctl"].GetUint(), entry.modulo128 && frame.Numbered() ? 0u + raw[7 * (2 + frame.digipeaterCount)] +
-                                                                            256u * raw[7 * (2 + frame.digipeaterCount) + 1]
-                                                                      : 0u + raw[7 * (2 + frame.digipeaterCount)]);
+    EXPECT_EQ(o["ctl"].GetUint(),
+              entry.modulo128 && frame.Numbered()
+                  ? 0u + raw[7 * (2 + frame.digipeaterCount)] + 256u * raw[7 * (2 + frame.digipeaterCount) + 1]
+                  : 0u + raw[7 * (2 + frame.digipeaterCount)]);
     if (frame.type == Ax25FrameType::I) {
       EXPECT_EQ(o["ns"].GetUint(), frame.ns);
     } else {
@@ -124,11 +125,16 @@ TEST(JsonFrame, TextIsUtf8AsItIsAndOtherBytesAsCp850) {
   const std::string utf8 = "Grüße\r";
   record.SetInfo(ByteView(utf8));
   EXPECT_EQ(Str(Parse(writer.Frame(record, none))["text"]), "Grüße\r");
-  const std::string cp850 = "Gr\x81\xE1" "e";  // ü and ß in CP850
+  const std::string cp850 =
+      "Gr\x81\xE1"
+      "e";  // ü and ß in CP850
   record.SetInfo(ByteView(cp850));
   const rapidjson::Document o = Parse(writer.Frame(record, none));
   EXPECT_EQ(Str(o["text"]), "Grüße");
-  EXPECT_EQ(Str(o["info"]), "4772" "81e1" "65");
+  EXPECT_EQ(Str(o["info"]),
+            "4772"
+            "81e1"
+            "65");
   EXPECT_FALSE(o.HasMember("raw"));  // a source without raw frames
 }
 

@@ -36,8 +36,7 @@ TEST(JsonHeard, StationMembers) {
   s.symbolCode = '>';
   s.device.Assign("Direwolf 1.6");
   JsonHeardWriter writer("station-a");
-  const rapidjson::Document d =
-      Parse(writer.Station(s, HeardChange::Position, s.last, GeoPoint{54.0, 10.0}));
+  const rapidjson::Document d = Parse(writer.Station(s, HeardChange::Position, s.last, GeoPoint{54.0, 10.0}));
   EXPECT_STREQ(d["type"].GetString(), "heard");
   EXPECT_STREQ(d["time"].GetString(), "2026-12-11T14:41:00.456Z");
   EXPECT_STREQ(d["source"].GetString(), "station-a");

@@ -49,7 +49,8 @@ std::vector<SceneFrame> FramesOf(void (*add)(DemoScript&)) {
     if (DecodeAx25Frame(ByteView(entry.raw.data(), entry.raw.size()), entry.modulo128, frame) != Ax25DecodeResult::Ok ||
         frame.pid < 0)
       continue;
-    frames.push_back({static_cast<std::uint8_t>(frame.pid), {frame.info.data(), frame.info.data() + frame.info.size()}});
+    frames.push_back(
+        {static_cast<std::uint8_t>(frame.pid), {frame.info.data(), frame.info.data() + frame.info.size()}});
   }
   return frames;
 }
@@ -225,7 +226,8 @@ TEST(JsonLayers, ALayerCutShortSaysSoWithWhatArrived) {
   EXPECT_FALSE(object["udp"]["complete"].GetBool());
   EXPECT_EQ(object["udp"]["sport"].GetUint(), 53u);
   EXPECT_FALSE(object.HasMember("dns"));
-  const rapidjson::Document shortIp = LayersObject(frames[5].pid, View(std::vector<std::uint8_t>(cut.begin(), cut.begin() + 10)));
+  const rapidjson::Document shortIp =
+      LayersObject(frames[5].pid, View(std::vector<std::uint8_t>(cut.begin(), cut.begin() + 10)));
   EXPECT_FALSE(shortIp["ip"]["complete"].GetBool());
   EXPECT_FALSE(shortIp["ip"].HasMember("src"));
 }

@@ -42,7 +42,8 @@ TEST(ClockTest, SecondClockGivesTheLocalTimeOfEverySecondAskedFor) {
   // Repeats (answered from the last conversion), the next second, a jump, and back.
   const std::int64_t start = 1'798'200'000;  // 2026-12-25
   SecondClock clock;
-  for (std::int64_t seconds : {start, start, start + 1, start + 1, start + 59, start + 86'400 * 180, start, std::int64_t{0}}) {
+  for (std::int64_t seconds :
+       {start, start, start + 1, start + 1, start + 59, start + 86'400 * 180, start, std::int64_t{0}}) {
     SCOPED_TRACE(seconds);
     EXPECT_TRUE(SameTime(clock.At(seconds), LocalTimeAt(seconds)));
   }

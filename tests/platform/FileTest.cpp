@@ -243,17 +243,13 @@ TEST_P(FileOpenFaultTest, OpenFailureMapsToItsCode) {
   EXPECT_FALSE(file.IsOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, FileOpenFaultTest,
-                         ::testing::Values(OpenFault{EMFILE, kErrorTooManyOpenFiles},
-                                           OpenFault{ENFILE, kErrorTooManyOpenFiles},
-                                           OpenFault{EACCES, kErrorAccessDenied},
-                                           OpenFault{EPERM, kErrorAccessDenied},
-                                           OpenFault{ENOSPC, kErrorDiskFull},
-                                           OpenFault{EDQUOT, kErrorDiskFull},
-                                           OpenFault{EROFS, kErrorWriteProtect},
-                                           OpenFault{ETXTBSY, kErrorSharingViolation},
-                                           OpenFault{ENAMETOOLONG, kErrorFilenameTooLong},
-                                           OpenFault{EIO, kErrorGenFailure}));
+INSTANTIATE_TEST_SUITE_P(
+    Errors, FileOpenFaultTest,
+    ::testing::Values(OpenFault{EMFILE, kErrorTooManyOpenFiles}, OpenFault{ENFILE, kErrorTooManyOpenFiles},
+                      OpenFault{EACCES, kErrorAccessDenied}, OpenFault{EPERM, kErrorAccessDenied},
+                      OpenFault{ENOSPC, kErrorDiskFull}, OpenFault{EDQUOT, kErrorDiskFull},
+                      OpenFault{EROFS, kErrorWriteProtect}, OpenFault{ETXTBSY, kErrorSharingViolation},
+                      OpenFault{ENAMETOOLONG, kErrorFilenameTooLong}, OpenFault{EIO, kErrorGenFailure}));
 
 class FileFaultTest : public FileTest {
  protected:

@@ -11,7 +11,7 @@ namespace {
 
 struct DecodeCase {
   const char* name;
-  std::string input;     // bytes from the terminal
+  std::string input;  // bytes from the terminal
   std::string keys;   // key bytes, Expire called at the end
 };
 
@@ -32,12 +32,9 @@ TEST_P(KeyDecoderCases, DecodesTerminalBytes) {
 INSTANTIATE_TEST_SUITE_P(
     Table, KeyDecoderCases,
     ::testing::Values(
-        DecodeCase{"PlainKeys", "aZ 1\t\r", "aZ 1\t\r"},
-        DecodeCase{"CtrlKeys", "\x04\x08\x03", "\x04\x08\x03"},
-        DecodeCase{"DelIsBackspace", "\x7f", "\x08"},
-        DecodeCase{"LoneEsc", "\x1b", "\x1b"},
-        DecodeCase{"EscEsc", "\x1b\x1b", "\x1b\x1b"},
-        DecodeCase{"AltKey", "\x1bx", "\x1bx"},
+        DecodeCase{"PlainKeys", "aZ 1\t\r", "aZ 1\t\r"}, DecodeCase{"CtrlKeys", "\x04\x08\x03", "\x04\x08\x03"},
+        DecodeCase{"DelIsBackspace", "\x7f", "\x08"}, DecodeCase{"LoneEsc", "\x1b", "\x1b"},
+        DecodeCase{"EscEsc", "\x1b\x1b", "\x1b\x1b"}, DecodeCase{"AltKey", "\x1bx", "\x1bx"},
         DecodeCase{"CsiArrows", "\x1b[A\x1b[B\x1b[C\x1b[D",
                    Ext(key::kScanUp) + Ext(key::kScanDown) + Ext(key::kScanRight) + Ext(key::kScanLeft)},
         DecodeCase{"Ss3Arrows", "\x1bOD\x1bOC", Ext(key::kScanLeft) + Ext(key::kScanRight)},
@@ -56,10 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"ControlByteBreaksSequence", "\x1b[1\x04", "\x04"},
         DecodeCase{"KeypadEnterAndDigits", "\x1bOM\x1bOq", "\r1"},
         DecodeCase{"Utf8Umlauts", "ä ö ü ß Ä Ö Ü", "\x84 \x94 \x81 \xE1 \x8E \x99 \x9A"},
-        DecodeCase{"Utf8WithoutCp850Dropped", "a€b", "ab"},
-        DecodeCase{"Latin1Fallback", "\xe4x\xfc", "\x84x\x81"},
-        DecodeCase{"LoneLeadByteIsLatin1", "a\xc3", "a\xC7"},
-        DecodeCase{"UnfinishedUtf8Dropped", "a\xe2\x82", "a"},
+        DecodeCase{"Utf8WithoutCp850Dropped", "a€b", "ab"}, DecodeCase{"Latin1Fallback", "\xe4x\xfc", "\x84x\x81"},
+        DecodeCase{"LoneLeadByteIsLatin1", "a\xc3", "a\xC7"}, DecodeCase{"UnfinishedUtf8Dropped", "a\xe2\x82", "a"},
         DecodeCase{"BrokenUtf8Dropped", "\xe2\x82z", "z"}),
     [](const ::testing::TestParamInfo<DecodeCase>& p) { return std::string(p.param.name); });
 

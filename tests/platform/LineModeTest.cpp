@@ -74,45 +74,46 @@ const std::string k100(100, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineModeLines,
-    ::testing::Values(
-        LineCase{"CrLf", {"fm DB0AA to CQ\r\n", "second\r\n"}, {"fm DB0AA to CQ", "second"}},
-        LineCase{"PiecesJoin", {"ab", "cd", "\r", "\n", "ef"}, {"abcd", "ef"}},
-        LineCase{"EmptyLines", {"\r\n\r\nx\r\n"}, {"", "", "x"}},
-        // Header records turn CR into LF CR: still one line each.
-        LineCase{"LfCr", {"fm A to B\n\rtext\n\r"}, {"fm A to B", "text"}},
-        LineCase{"LoneCrOverwrites", {"abcdef\rXY\r\n"}, {"XYcdef"}},
-        // Runs longer than a word, overwriting part of the line or past its end.
-        LineCase{"OverwritesInLongRuns",
-                 {"abcdefghijklmnop\rABCDEFGHIJ\rxy", "\r\n", "short\r0123456789ABCDEF\r\n"},
-                 {"xyCDEFGHIJklmnop", "0123456789ABCDEF"}},
-        // The grid wraps at 80 columns; the line is still what was written.
-        LineCase{"LongLineStaysWhole", {k100, "\r\n"}, {k100}},
-        LineCase{"Cp850ToUtf8",
-                 {std::string("░░DateiInfo░░ »Grüße« ═ ■ ÄÖÜäöüß"_cp) + "\r\n"},
-                 {Utf8("░░DateiInfo░░ »Grüße« ═ ■ ÄÖÜäöüß")}},
-        LineCase{"ControlBytesAsPcGlyphs", {std::string("\x01\x07\x1b\x7f", 4) + "\r\n"}, {Utf8("☺•←⌂")}},
-        LineCase{"UnfinishedLineEndedAtFinish", {"done\r\nhalf"}, {"done", "half"}},
-        // Glyphs other than printable ASCII where the scan's blocks of sixteen and eight
-        // bytes begin and end, and in the last bytes of a piece.
-        LineCase{"Cp850AtBlockEdges",
-                 {std::string("ä234567ö9abcdefüABCDEFGHIJKLMNOß123456Ø"_cp) + "\r\n"},
-                 {Utf8("ä234567ö9abcdefüABCDEFGHIJKLMNOß123456Ø")}},
-        LineCase{"Cp850InTheLastBytes",
-                 {std::string("0123456789abcdé"_cp), "\r\n", std::string("01234567é"_cp), "\r\n", std::string("ab■"_cp), "\r\n", std::string("■"_cp), "x\r\n"},
-                 {Utf8("0123456789abcdé"), Utf8("01234567é"), Utf8("ab■"), Utf8("■x")}},
-        LineCase{"ZeroDeleteAndSoftHyphen",
-                 {std::string("a\0b\x7f", 4) + "c\xf0" + "0123456789ABCDEF\x7f\r\n"},
-                 {Utf8("a b⌂c-0123456789ABCDEF⌂")}},
-        // A CR that overwrites glyphs of two and three bytes, part of a line or past
-        // its end, and across pieces.
-        LineCase{"OverwritesCp850",
-                 {std::string("Grüße ═══\rXY\r\n"_cp), std::string("ab\rABCDä"_cp), "\r\n", "0123456789", std::string("\rä"_cp), std::string("bcdefghijklmn\r\n"_cp)},
-                 {Utf8("XYüße ═══"), Utf8("ABCDä"), Utf8("äbcdefghijklmn")}},
-        // Line ends split across pieces: a CR that ends one piece is only a line end
-        // when an LF begins the next.
-        LineCase{"LineEndsSplitAcrossPieces",
-                 {"abc\r", "\n", "def\r", "XY\r", "\n", "\n", "ghi\n", "\r"},
-                 {"abc", "XYf", "", "ghi"}}),
+    ::testing::Values(LineCase{"CrLf", {"fm DB0AA to CQ\r\n", "second\r\n"}, {"fm DB0AA to CQ", "second"}},
+                      LineCase{"PiecesJoin", {"ab", "cd", "\r", "\n", "ef"}, {"abcd", "ef"}},
+                      LineCase{"EmptyLines", {"\r\n\r\nx\r\n"}, {"", "", "x"}},
+                      // Header records turn CR into LF CR: still one line each.
+                      LineCase{"LfCr", {"fm A to B\n\rtext\n\r"}, {"fm A to B", "text"}},
+                      LineCase{"LoneCrOverwrites", {"abcdef\rXY\r\n"}, {"XYcdef"}},
+                      // Runs longer than a word, overwriting part of the line or past its end.
+                      LineCase{"OverwritesInLongRuns",
+                               {"abcdefghijklmnop\rABCDEFGHIJ\rxy", "\r\n", "short\r0123456789ABCDEF\r\n"},
+                               {"xyCDEFGHIJklmnop", "0123456789ABCDEF"}},
+                      // The grid wraps at 80 columns; the line is still what was written.
+                      LineCase{"LongLineStaysWhole", {k100, "\r\n"}, {k100}},
+                      LineCase{"Cp850ToUtf8",
+                               {std::string("░░DateiInfo░░ »Grüße« ═ ■ ÄÖÜäöüß"_cp) + "\r\n"},
+                               {Utf8("░░DateiInfo░░ »Grüße« ═ ■ ÄÖÜäöüß")}},
+                      LineCase{"ControlBytesAsPcGlyphs", {std::string("\x01\x07\x1b\x7f", 4) + "\r\n"}, {Utf8("☺•←⌂")}},
+                      LineCase{"UnfinishedLineEndedAtFinish", {"done\r\nhalf"}, {"done", "half"}},
+                      // Glyphs other than printable ASCII where the scan's blocks of sixteen and eight
+                      // bytes begin and end, and in the last bytes of a piece.
+                      LineCase{"Cp850AtBlockEdges",
+                               {std::string("ä234567ö9abcdefüABCDEFGHIJKLMNOß123456Ø"_cp) + "\r\n"},
+                               {Utf8("ä234567ö9abcdefüABCDEFGHIJKLMNOß123456Ø")}},
+                      LineCase{"Cp850InTheLastBytes",
+                               {std::string("0123456789abcdé"_cp), "\r\n", std::string("01234567é"_cp), "\r\n",
+                                std::string("ab■"_cp), "\r\n", std::string("■"_cp), "x\r\n"},
+                               {Utf8("0123456789abcdé"), Utf8("01234567é"), Utf8("ab■"), Utf8("■x")}},
+                      LineCase{"ZeroDeleteAndSoftHyphen",
+                               {std::string("a\0b\x7f", 4) + "c\xf0" + "0123456789ABCDEF\x7f\r\n"},
+                               {Utf8("a b⌂c-0123456789ABCDEF⌂")}},
+                      // A CR that overwrites glyphs of two and three bytes, part of a line or past
+                      // its end, and across pieces.
+                      LineCase{"OverwritesCp850",
+                               {std::string("Grüße ═══\rXY\r\n"_cp), std::string("ab\rABCDä"_cp), "\r\n", "0123456789",
+                                std::string("\rä"_cp), std::string("bcdefghijklmn\r\n"_cp)},
+                               {Utf8("XYüße ═══"), Utf8("ABCDä"), Utf8("äbcdefghijklmn")}},
+                      // Line ends split across pieces: a CR that ends one piece is only a line end
+                      // when an LF begins the next.
+                      LineCase{"LineEndsSplitAcrossPieces",
+                               {"abc\r", "\n", "def\r", "XY\r", "\n", "\n", "ghi\n", "\r"},
+                               {"abc", "XYf", "", "ghi"}}),
     [](const ::testing::TestParamInfo<LineCase>& p) { return std::string(p.param.name); });
 
 TEST(LineModeOutput, BuffersManyLinesIntoFewWrites) {
@@ -196,11 +197,24 @@ TEST(LineModeOutput, KeepsTheUnfinishedLineWhenTheBufferFills) {
 // The grid keeps no cells in line mode; its cursor must still go exactly where the grid
 // with cells puts it (a notice's line end and the hex dump's columns depend on it).
 TEST(LineModeOutput, MovesTheGridCursorAsTheGridWithCells) {
-  const std::vector<std::string> pieces = {
-      "fm DB0AA to CQ ctl UI pid F0", "\r\n", std::string(79, 'x'), "y", std::string("░»"_cp), std::string(80, 'w'),
-      std::string(161, 'v'), "\r", "ab\rcd\n", "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n", std::string("Grüße\rX\r\n"_cp),
-      std::string(LineModeOutput::kMaxLine + 100, 'u') + "\r\nt", "12345678\r9", "", std::string(17, '\n'),
-      "\r", "\n", "end"};
+  const std::vector<std::string> pieces = {"fm DB0AA to CQ ctl UI pid F0",
+                                           "\r\n",
+                                           std::string(79, 'x'),
+                                           "y",
+                                           std::string("░»"_cp),
+                                           std::string(80, 'w'),
+                                           std::string(161, 'v'),
+                                           "\r",
+                                           "ab\rcd\n",
+                                           "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n",
+                                           std::string("Grüße\rX\r\n"_cp),
+                                           std::string(LineModeOutput::kMaxLine + 100, 'u') + "\r\nt",
+                                           "12345678\r9",
+                                           "",
+                                           std::string(17, '\n'),
+                                           "\r",
+                                           "\n",
+                                           "end"};
   CapturingCalls calls;
   LineModeOutput out(1, calls);
   Vio kept(25);

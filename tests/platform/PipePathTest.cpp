@@ -1,8 +1,8 @@
 #include "platform/PipePath.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,19 +29,17 @@ TEST_P(PipeSocketPathTest, MapsTheNameBelowThePipeDir) {
   EXPECT_EQ(path, GetParam().socketPath);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, PipeSocketPathTest,
-                         ::testing::Values(NameCase{"\\PIPE\\MON", "/run/q/MON", kNoError},
-                                           NameCase{"\\PIPE\\GP\\MONITOR\\CMD", "/run/q/GP/MONITOR/CMD", kNoError},
-                                           NameCase{"\\PIPE\\GP\\MONITOR\\DATA", "/run/q/GP/MONITOR/DATA", kNoError},
-                                           NameCase{"\\pipe\\mon", "/run/q/mon", kNoError},
-                                           NameCase{"/PIPE/MON", "/run/q/MON", kNoError},
-                                           NameCase{"\\PIPE\\", "", kErrorInvalidName},
-                                           NameCase{"\\PIPE\\..\\etc", "", kErrorInvalidName},
-                                           NameCase{"\\PIPE\\GP\\.\\CMD", "", kErrorInvalidName},
-                                           NameCase{"\\PIPE\\GP\\\\CMD", "", kErrorInvalidName},
-                                           NameCase{"\\PIPES\\MON", "", kErrorInvalidName},
-                                           NameCase{"MON", "", kErrorInvalidName},
-                                           NameCase{"\\PIPE\\" + std::string(120, 'x'), "", kErrorFilenameTooLong}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, PipeSocketPathTest,
+    ::testing::Values(NameCase{"\\PIPE\\MON", "/run/q/MON", kNoError},
+                      NameCase{"\\PIPE\\GP\\MONITOR\\CMD", "/run/q/GP/MONITOR/CMD", kNoError},
+                      NameCase{"\\PIPE\\GP\\MONITOR\\DATA", "/run/q/GP/MONITOR/DATA", kNoError},
+                      NameCase{"\\pipe\\mon", "/run/q/mon", kNoError}, NameCase{"/PIPE/MON", "/run/q/MON", kNoError},
+                      NameCase{"\\PIPE\\", "", kErrorInvalidName}, NameCase{"\\PIPE\\..\\etc", "", kErrorInvalidName},
+                      NameCase{"\\PIPE\\GP\\.\\CMD", "", kErrorInvalidName},
+                      NameCase{"\\PIPE\\GP\\\\CMD", "", kErrorInvalidName},
+                      NameCase{"\\PIPES\\MON", "", kErrorInvalidName}, NameCase{"MON", "", kErrorInvalidName},
+                      NameCase{"\\PIPE\\" + std::string(120, 'x'), "", kErrorFilenameTooLong}));
 
 TEST(PipeSocketPathDirTest, ATrailingSlashOfThePipeDirIsNotDoubled) {
   std::string path;

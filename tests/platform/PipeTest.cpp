@@ -1,6 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "testsupport/PipeServerFixture.h"
-#include "testsupport/ScriptedCalls.h"
 #include "platform/PipeClient.h"
 #include "platform/PipePath.h"
 #include "platform/PipeServer.h"
+#include "testsupport/PipeServerFixture.h"
+#include "testsupport/ScriptedCalls.h"
 
 namespace qw {
 namespace {
@@ -51,11 +51,20 @@ class PipeTest : public PipeServerFixture {
 };
 
 TEST_F(PipeTest, ByteModeDeliversTheStreamThen233) {
-  Serve(kMon, PipeMode::kByte, {std::string("\x05\x03" "abc", 5), std::string("\x06\x02" "AB", 4)});
+  Serve(kMon, PipeMode::kByte,
+        {std::string("\x05\x03"
+                     "abc",
+                     5),
+         std::string("\x06\x02"
+                     "AB",
+                     4)});
   ASSERT_EQ(client_.Open(kMon, PipeDir()), kNoError);
   EXPECT_EQ(client_.Mode(), PipeMode::kByte);
   Delivery got = ReadBytesToTheEnd(client_);
-  EXPECT_EQ(got.bytes, std::string("\x05\x03" "abc\x06\x02" "AB", 9));
+  EXPECT_EQ(got.bytes, std::string("\x05\x03"
+                                   "abc\x06\x02"
+                                   "AB",
+                                   9));
   EXPECT_EQ(got.codes, std::vector<OsCode>(9, kNoError));  // a byte stream has no 234
   EXPECT_EQ(got.end, kErrorPipeNotConnected);
   std::uint8_t byte = 0;
@@ -63,11 +72,21 @@ TEST_F(PipeTest, ByteModeDeliversTheStreamThen233) {
 }
 
 TEST_F(PipeTest, MessageModeGives234InsideAMessageAndZeroWithItsLastByte) {
-  Serve(kGpData, PipeMode::kMessage, {std::string("\x01" "fm", 3), std::string("\x02"), std::string("\x02" "ABC", 4)});
+  Serve(kGpData, PipeMode::kMessage,
+        {std::string("\x01"
+                     "fm",
+                     3),
+         std::string("\x02"),
+         std::string("\x02"
+                     "ABC",
+                     4)});
   ASSERT_EQ(client_.Open(kGpData, PipeDir()), kNoError);
   EXPECT_EQ(client_.Mode(), PipeMode::kMessage);
   Delivery got = ReadBytesToTheEnd(client_);
-  EXPECT_EQ(got.bytes, std::string("\x01" "fm\x02\x02" "ABC", 8));
+  EXPECT_EQ(got.bytes, std::string("\x01"
+                                   "fm\x02\x02"
+                                   "ABC",
+                                   8));
   EXPECT_EQ(got.codes, (std::vector<OsCode>{kErrorMoreData, kErrorMoreData, kNoError,  // "\1fm"
                                             kNoError,                                  // "\2"
                                             kErrorMoreData, kErrorMoreData, kErrorMoreData, kNoError}));

@@ -30,18 +30,14 @@ INSTANTIATE_TEST_SUITE_P(
     Table, AttrToCurses,
     ::testing::Values(
         // Light grey on black, the PC's normal text, is pair 0; black on black trades with it.
-        StyleCase{0x07, k16, {0, 7, 0, false, false, false}},
-        StyleCase{0x00, k16, {7, 0, 0, false, false, false}},
+        StyleCase{0x07, k16, {0, 7, 0, false, false, false}}, StyleCase{0x00, k16, {7, 0, 0, false, false, false}},
         // PC blue 1 is curses 4, PC red 4 is curses 1, brown 6 is yellow 3, cyan 3 is 6.
-        StyleCase{0x01, k16, {4, 4, 0, false, false, false}},
-        StyleCase{0x04, k16, {1, 1, 0, false, false, false}},
-        StyleCase{0x06, k16, {3, 3, 0, false, false, false}},
-        StyleCase{0x03, k16, {6, 6, 0, false, false, false}},
+        StyleCase{0x01, k16, {4, 4, 0, false, false, false}}, StyleCase{0x04, k16, {1, 1, 0, false, false, false}},
+        StyleCase{0x06, k16, {3, 3, 0, false, false, false}}, StyleCase{0x03, k16, {6, 6, 0, false, false, false}},
         // Farbe_Header_Zusatz 19: light cyan on blue.
         StyleCase{0x13, k16, {4 * 16 + 6, 6, 4, false, false, false}},
         // Yellow (14) on black: bright brown is colour 11 with 16 colours, bold brown with 8.
-        StyleCase{0x0E, k16, {11, 11, 0, false, false, false}},
-        StyleCase{0x0E, k8, {3, 3, 0, true, false, false}},
+        StyleCase{0x0E, k16, {11, 11, 0, false, false, false}}, StyleCase{0x0E, k8, {3, 3, 0, true, false, false}},
         // Farbe_Status_Hintergrund 120: dark grey on light grey.
         StyleCase{0x78, k16, {7 * 16 + 8, 8, 7, false, false, false}},
         StyleCase{0x78, k8, {7 * 8 + 0, 0, 7, true, false, false}},
@@ -55,8 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         StyleCase{0x3E | 0x80, k256, {3 * 16 + 14, 227, 37, false, true, false}},
         StyleCase{0x78, k256, {7 * 16 + 8, 240, 248, false, false, false}},
         // Without colours: bright is bold, a coloured background reverse video.
-        StyleCase{0x0F, kMono, {0, 7, 0, true, false, false}},
-        StyleCase{0x70, kMono, {0, 7, 0, false, false, true}},
+        StyleCase{0x0F, kMono, {0, 7, 0, true, false, false}}, StyleCase{0x70, kMono, {0, 7, 0, false, false, true}},
         StyleCase{0x87, kMono, {0, 7, 0, false, true, false}}));
 
 TEST(TerminalStyle, EveryAttributeHasItsOwnPairWithTheRightColours) {
@@ -81,8 +76,8 @@ TEST(TerminalStyle, ChoosesWhatTheTerminalCanShow) {
   EXPECT_EQ(ChooseTerminalColours(true, 256, 65536), k256);
   EXPECT_EQ(ChooseTerminalColours(true, 256, 128), k256);
   EXPECT_EQ(ChooseTerminalColours(true, 16, 256), k16);
-  EXPECT_EQ(ChooseTerminalColours(true, 8, 64), k8);       // screen, linux
-  EXPECT_EQ(ChooseTerminalColours(true, 256, 64), k8);     // too few pairs for 16
+  EXPECT_EQ(ChooseTerminalColours(true, 8, 64), k8);    // screen, linux
+  EXPECT_EQ(ChooseTerminalColours(true, 256, 64), k8);  // too few pairs for 16
   EXPECT_EQ(ChooseTerminalColours(true, 8, 16), kMono);
   EXPECT_EQ(ChooseTerminalColours(false, 256, 65536), kMono);
 }

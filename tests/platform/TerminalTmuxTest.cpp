@@ -44,7 +44,8 @@ std::string StyleBefore(const std::string& screen, const std::string& text) {
   const std::size_t at = screen.find(text);
   if (at == std::string::npos) return "(not shown)";
   const std::size_t lineStart = screen.rfind('\n', at);
-  return screen.substr(lineStart == std::string::npos ? 0 : lineStart + 1, at - (lineStart == std::string::npos ? 0 : lineStart + 1));
+  return screen.substr(lineStart == std::string::npos ? 0 : lineStart + 1,
+                       at - (lineStart == std::string::npos ? 0 : lineStart + 1));
 }
 
 std::string Hex(int b) {
@@ -180,7 +181,8 @@ TEST_P(TerminalTmux, DrawsGlyphsAndColoursReadsKeysAndLeavesTheFinalScreen) {
   // Back on the normal screen, which shows the final grid.
   EXPECT_EQ(Trimmed(Shell(tmux_ + "display -p -t 0 '#{alternate_on}'")), "0");
   const std::string after = Screen();
-  EXPECT_NE(after.find("Grüße ░»«═■\nalarm\nready\nkeys: 00 4B 00 3B 00 4F 84 04 08 0D 1B\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("Grüße ░»«═■\nalarm\nready\nkeys: 00 4B 00 3B 00 4F 84 04 08 0D 1B\n"), std::string::npos)
+      << after;
   const std::string afterColoured = Screen(true);
   EXPECT_NE(afterColoured.find(blue), std::string::npos) << afterColoured;
 }

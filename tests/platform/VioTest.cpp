@@ -61,10 +61,21 @@ namespace {
 // Without cells the cursor must go exactly where it goes with them: what is written
 // next (a line end before a message, a dump's column) depends on it.
 TEST(Vio, WithoutCellsTheCursorMovesAsWithThem) {
-  const std::vector<std::string> pieces = {
-      "fm DB0AA to CQ ctl UI pid F0",   "\r\n",  std::string(79, 'x'), "y", "z", std::string(80, 'w'),
-      std::string(161, 'v'),            "\r",    "ab\rcd\n",           "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n",
-      std::string(2000, 'u') + "\r\nt", "12345678\r9", "",           std::string(17, '\n'), "end"};
+  const std::vector<std::string> pieces = {"fm DB0AA to CQ ctl UI pid F0",
+                                           "\r\n",
+                                           std::string(79, 'x'),
+                                           "y",
+                                           "z",
+                                           std::string(80, 'w'),
+                                           std::string(161, 'v'),
+                                           "\r",
+                                           "ab\rcd\n",
+                                           "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n",
+                                           std::string(2000, 'u') + "\r\nt",
+                                           "12345678\r9",
+                                           "",
+                                           std::string(17, '\n'),
+                                           "end"};
   const VioWindow windows[] = {{1, 1, 80, 21}, {1, 22, 79, 25}, {10, 3, 30, 6}, {1, 1, 80, 1}};
   for (const VioWindow& window : windows) {
     Vio kept(25);

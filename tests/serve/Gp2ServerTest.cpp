@@ -34,16 +34,30 @@ constexpr Gp2Variant kV1 = Gp2Variant::kByteStream;
 constexpr Gp2Variant kV2 = Gp2Variant::kMessages;
 
 TEST(Gp2ServerRecords, HeaderRecords) {
-  EXPECT_EQ(HeaderRecord(kV1, "fm A to B"), std::string("\x01" "fm A to B\x00", 11));
-  EXPECT_EQ(HeaderRecord(kV1, std::string("a\x00" "b", 3)), std::string("\x01" "ab\x00", 4)) << "a 0 would end it";
-  EXPECT_EQ(HeaderRecord(kV2, "fm A to B"), "\x01" "fm A to B");
+  EXPECT_EQ(HeaderRecord(kV1, "fm A to B"), std::string("\x01"
+                                                        "fm A to B\x00",
+                                                        11));
+  EXPECT_EQ(HeaderRecord(kV1, std::string("a\x00"
+                                          "b",
+                                          3)),
+            std::string("\x01"
+                        "ab\x00",
+                        4))
+      << "a 0 would end it";
+  EXPECT_EQ(HeaderRecord(kV2, "fm A to B"),
+            "\x01"
+            "fm A to B");
 }
 
 TEST(Gp2ServerRecords, DataRecords) {
-  EXPECT_EQ(DataRecord(kV1, "AB"), std::string("\x02\x02\x00" "AB", 5));
+  EXPECT_EQ(DataRecord(kV1, "AB"), std::string("\x02\x02\x00"
+                                               "AB",
+                                               5));
   const std::string big(300, 'x');
   EXPECT_EQ(DataRecord(kV1, big), std::string("\x02\x2C\x01", 3) + big) << "300 = 0x012C, low byte first";
-  EXPECT_EQ(DataRecord(kV2, "AB"), "\x02" "AB");
+  EXPECT_EQ(DataRecord(kV2, "AB"),
+            "\x02"
+            "AB");
   EXPECT_EQ(DataRecord(kV2, ""), "\x02") << "the type byte alone";
 }
 
@@ -80,9 +94,9 @@ TEST_P(Gp2ServeTest, TheMonitorReadsGreetingsAndFramesAsServed) {
   EXPECT_EQ(greetings.command.View(), Gp2Server::kCommandGreeting.substr(0, Gp2Server::kCommandGreeting.size() - 1));
 
   const std::string full(500, 'f');
-  for (const FrameRecord& frame : {Frame("fm DB0AA to CQ ctl UI^ pid F0", "hello"),
-                                    Frame("fm DK5ZB to DB0QWK ctl RR2v", ""),
-                                    Frame("fm DB0QWK to DK5ZB ctl I21^ pid F0", full)}) {
+  for (const FrameRecord& frame :
+       {Frame("fm DB0AA to CQ ctl UI^ pid F0", "hello"), Frame("fm DK5ZB to DB0QWK ctl RR2v", ""),
+        Frame("fm DB0QWK to DK5ZB ctl I21^ pid F0", full)}) {
     ASSERT_EQ(server.Serve(frame), kNoError);
   }
   server.Close();

@@ -7,8 +7,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -59,9 +59,7 @@ class SettingsFileTest : public ::testing::Test {
     rmdir((file_ + ".$NW").c_str());
     rmdir(dir_.c_str());
   }
-  void WriteFile(const std::string& bytes) const {
-    std::ofstream(file_, std::ios::binary) << bytes;
-  }
+  void WriteFile(const std::string& bytes) const { std::ofstream(file_, std::ios::binary) << bytes; }
   std::string ReadFile() const {
     std::ifstream in(file_, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -85,7 +83,9 @@ TEST_F(SettingsFileTest, SavedAndLoadedBackGivesTheSameValues) {
   Settings loaded;
   ASSERT_EQ(LoadSettings(file_.c_str(), loaded).state, SettingsFileState::Loaded);
   ExpectSame(loaded, saved);
-  EXPECT_NE(ReadFile().find("SuchDataString=Gr\x81\xE1" "e an \x8E\x99\x9A = \xE1 \xAE\xAF\r\n"), std::string::npos);
+  EXPECT_NE(ReadFile().find("SuchDataString=Gr\x81\xE1"
+                            "e an \x8E\x99\x9A = \xE1 \xAE\xAF\r\n"),
+            std::string::npos);
 }
 
 TEST_F(SettingsFileTest, SavedFileHasTheExactForm) {
@@ -94,7 +94,8 @@ TEST_F(SettingsFileTest, SavedFileHasTheExactForm) {
   s.SuchDataString = "CQ Wöhler"_cp;
   ASSERT_EQ(SaveSettings(file_.c_str(), "Quelwick 0.1.0", s, when_), SaveSettingsResult::Saved);
   const std::string expected =
-      ";-) " + file_ + " - Automatisch erzeugt am 21.12.2026  9:05.07\r\n"
+      ";-) " + file_ +
+      " - Automatisch erzeugt am 21.12.2026  9:05.07\r\n"
       ";   Quelwick 0.1.0\r\n"
       "AxBody=true\r\nBinaer=false\r\nShowAX=true\r\nShowFremdPID=true\r\nShowBC=true\r\nShowIP=true\r\n"
       "ShowBCBody=true\r\nShowTCPIPHeader=true\r\nOnlyDataFrames=true\r\nCOMP=false\r\nSpy=false\r\n"
@@ -107,9 +108,10 @@ TEST_F(SettingsFileTest, SavedFileHasTheExactForm) {
       "Farbe_Header_AXSegm=14\r\nFarbe_Header_IP=14\r\nFarbe_Header_NetROM=14\r\nFarbe_Header_BC=14\r\n"
       "Farbe_Header_ARP=14\r\nFarbe_Header_Misc=14\r\nFarbe_Dump_Hex=2\r\nFarbe_Text_Ctrlchar=2\r\n"
       "Farbe_Other_textdata=15\r\n"
-      "ShowBad=false\r\nShowAPRS=true\r\nMyLocator=\r\nHeardMax=1000\r\nHeardFiles=false\r\nBaud=1200\r\nTxDelay=300\r\n";
+      "ShowBad=false\r\nShowAPRS=true\r\nMyLocator=\r\nHeardMax=1000\r\nHeardFiles=false\r\nBaud=1200\r\nTxDelay="
+      "300\r\n";
   EXPECT_EQ(ReadFile(), expected);
-  struct stat st{};
+  struct stat st {};
   EXPECT_NE(stat((file_ + ".$NW").c_str(), &st), 0);  // nothing left beside it
 }
 
@@ -204,8 +206,11 @@ TEST_F(SettingsFileTest, WhatIsNoReadableFileChangesNothing) {
       {"directory", [&] { ASSERT_EQ(mkdir(name.c_str(), 0700), 0); }, SettingsFileState::NotAFile,
        "keine gew\x94hnliche Datei"},
       {"too large",
-       [&] { std::ofstream(name, std::ios::binary) << "Beep=false\r\n" << std::string(kSettingsFileLimit, ';'); },
-       SettingsFileState::TooLarge, "gr\x94\xE1" "er als 64 KB"},
+       [&] { std::ofstream(name, std::ios::binary) << "Beep=false\r\n"
+                                                   << std::string(kSettingsFileLimit, ';'); },
+       SettingsFileState::TooLarge,
+       "gr\x94\xE1"
+       "er als 64 KB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -216,7 +221,8 @@ TEST_F(SettingsFileTest, WhatIsNoReadableFileChangesNothing) {
     EXPECT_EQ(load.MayBeSaved(), c.state == SettingsFileState::Missing);
     ExpectSame(s, Changed());
     if (c.message != nullptr) {
-      EXPECT_EQ(CannotReadSettingsMessage("Moni.Ini", load).View(), std::string("Kann Moni.Ini nicht lesen: ") + c.message);
+      EXPECT_EQ(CannotReadSettingsMessage("Moni.Ini", load).View(),
+                std::string("Kann Moni.Ini nicht lesen: ") + c.message);
     }
     std::remove(name.c_str());
   }
@@ -251,7 +257,8 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadIsUnreadableWithItsCode) {
     EXPECT_EQ(load.code, c.code);
     EXPECT_FALSE(load.MayBeSaved());
     EXPECT_TRUE(s.Beep);
-    EXPECT_EQ(CannotReadSettingsMessage("Moni.Ini", load).View(), std::string("Kann Moni.Ini nicht lesen: ") + c.reason);
+    EXPECT_EQ(CannotReadSettingsMessage("Moni.Ini", load).View(),
+              std::string("Kann Moni.Ini nicht lesen: ") + c.reason);
   }
   EXPECT_EQ(SettingsKeptMessage("Moni.Ini").View(), " Es gelten die Voreinstellungen; Moni.Ini bleibt unver\x84ndert");
 }

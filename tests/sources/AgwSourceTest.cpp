@@ -61,10 +61,10 @@ TEST(AgwSource, AsksForRawFramesAndDeliversThemWithTheAgwPortAsThePort) {
   Bytes stream;
   auto add = [&](const Bytes& part) { stream.insert(stream.end(), part.begin(), part.end()); };
   add(RawAgw(0, beacon));
-  add(Agw(0, 'R', {1, 0, 0, 0, 2, 0, 0, 0}));              // a version answer: passed over
+  add(Agw(0, 'R', {1, 0, 0, 0, 2, 0, 0, 0}));                 // a version answer: passed over
   add(RawAgw(1, Bytes(beacon.begin(), beacon.begin() + 9)));  // too short: malformed
-  add(Agw(0, 'K', {}));                                     // no data at all: malformed
-  add(RawAgw(2, RawFrame("DB0QWK", "BEACON", {}, "two")));  // the third radio port
+  add(Agw(0, 'K', {}));                                       // no data at all: malformed
+  add(RawAgw(2, RawFrame("DB0QWK", "BEACON", {}, "two")));    // the third radio port
   // Sent a byte at a time: frames cut anywhere arrive whole.
   for (std::uint8_t b : stream) ASSERT_TRUE(server.Send(Bytes{b}));
 

@@ -86,12 +86,12 @@ TEST(KissSource, DeliversDataFramesWithPortAndLeavesOutTheRest) {
   const Bytes beacon = RawFrame("DL1ABC", "QST", {"DB0XYZ*", "WIDE2-1"}, "hello");
   Bytes stream;
   auto add = [&](const Bytes& part) { stream.insert(stream.end(), part.begin(), part.end()); };
-  add({'n', 'o', 'i', 's', 'e'});                         // before the first FEND: passed over
-  add(Kiss(beacon));                                      // port 0
-  add(Kiss(Bytes{0x20}, 0, 1));                           // TXDELAY: no frame, not malformed
-  add(Kiss(Bytes(beacon.begin(), beacon.begin() + 10)));  // too short: malformed
-  add(Kiss(RawFrame("DB0QWK", "BEACON", {}, "two"), 2));  // port 2 is the third port
-  add({kKissFend, 0x00, 'a', kKissFesc, 'b', kKissFend});    // a broken escape: malformed
+  add({'n', 'o', 'i', 's', 'e'});                          // before the first FEND: passed over
+  add(Kiss(beacon));                                       // port 0
+  add(Kiss(Bytes{0x20}, 0, 1));                            // TXDELAY: no frame, not malformed
+  add(Kiss(Bytes(beacon.begin(), beacon.begin() + 10)));   // too short: malformed
+  add(Kiss(RawFrame("DB0QWK", "BEACON", {}, "two"), 2));   // port 2 is the third port
+  add({kKissFend, 0x00, 'a', kKissFesc, 'b', kKissFend});  // a broken escape: malformed
   ASSERT_TRUE(tnc.Send(stream));
 
   ASSERT_TRUE(runner.WaitForFrames(2));

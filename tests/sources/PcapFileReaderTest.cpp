@@ -45,10 +45,12 @@ class FileBuilder {
 
  private:
   void U32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (layout_.bigEndian ? 24 - 8 * i : 8 * i)));
+    for (int i = 0; i < 4; ++i)
+      bytes_.push_back(static_cast<std::uint8_t>(v >> (layout_.bigEndian ? 24 - 8 * i : 8 * i)));
   }
   void U16(std::uint16_t v) {
-    for (int i = 0; i < 2; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (layout_.bigEndian ? 8 - 8 * i : 8 * i)));
+    for (int i = 0; i < 2; ++i)
+      bytes_.push_back(static_cast<std::uint8_t>(v >> (layout_.bigEndian ? 8 - 8 * i : 8 * i)));
   }
   Layout layout_;
   Bytes bytes_;
@@ -196,8 +198,8 @@ TEST(PcapFileReader, LeavesOtherFilesToLibpcap) {
   FileBuilder withFcs(Layout{}, 3 | 0x10000000);
   FileBuilder shortHeader(Layout{});
   shortHeader.Raw().resize(20);
-  Bytes pcapng = {0x0A, 0x0D, 0x0D, 0x0A, 28, 0, 0, 0, 0x4D, 0x3C, 0x2B, 0x1A, 1, 0, 0, 0,
-                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 28, 0, 0, 0};
+  Bytes pcapng = {0x0A, 0x0D, 0x0D, 0x0A, 28,   0,    0,    0,    0x4D, 0x3C, 0x2B, 0x1A, 1, 0,
+                  0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 28,   0,    0, 0};
   FileBuilder ng(Layout{});
   ng.Raw() = pcapng;
   const std::pair<const char*, FileBuilder*> files[] = {

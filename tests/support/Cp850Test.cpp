@@ -15,8 +15,7 @@ TEST(Cp850, LiteralsBecomeSingleBytes) {
 }
 
 TEST(Cp850, EveryHighByteRoundTrips) {
-  for (int b = 0; b < 256; ++b)
-    EXPECT_EQ(UnicodeToCp850(Cp850ToUnicode(static_cast<std::uint8_t>(b))), b) << b;
+  for (int b = 0; b < 256; ++b) EXPECT_EQ(UnicodeToCp850(Cp850ToUnicode(static_cast<std::uint8_t>(b))), b) << b;
   EXPECT_EQ(UnicodeToCp850(U'€'), -1);
 }
 

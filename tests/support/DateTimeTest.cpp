@@ -50,8 +50,8 @@ TEST(DateToSeconds, KnownCounts) {
 TEST(DateToSeconds, TwoDigitYearsBelow70AreThe2000s) {
   struct Case {
     std::uint16_t year, fullYear;
-  } cases[] = {{26, 2026}, {0, 2000}, {37, 2037}, {69, 2069}, {70, 1970}, {96, 1996}, {99, 1999},
-               {1996, 1996}, {2026, 2026}};
+  } cases[] = {{26, 2026}, {0, 2000},  {37, 2037},   {69, 2069},  {70, 1970},
+               {96, 1996}, {99, 1999}, {1996, 1996}, {2026, 2026}};
   for (const auto& c : cases)
     EXPECT_EQ(DateToSeconds(21, 12, c.year, 9, 5, 7), DateToSeconds(21, 12, c.fullYear, 9, 5, 7)) << c.year;
   EXPECT_EQ(MailDateText(DateToSeconds(21, 12, 26, 9, 5, 7)), "Mon, 21 Dec 2026  9:05:07 ");

@@ -23,7 +23,7 @@ class MakeDirTest : public ::testing::Test {
     rmdir(base_.c_str());
   }
   static bool IsDir(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   }
   std::string base_;

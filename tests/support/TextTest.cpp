@@ -147,12 +147,12 @@ TEST(FindInBuffer, FirstExactOccurrence) {
     std::int32_t offset;
   } cases[] = {
       {"CQ CQ DX", "CQ", 0},
-      {"xx CQ DX", "DX", 6},           // ends at the last byte
-      {"abc", "abc", 0},               // as long as the buffer
-      {"abc", "abcd", -1},             // longer than the buffer
-      {"abc", "", 0},                  // empty pattern
+      {"xx CQ DX", "DX", 6},  // ends at the last byte
+      {"abc", "abc", 0},      // as long as the buffer
+      {"abc", "abcd", -1},    // longer than the buffer
+      {"abc", "", 0},         // empty pattern
       {"", "", 0},
-      {"Hello", "hello", -1},          // case matters
+      {"Hello", "hello", -1},  // case matters
       {std::string_view("a\0b\0c", 5), std::string_view("\0c", 2), 3},
       {"aab", "ab", 1},
   };

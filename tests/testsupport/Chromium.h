@@ -21,10 +21,10 @@ namespace qw::test {
 std::string FindChromium();
 
 struct DomDump {
-  bool ok = false;      // Chromium ended by itself with exit code 0
+  bool ok = false;  // Chromium ended by itself with exit code 0
   bool timedOut = false;
-  std::string dom;      // the serialised DOM; empty for a page that could not be loaded
-  std::string errors;   // what Chromium wrote to stderr
+  std::string dom;     // the serialised DOM; empty for a page that could not be loaded
+  std::string errors;  // what Chromium wrote to stderr
 };
 
 // chromium --dump-dom `url`, ended after `deadline`.
@@ -37,7 +37,7 @@ std::string FileUrl(const std::string& absolutePath);
 std::string PercentDecode(std::string_view text);
 
 struct DomElement {
-  std::string name;  // lower case, as serialised
+  std::string name;                                             // lower case, as serialised
   std::vector<std::pair<std::string, std::string>> attributes;  // values decoded
   std::string text;  // the text inside the element and its descendants, decoded
   // The attribute's value; null when the element has none of that name.

@@ -3,7 +3,6 @@
 // (with its keys, speaker and lock), the program's exit request and the link's closed
 // flag, and the reader context made of them.
 
-
 #include "link/LinkReader.h"
 #include "settings/Settings.h"
 #include "testsupport/MemoryConsole.h"

@@ -72,19 +72,23 @@ ProcessResult RunProcess(const ProcessSpec& spec, std::chrono::seconds deadline)
       kill(pid, SIGKILL);
       break;
     }
-    pollfd fds[3] = {{outOpen ? outPipe[0] : -1, POLLIN, 0}, {errOpen ? errPipe[0] : -1, POLLIN, 0},
-                     {inPipe[1], POLLOUT, 0}};
+    pollfd fds[3] = {
+        {outOpen ? outPipe[0] : -1, POLLIN, 0}, {errOpen ? errPipe[0] : -1, POLLIN, 0}, {inPipe[1], POLLOUT, 0}};
     if (poll(fds, 3, static_cast<int>(std::min<long long>(left.count(), 200))) < 0 && errno != EINTR) break;
     char buffer[65536];
     if (fds[0].revents) {
       ssize_t n = read(outPipe[0], buffer, sizeof buffer);
-      if (n > 0) result.output.append(buffer, static_cast<std::size_t>(n));
-      else outOpen = false;
+      if (n > 0)
+        result.output.append(buffer, static_cast<std::size_t>(n));
+      else
+        outOpen = false;
     }
     if (fds[1].revents) {
       ssize_t n = read(errPipe[0], buffer, sizeof buffer);
-      if (n > 0) result.errors.append(buffer, static_cast<std::size_t>(n));
-      else errOpen = false;
+      if (n > 0)
+        result.errors.append(buffer, static_cast<std::size_t>(n));
+      else
+        errOpen = false;
     }
     if (inPipe[1] >= 0 && fds[2].revents) {
       ssize_t n = write(inPipe[1], spec.input.data() + written, spec.input.size() - written);
@@ -107,7 +111,8 @@ ProcessResult RunProcess(const ProcessSpec& spec, std::chrono::seconds deadline)
 }
 
 BackgroundProcess::BackgroundProcess(const ProcessSpec& spec) {
-  const int out = spec.stdoutFile.empty() ? -1 : open(spec.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int out =
+      spec.stdoutFile.empty() ? -1 : open(spec.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   pid_ = Spawn(spec, -1, out, -1);
   if (out >= 0) close(out);
 }

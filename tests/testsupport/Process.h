@@ -17,7 +17,7 @@ struct ProcessSpec {
   std::vector<std::string> argv;  // argv[0]: a path, or a program name found on PATH
   std::string cwd;
   std::vector<std::pair<std::string, std::string>> env;  // added to the test's environment
-  std::string input;   // written to stdin, then stdin is closed
+  std::string input;                                     // written to stdin, then stdin is closed
   bool keepStdinOpen = false;
   std::string stdoutFile;  // a background child's stdout goes to this file (empty: nowhere)
   // The child starts with a SIGTERM waiting: blocked and raised before the exec, it
@@ -26,7 +26,7 @@ struct ProcessSpec {
 };
 
 struct ProcessResult {
-  int exitCode = -1;   // -1 when killed at the deadline or by a signal
+  int exitCode = -1;  // -1 when killed at the deadline or by a signal
   bool timedOut = false;
   std::string output;  // stdout
   std::string errors;  // stderr
@@ -61,7 +61,9 @@ bool WaitFor(Condition condition, std::chrono::seconds deadline = std::chrono::s
   auto end = std::chrono::steady_clock::now() + deadline;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > end) return false;
-    struct timespec pause{0, 50 * 1000 * 1000};
+    struct timespec pause {
+      0, 50 * 1000 * 1000
+    };
     nanosleep(&pause, nullptr);
   }
   return true;

@@ -37,7 +37,8 @@ bool FileExists(const std::string& path) {
 std::vector<std::string> ListNames(const std::string& path) {
   std::vector<std::string> names;
   std::error_code ignored;
-  for (const auto& e : std::filesystem::directory_iterator(path, ignored)) names.push_back(e.path().filename().string());
+  for (const auto& e : std::filesystem::directory_iterator(path, ignored))
+    names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

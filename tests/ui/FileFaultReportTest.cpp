@@ -18,8 +18,8 @@ TEST(FileFaultReport, TellsEachKindOnceUntilAWriteGoesThroughAgain) {
   console.Out().SetTextAttr(0x1E);
   console.Out().Write("half a line");
   faults.Report(FileKind::kMailIndex, "BBS\\ALL/INDEX.HTM", kErrorDiskFull);
-  faults.Report(FileKind::kMailIndex, "BBS\\OS2/INDEX.HTM", kErrorDiskFull);  // the same trouble
-  faults.Report(FileKind::kSpy, "SPY\\272809.TXT", kErrorDiskFull);             // another kind
+  faults.Report(FileKind::kMailIndex, "BBS\\OS2/INDEX.HTM", kErrorDiskFull);      // the same trouble
+  faults.Report(FileKind::kSpy, "SPY\\272809.TXT", kErrorDiskFull);               // another kind
   faults.Report(FileKind::kMailIndex, "BBS\\ALL/INDEX.HTM", kErrorAccessDenied);  // what follows from it
   faults.Recovered(FileKind::kSpy);
   faults.Report(FileKind::kSpy, "SPY\\272809.TXT", kErrorDiskFull);

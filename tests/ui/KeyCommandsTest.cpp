@@ -95,7 +95,8 @@ TEST(KeyCommands, TypingAppendsToTheExpressionUntilEnter) {
   EXPECT_EQ(rig.commands.Target(), KeyCommands::InputTarget::SuchDataString);
   EXPECT_EQ(rig.screen.StatusPage(), 2);
   // While typing, commands do not work: c, q and x are typed like any byte.
-  for (int key : {int{'c'}, int{'Q'}, int{'x'}, 0x84}) EXPECT_FALSE(rig.commands.HandleKey(static_cast<std::uint8_t>(key)));
+  for (int key : {int{'c'}, int{'Q'}, int{'x'}, 0x84})
+    EXPECT_FALSE(rig.commands.HandleKey(static_cast<std::uint8_t>(key)));
   EXPECT_EQ(rig.settings.SuchDataString, S("DBcQxä"_cp));
   EXPECT_EQ(rig.settings.SuchDataString.ByteAt(5), 0x84);
   EXPECT_FALSE(rig.settings.COMP);

@@ -168,7 +168,7 @@ TEST(Screen, Page4WrapsTheCursorAndSearchesInTheStepDirection) {
   const Case cases[] = {
       {0, +1, {3, 7}, 3},   // below 1 becomes 10, not in use, steps on to 1, 2, 3
       {11, -1, {3, 7}, 7},  // above 10 becomes 1, steps back 10, 9, 8, 7
-      {5, -1, {3, 7}, 3},   {8, +1, {3, 7}, 3}, {7, +1, {3, 7}, 7}, {1, +1, {}, 0}, {1, -1, {10}, 10},
+      {5, -1, {3, 7}, 3},  {8, +1, {3, 7}, 3}, {7, +1, {3, 7}, 7}, {1, +1, {}, 0}, {1, -1, {10}, 10},
   };
   for (const Case& c : cases) {
     UiRig rig;
@@ -343,9 +343,9 @@ TEST(Screen, PauseMessageWaitsForTheSpaceBarAndBlinksScrollLock) {
   EXPECT_TRUE(pausedWhileWaiting);
   // On, three blinks (one per time-out), off.
   using E = RecordingSpeaker;
-  EXPECT_EQ(rig.speaker.Events(), (std::vector<RecordingSpeaker::Event>{E::ScrollLockEvent(1), E::ScrollLockEvent(2),
-                                                                         E::ScrollLockEvent(2), E::ScrollLockEvent(2),
-                                                                         E::ScrollLockEvent(0)}));
+  EXPECT_EQ(rig.speaker.Events(),
+            (std::vector<RecordingSpeaker::Event>{E::ScrollLockEvent(1), E::ScrollLockEvent(2), E::ScrollLockEvent(2),
+                                                  E::ScrollLockEvent(2), E::ScrollLockEvent(0)}));
   EXPECT_FALSE(rig.speaker.ScrollLockOn());
   EXPECT_FALSE(rig.screen.Paused());
   // The ignored keys did nothing; the status page is back.
@@ -383,7 +383,8 @@ TEST(Screen, LineModeWritesTheMessageAsALineAndDoesNotWait) {
   rig.screen.ShowPauseMessage(S("Fehler: Pipe wurde vom Server (GP/2 bzw. FlexPacket/2) abgehängt (233)"_cp));
   rig.screen.ShowPauseMessage("");
   EXPECT_EQ(rig.console.MonitorLines(),
-            (std::vector<std::string>{"partial", S("Fehler: Pipe wurde vom Server (GP/2 bzw. FlexPacket/2) abgehängt (233)"_cp)}));
+            (std::vector<std::string>{"partial",
+                                      S("Fehler: Pipe wurde vom Server (GP/2 bzw. FlexPacket/2) abgehängt (233)"_cp)}));
   EXPECT_EQ(rig.keys.Left(), 3u);
   EXPECT_TRUE(rig.speaker.Events().empty());
   EXPECT_FALSE(rig.screen.Paused());

@@ -20,7 +20,8 @@ namespace qw {
 
 struct UiRig {
   explicit UiRig(int rows = 25, bool interactive = true)
-      : console(rows), screen(console.Out(), settings, lock, router, speaker, interactive),
+      : console(rows),
+        screen(console.Out(), settings, lock, router, speaker, interactive),
         commands(settings, screen, router, exit) {
     screen.Connect(views.Views());
     screen.SetProgramIdentity("Quelwick", "25.7.96");
