@@ -32,7 +32,10 @@ TEST(Utf8, DecodesEveryLengthAndRefusesWhatIsNotWellFormed) {
       {"three bytes", "\xE2\x82\xAC", {U'€'}},
       {"four bytes", "\xF0\x9F\x93\xA1", {U'\U0001F4E1'}},
       {"smallest and largest", "\xC2\x80\xF4\x8F\xBF\xBF", {0x80, 0x10FFFF}},
-      {"stray continuation", "\x80" "a", {X, U'a'}},
+      {"stray continuation",
+       "\x80"
+       "a",
+       {X, U'a'}},
       {"lead bytes that start nothing", "\xC0\xC1\xF5\xFF", {X, X, X, X}},
       {"overlong two bytes", "\xC0\x80", {X, X}},
       {"overlong three bytes", "\xE0\x9F\xBF", {X, X, X}},
@@ -40,7 +43,10 @@ TEST(Utf8, DecodesEveryLengthAndRefusesWhatIsNotWellFormed) {
       {"surrogate", "\xED\xA0\x80", {X, X, X}},
       {"above U+10FFFF", "\xF4\x90\x80\x80", {X, X, X, X}},
       {"cut at the end", "a\xE2\x82", {U'a', X, X}},
-      {"broken by ASCII", "\xE2" "b\xAC", {X, U'b', X}},
+      {"broken by ASCII",
+       "\xE2"
+       "b\xAC",
+       {X, U'b', X}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Decoded(c.bytes), c.points) << c.name;
