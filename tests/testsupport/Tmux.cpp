@@ -22,8 +22,8 @@ Tmux::Tmux(const std::string& workDir, std::string term)
 Tmux::~Tmux() { Run({"kill-server"}); }
 
 bool Tmux::Start(const std::string& command, int columns, int rows) {
-  if (Run({"-f", "/dev/null", "new-session", "-d", "-s", "q", "-x", std::to_string(columns), "-y",
-           std::to_string(rows), "-c", work_, command})
+  if (Run({"-f", "/dev/null", "new-session", "-d", "-s", "q", "-x", std::to_string(columns), "-y", std::to_string(rows),
+           "-c", work_, command})
           .exitCode != 0)
     return false;
   return Run({"set-option", "-t", "q", "remain-on-exit", "on"}).exitCode == 0;
