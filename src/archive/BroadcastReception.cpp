@@ -5,6 +5,7 @@
 #include "archive/ArchiveDir.h"
 #include "checksum/Crc16.h"
 #include "decode/PacsatHeader.h"
+#include "platform/RootedPath.h"
 #include "support/Numbers.h"
 
 namespace qw {
@@ -52,12 +53,7 @@ const BcSlot& BroadcastReception::Slot(int slot) const {
 }
 
 std::string_view BroadcastReception::Path(const ShortText& basePath, std::string_view extension) {
-  path_.clear();
-  if (!root_.empty()) {
-    path_.assign(root_);
-    if (path_.back() != '/') path_.push_back('/');
-  }
-  path_.append(basePath.View());
+  AssignRootedPath(path_, root_, basePath.View());
   path_.append(extension);
   return path_;
 }
