@@ -1,9 +1,8 @@
 #include "sources/SourceReader.h"
 
-#include <system_error>
-
 #include "link/FrameSink.h"
 #include "support/Numbers.h"
+#include "support/ThreadStart.h"
 #include "ui/ConsoleOutput.h"
 #include "ui/ExitRequest.h"
 #include "ui/MonitorLock.h"
@@ -43,12 +42,7 @@ SourceReader::~SourceReader() {
 }
 
 bool SourceReader::Start() {
-  try {
-    thread_ = std::thread([this] { Run(); });
-  } catch (const std::system_error&) {
-    return false;
-  }
-  return true;
+  return StartThread(thread_, [this] { Run(); });
 }
 
 void SourceReader::Stop() {
