@@ -66,8 +66,8 @@ bool TakeValue(const ConfigKey& entry, const toml::node& node, const std::string
       return true;
     }
     case ConfigValue::kTexts: {
-      if (node.is_string()) return TakeValue({entry.section, entry.key, ConfigValue::kText, entry.option, {}}, node,
-                                             path, config, error);
+      if (node.is_string())
+        return TakeValue({entry.section, entry.key, ConfigValue::kText, entry.option, {}}, node, path, config, error);
       const toml::array* list = node.as_array();
       if (list == nullptr || list->empty()) {
         error = At(path, where) + name + " must be a string or a non-empty array of strings";

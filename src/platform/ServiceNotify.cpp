@@ -12,8 +12,7 @@ ServiceNotify::ServiceNotify() {
   const char* socket = std::getenv("NOTIFY_SOCKET");
   listening_ = socket != nullptr && socket[0] != '\0';
   std::uint64_t usec = 0;
-  if (listening_ && sd_watchdog_enabled(0, &usec) > 0 && usec > 0)
-    watchdogEvery_ = std::chrono::microseconds(usec / 2);
+  if (listening_ && sd_watchdog_enabled(0, &usec) > 0 && usec > 0) watchdogEvery_ = std::chrono::microseconds(usec / 2);
 }
 
 void ServiceNotify::Ready() {
@@ -23,8 +22,8 @@ void ServiceNotify::Ready() {
 void ServiceNotify::Reloading() {
   if (!listening_) return;
   // The manager reads the monotonic time to tell this reload from an earlier one.
-  const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now().time_since_epoch());
+  const auto now =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch());
   sd_notify(0, ("RELOADING=1\nMONOTONIC_USEC=" + std::to_string(now.count())).c_str());
 }
 

@@ -29,11 +29,11 @@ TEST(ServiceConfigTest, EveryKeyBecomesItsOptionWithTheLineItCameFrom) {
   std::string error;
   ASSERT_TRUE(ParseServiceConfig(text, "q.conf", config, error)) << error;
   EXPECT_EQ(config.workingDirectory, "/var/lib/quelwick");
-  EXPECT_EQ(config.arguments,
-            (std::vector<std::string>{"--source", "kiss-tcp:127.0.0.1:8001=2m", "--source", "agw:127.0.0.1:8000=70cm",
-                                      "--rate", "0", "--once", "--name", "site1", "--json-out", "frames.jsonl",
-                                      "--mqtt-out", "mqtt://127.0.0.1/q/site1", "--mqtt-login",
-                                      "/etc/quelwick/mqtt-login"}));
+  EXPECT_EQ(
+      config.arguments,
+      (std::vector<std::string>{"--source", "kiss-tcp:127.0.0.1:8001=2m", "--source", "agw:127.0.0.1:8000=70cm",
+                                "--rate", "0", "--once", "--name", "site1", "--json-out", "frames.jsonl", "--mqtt-out",
+                                "mqtt://127.0.0.1/q/site1", "--mqtt-login", "/etc/quelwick/mqtt-login"}));
   EXPECT_EQ(config.lines, (std::vector<int>{5, 5, 6, 6, 7, 7, 8, 10, 10, 11, 11, 12, 12, 13, 13}));
 }
 
