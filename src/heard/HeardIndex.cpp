@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "decode/AprsSymbols.h"
+#include "aprs/AprsSymbols.h"
 #include "heard/HeardText.h"
 #include "platform/Cp850.h"
 

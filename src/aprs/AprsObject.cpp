@@ -1,8 +1,8 @@
-#include "decode/AprsObject.h"
+#include "aprs/AprsObject.h"
 
-#include "decode/AprsFields.h"
-#include "decode/AprsPosition.h"
-#include "decode/AprsTimestamp.h"
+#include "aprs/AprsFields.h"
+#include "aprs/AprsPosition.h"
+#include "aprs/AprsTimestamp.h"
 #include "platform/Cp850.h"
 
 namespace qw {

@@ -1,4 +1,4 @@
-#include "decode/AprsFields.h"
+#include "aprs/AprsFields.h"
 
 #include <charconv>
 

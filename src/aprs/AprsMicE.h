@@ -5,7 +5,7 @@
 // the comment. A packet that lost one of the speed or course bytes on the way (the
 // symbol found one byte early) is accepted as mangled, without course and speed.
 
-#include "decode/AprsResult.h"
+#include "aprs/AprsResult.h"
 #include "support/ByteView.h"
 
 namespace qw {

@@ -1,4 +1,4 @@
-#include "decode/Maidenhead.h"
+#include "aprs/Maidenhead.h"
 
 #include <cmath>
 #include <numbers>

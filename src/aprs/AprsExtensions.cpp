@@ -1,9 +1,9 @@
-#include "decode/AprsExtensions.h"
+#include "aprs/AprsExtensions.h"
 
 #include <cmath>
 #include <string_view>
 
-#include "decode/AprsFields.h"
+#include "aprs/AprsFields.h"
 
 namespace qw {
 namespace {

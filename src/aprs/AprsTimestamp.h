@@ -2,7 +2,7 @@
 // APRS timestamps: DDHHMMz (zulu), DDHHMM/ (local), HHMMSSh (zulu), and the eight-digit
 // MMDDHHMM of positionless weather reports.
 
-#include "decode/AprsResult.h"
+#include "aprs/AprsResult.h"
 #include "support/ByteView.h"
 
 namespace qw {

@@ -1,7 +1,7 @@
-#include "decode/AprsMessage.h"
+#include "aprs/AprsMessage.h"
 
-#include "decode/AprsFields.h"
-#include "decode/AprsTelemetry.h"
+#include "aprs/AprsFields.h"
+#include "aprs/AprsTelemetry.h"
 #include "platform/Cp850.h"
 
 namespace qw {

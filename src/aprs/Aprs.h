@@ -4,7 +4,7 @@
 // frames come from the store the caller hands in (which the caller also updates from
 // the definitions a result carries, see AprsTelemetryStore).
 
-#include "decode/AprsResult.h"
+#include "aprs/AprsResult.h"
 #include "support/ByteView.h"
 
 namespace qw {

@@ -1,8 +1,8 @@
-#include "decode/AprsStatus.h"
+#include "aprs/AprsStatus.h"
 
-#include "decode/AprsFields.h"
-#include "decode/AprsTimestamp.h"
-#include "decode/Maidenhead.h"
+#include "aprs/AprsFields.h"
+#include "aprs/AprsTimestamp.h"
+#include "aprs/Maidenhead.h"
 #include "platform/Cp850.h"
 
 namespace qw {

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "decode/Aprs.h"
-#include "decode/AprsMicE.h"
-#include "decode/AprsTelemetryStore.h"
+#include "aprs/Aprs.h"
+#include "aprs/AprsMicE.h"
+#include "aprs/AprsTelemetryStore.h"
 
 namespace qw {
 namespace {

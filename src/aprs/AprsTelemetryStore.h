@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "decode/AprsResult.h"
+#include "aprs/AprsResult.h"
 
 namespace qw {
 

@@ -1,10 +1,10 @@
-#include "decode/AprsMicE.h"
+#include "aprs/AprsMicE.h"
 
 #include <array>
 
-#include "decode/AprsDevices.h"
-#include "decode/AprsExtensions.h"
-#include "decode/AprsFields.h"
+#include "aprs/AprsDevices.h"
+#include "aprs/AprsExtensions.h"
+#include "aprs/AprsFields.h"
 #include "platform/Cp850.h"
 
 namespace qw {

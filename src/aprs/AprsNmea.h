@@ -2,7 +2,7 @@
 // Raw GPS sentences in APRS ($GPRMC, $GPGGA, $GPGLL of any talker): position, and the
 // course, speed or altitude the sentence carries; the checksum is checked when given.
 
-#include "decode/AprsResult.h"
+#include "aprs/AprsResult.h"
 #include "support/ByteView.h"
 
 namespace qw {

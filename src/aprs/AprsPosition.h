@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "decode/AprsResult.h"
+#include "aprs/AprsResult.h"
 #include "support/ByteView.h"
 
 namespace qw {

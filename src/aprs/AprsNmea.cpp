@@ -1,9 +1,9 @@
-#include "decode/AprsNmea.h"
+#include "aprs/AprsNmea.h"
 
 #include <array>
 #include <cmath>
 
-#include "decode/AprsFields.h"
+#include "aprs/AprsFields.h"
 #include "platform/Cp850.h"
 
 namespace qw {

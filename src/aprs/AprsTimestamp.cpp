@@ -1,6 +1,6 @@
-#include "decode/AprsTimestamp.h"
+#include "aprs/AprsTimestamp.h"
 
-#include "decode/AprsFields.h"
+#include "aprs/AprsFields.h"
 
 namespace qw {
 namespace {

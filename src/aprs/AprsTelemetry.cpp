@@ -1,6 +1,6 @@
-#include "decode/AprsTelemetry.h"
+#include "aprs/AprsTelemetry.h"
 
-#include "decode/AprsFields.h"
+#include "aprs/AprsFields.h"
 #include "platform/Cp850.h"
 
 namespace qw {

@@ -1,6 +1,6 @@
-#include "decode/AprsTelemetryStore.h"
+#include "aprs/AprsTelemetryStore.h"
 
-#include "decode/AprsTelemetry.h"
+#include "aprs/AprsTelemetry.h"
 
 namespace qw {
 

@@ -1,4 +1,4 @@
-#include "decode/AprsDevices.h"
+#include "aprs/AprsDevices.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 namespace qw {
 namespace {
 
-#include "decode/AprsDeviceTable.inc"
+#include "aprs/AprsDeviceTable.inc"
 
 ShortText Describe(const AprsDeviceEntry& entry) {
   ShortText text(entry.vendor);

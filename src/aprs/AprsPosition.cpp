@@ -1,11 +1,11 @@
-#include "decode/AprsPosition.h"
+#include "aprs/AprsPosition.h"
 
 #include <array>
 #include <cmath>
 
-#include "decode/AprsExtensions.h"
-#include "decode/AprsFields.h"
-#include "decode/AprsWeather.h"
+#include "aprs/AprsExtensions.h"
+#include "aprs/AprsFields.h"
+#include "aprs/AprsWeather.h"
 #include "platform/Cp850.h"
 
 namespace qw {

@@ -3,7 +3,7 @@
 // reply-ack form {NN}AA), bulletins and announcements (BLNn, BLNx, BLNnGROUP), and
 // the telemetry definitions PARM./UNIT./EQNS./BITS. a station sends to itself.
 
-#include "decode/AprsResult.h"
+#include "aprs/AprsResult.h"
 #include "support/ByteView.h"
 
 namespace qw {

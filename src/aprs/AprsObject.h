@@ -2,7 +2,7 @@
 // APRS objects (;NAME_____*DDHHMMz position, killed with '_') and items (NAME of three
 // to nine characters ended by '!' alive or '_' killed, then a position).
 
-#include "decode/AprsResult.h"
+#include "aprs/AprsResult.h"
 #include "support/ByteView.h"
 
 namespace qw {

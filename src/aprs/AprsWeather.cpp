@@ -1,7 +1,7 @@
-#include "decode/AprsWeather.h"
+#include "aprs/AprsWeather.h"
 
-#include "decode/AprsFields.h"
-#include "decode/AprsTimestamp.h"
+#include "aprs/AprsFields.h"
+#include "aprs/AprsTimestamp.h"
 #include "platform/Cp850.h"
 
 namespace qw {

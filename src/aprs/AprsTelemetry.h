@@ -3,7 +3,7 @@
 // be decimal, negative or missing) and the PARM./UNIT./EQNS./BITS. messages that name,
 // scale and title a station's channels.
 
-#include "decode/AprsResult.h"
+#include "aprs/AprsResult.h"
 #include "support/ByteView.h"
 
 namespace qw {

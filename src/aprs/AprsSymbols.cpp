@@ -1,4 +1,4 @@
-#include "decode/AprsSymbols.h"
+#include "aprs/AprsSymbols.h"
 
 #include <array>
 

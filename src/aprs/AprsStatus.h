@@ -3,7 +3,7 @@
 // locator and symbol, a beam heading and power ^HP), capabilities (<), queries (?),
 // the Maidenhead locator beacon ([) and user-defined data ({).
 
-#include "decode/AprsResult.h"
+#include "aprs/AprsResult.h"
 #include "support/ByteView.h"
 
 namespace qw {
