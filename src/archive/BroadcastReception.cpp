@@ -7,6 +7,7 @@
 #include "decode/PacsatHeader.h"
 #include "platform/RootedPath.h"
 #include "support/Numbers.h"
+#include "support/System.h"
 
 namespace qw {
 namespace {
@@ -60,11 +61,8 @@ std::string_view BroadcastReception::Path(const ShortText& basePath, std::string
 
 bool BroadcastReception::MakeBbsDir(bool again) {
   if (bbsMade_ && !again) return true;
-  // As MakeDir: made or already there is success; through the file layer's system
-  // calls and under the file root.
-  const std::string_view dir = Path(ShortText(kBbsDirName), {});
-  const OsCode code = CreateDir(dir, calls_);
-  bbsMade_ = code == kNoError || (code == kErrorAccessDenied && PathExists(dir, calls_));
+  // Made or already there is success.
+  bbsMade_ = MakeDir(Path(ShortText(kBbsDirName), {}), calls_) != kDirFailed;
   return bbsMade_;
 }
 
