@@ -141,8 +141,8 @@ TEST(RealTraffic, NetRomAppendedBytesAreDumpedAndTheConnectAcknowledgeNamesBothC
 }
 
 TEST(RealTraffic, MalformedFramesShowTheirReasonLengthAndBytesWithShowBad) {
-  // A satellite's frame whose destination is not shifted, a callsign padded with NUL,
-  // a fragment of an address.
+  // A satellite's frame whose destination is not shifted, a fragment of an address, and a
+  // callsign padded with NUL as a satellite's stack sends it (a frame: NUL pads as a blank).
   Bytes unshifted = RawFrame("PFS3-11", "QST-1", {}, "x");
   for (std::size_t i = 0; i < 6; ++i) unshifted[i] = static_cast<std::uint8_t>(unshifted[i] >> 1);
   Bytes padded = RawFrame("DL1AB", "QST", {}, "y");
@@ -153,15 +153,14 @@ TEST(RealTraffic, MalformedFramesShowTheirReasonLengthAndBytesWithShowBad) {
   const std::string shown = MonitorCapture(frames, "ShowBad=true\r\n");
   ExpectLines(shown, {"░░Fehlerrahmen░ Rufzeichen ungültig  Len:17",
                       "51 53 54 20 20 20 E2 A0   8C A6 66 40 40 77 03 F0   QST   Ôá îªf@@w.-", "78   x"});
-  ExpectLines(shown, {"░░Fehlerrahmen░ Rufzeichen ungültig  Len:17",
-                      "A2 A6 A8 40 40 00 E0 88   98 62 82 84 40 61 03 F0   óª¿@@.Óê ÿbéä@a.-", "79   y"});
   ExpectLines(shown, {"░░Fehlerrahmen░ zu kurz  Len:3", "88 98 62   êÿb"});
+  EXPECT_NE(shown.find("░░AX25░DL1AB»QST UI^ Text"), std::string::npos);
   EXPECT_NE(shown.find("░░AX25░DL1ABC»QST UI^ Text"), std::string::npos);
-  EXPECT_NE(shown.find(" Quelle: 3 fehlerhafte Rahmen ausgelassen\n"), std::string::npos);
+  EXPECT_NE(shown.find(" Quelle: 2 fehlerhafte Rahmen ausgelassen\n"), std::string::npos);
 
   const std::string counted = MonitorCapture(frames);
   EXPECT_EQ(counted.find("Fehlerrahmen"), std::string::npos) << "ShowBad is off by default";
-  EXPECT_NE(counted.find(" Quelle: 3 fehlerhafte Rahmen ausgelassen\n"), std::string::npos);
+  EXPECT_NE(counted.find(" Quelle: 2 fehlerhafte Rahmen ausgelassen\n"), std::string::npos);
 }
 
 }  // namespace
