@@ -48,10 +48,10 @@ struct FrameRecord {
   std::uint8_t port = 1;  // radio port, 1 when the header names none; KISS port p is p + 1
   ShortText toCall;       // "CALL" or "CALL-SSID"
   ShortText fromCall;
-  ShortText viaList;          // the digipeaters, blank-separated, "*" after each repeated one
-  ShortText controlText;      // "I21^", "RR3v", "UI", ... with "D" for DAMA and "-pidConv" appended
-  ShortText trailer;          // after " - ": the reception time "HH:MM:SS" for raw sources
-  bool dama = false;          // sent by a DAMA master
+  ShortText viaList;      // the digipeaters, blank-separated, "*" after each repeated one
+  ShortText controlText;  // "I21^", "RR3v", "UI", ... with "D" for DAMA and "-pidConv" appended
+  ShortText trailer;      // after " - ": the reception time "HH:MM:SS" for raw sources
+  bool dama = false;      // sent by a DAMA master
   // Raw sources: an address's reserved SSID bits are not as AX.25 sets them (HasReservedBitsOff).
   bool reservedBitsOff = false;
   std::int16_t pid = NoPid;   // 0..255 for I and UI frames, NoPid otherwise; 0xBB after the conversion

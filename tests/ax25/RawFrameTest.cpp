@@ -155,11 +155,10 @@ TEST(RawFrameRecord, DamaOnlyWhereTheOtherReservedBitIsSet) {
     std::string_view control;
   };
   const Case cases[] = {
-      {3, 3, 3, false, false, "UI^"},
-      {2, 3, 3, true, false, "UI^D"},  // a DAMA master
-      {0, 0, 3, false, true, "UI^"},   // a satellite's stack: both bits clear, no DAMA
-      {1, 3, 3, false, true, "UI^"},   // bit 6 clear, bit 5 set
-      {3, 2, 3, false, true, "UI^"},   // the destination's bit 5 means nothing
+      {3, 3, 3, false, false, "UI^"}, {2, 3, 3, true, false, "UI^D"},  // a DAMA master
+      {0, 0, 3, false, true, "UI^"},                                   // a satellite's stack: both bits clear, no DAMA
+      {1, 3, 3, false, true, "UI^"},                                   // bit 6 clear, bit 5 set
+      {3, 2, 3, false, true, "UI^"},                                   // the destination's bit 5 means nothing
       {3, 3, 0, false, true, "UI^"},
   };
   for (const Case& c : cases) {
