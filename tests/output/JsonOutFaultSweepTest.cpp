@@ -40,7 +40,8 @@ std::vector<Logged> SceneFrames() {
     if (RawToFrameRecord(ByteView(entry.raw.data(), entry.raw.size()), entry.modulo128, time, frame.record) !=
         Ax25DecodeResult::Ok)
       continue;
-    if (frame.record.pid >= 0) DecodeLayers(static_cast<std::uint8_t>(frame.record.pid), frame.record.Info(), frame.layers);
+    if (frame.record.pid >= 0)
+      DecodeLayers(static_cast<std::uint8_t>(frame.record.pid), frame.record.Info(), frame.layers);
     frames.push_back(frame);
   }
   return frames;
