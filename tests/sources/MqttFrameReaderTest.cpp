@@ -89,6 +89,18 @@ TEST(MqttFrameReader, WhatIsNoFrameObjectIsRefusedWithItsReason) {
       {frame + R"(,"src":"A","dst":"B","ctl":3,"via":[{"call":"C"},{"call":"C"},{"call":"C"},{"call":"C"},)"
                R"({"call":"C"},{"call":"C"},{"call":"C"},{"call":"C"},{"call":"C"}]})",
        "mehr als 8 Digipeater"},
+      // Members of another type than the schema's are refused, never looked into.
+      {frame + R"(,"src":"A","dst":"B","ctl":3,"via":[1,2,3]})", "Digipeater fehlerhaft"},
+      {frame + R"(,"src":"A","dst":"B","ctl":3,"via":"DB0HAM"})", "Digipeater fehlerhaft"},
+      {frame + R"(,"src":"A","dst":"B","ctl":3,"via":[{"call":7}]})", "Digipeater fehlerhaft"},
+      {frame + R"(,"src":"A","dst":"B","ctl":3,"via":[[{"call":"C"}]]})", "Digipeater fehlerhaft"},
+      {frame + R"(,"src":["A"],"dst":{"call":"B"},"ctl":3})", "src oder dst fehlerhaft"},
+      {frame + R"(,"src":"A","dst":"B","ctl":"3"})", "ctl fehlt"},
+      {frame + R"(,"src":"A","dst":"B","ctl":-3})", "ctl fehlt"},
+      {frame + R"(,"src":"A","dst":"B","ctl":3.5})", "ctl fehlt"},
+      {frame + R"(,"src":"A","dst":"B","ctl":3,"pid":240,"info":[1]})", "Hex in info fehlerhaft"},
+      {frame + R"(,"src":"A","dst":"B","ctl":3,"pid":"F0","info":""})", "pid fehlerhaft"},
+      {frame + R"(,"raw":88,"src":"A","dst":"B","ctl":3})", "Hex in raw fehlerhaft"},
       {frame + R"(,"raw":")" + std::string(2 * MqttFrameReader::kMaxObject, 'a') + "\"}", S("Objekt zu groß"_cp)},
   };
   MqttFrameReader reader;
