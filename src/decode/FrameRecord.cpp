@@ -76,6 +76,7 @@ void FrameRecord::TakeHeaderText(const ShortText& text, ByteView information, Re
   SetInfo(information);
   rawLength = 0;
   received = time;
+  timeReplaced = false;
 }
 
 }  // namespace qw

@@ -3,6 +3,7 @@
 #include <rapidjson/allocators.h>
 #include <rapidjson/document.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "ax25/RawFrame.h"
@@ -10,6 +11,7 @@
 #include "platform/Cp850.h"
 #include "sources/MalformedReason.h"
 #include "support/IsoTime.h"
+#include "support/SourceTime.h"
 
 namespace qw {
 namespace {
@@ -187,11 +189,16 @@ bool MqttFrameReader::Read(ByteView object, FrameRecord& record, std::string_vie
     reason = "beim Empfänger fehlerhaft"_cp;
     return false;
   }
-  WallTime time;
-  if (!ParseIsoUtc(StringOf(root, "time"), time)) {
+  std::int64_t seconds = 0;
+  int millis = 0;
+  if (!ParseIsoUtc(StringOf(root, "time"), seconds, millis)) {
     reason = "Zeit fehlerhaft";
     return false;
   }
+  // A time no frame can have is replaced by this monitor's own reception time.
+  WallTime time;
+  const bool timeReplaced = !SourceTimeOf(seconds, std::int64_t{millis} * 1000, time);
+  if (timeReplaced) time = std::chrono::system_clock::now();
   std::uint8_t kissPort = 0;
   const auto port = root.FindMember("port");
   if (port != root.MemberEnd() && port->value.IsUint() && port->value.GetUint() >= 1 && port->value.GetUint() <= 16)
@@ -216,6 +223,7 @@ bool MqttFrameReader::Read(ByteView object, FrameRecord& record, std::string_vie
     return false;
   }
   record.receiver = ReceiverNameText(StringOf(root, "source"), kMaxReceiverName);
+  record.timeReplaced = timeReplaced;
   return true;
 }
 

@@ -112,6 +112,51 @@ TEST(MqttFrameReader, WhatIsNoFrameObjectIsRefusedWithItsReason) {
   }
 }
 
+TEST(MqttFrameReader, ATimeNoFrameCanHaveIsReplacedByTheMonitorsOwnAndTheJsonSaysSo) {
+  struct TimeCase {
+    std::string time;
+    bool replaced;
+    std::int64_t ms;  // since 1970, where kept
+  };
+  const TimeCase cases[] = {
+      {"1970-01-01T00:00:00.000Z", false, 0},
+      {"2199-12-31T23:59:59.999Z", false, 7258118399999},
+      {"2106-02-07T06:28:16Z", false, 4294967296000},  // past 32 bits of seconds
+      {"1969-12-31T23:59:59.999Z", true, 0},
+      {"1960-05-01T12:00:00.000Z", true, 0},
+      {"2200-01-01T00:00:00.000Z", true, 0},
+      {"9999-12-31T23:59:59.999Z", true, 0},  // past what the clock can hold
+      {"0000-01-01T00:00:00Z", true, 0},
+  };
+  MqttFrameReader reader;
+  JsonFrameWriter writer("central");
+  for (const TimeCase& c : cases) {
+    SCOPED_TRACE(c.time);
+    const std::string object = R"({"type":"frame","time":")" + c.time +
+                               R"(","source":"site1","src":"DL1ABC","dst":"CQ","ctl":3,"pid":240,"info":"41"})";
+    FrameRecord record;
+    std::string_view reason;
+    const auto before = std::chrono::system_clock::now();
+    ASSERT_TRUE(reader.Read(ByteView(object), record, reason)) << reason;
+    EXPECT_EQ(record.timeReplaced, c.replaced);
+    if (c.replaced) {
+      EXPECT_GE(record.received, before);
+      EXPECT_LE(record.received, std::chrono::system_clock::now());
+    } else {
+      EXPECT_EQ(record.received, ReceptionTime(std::chrono::milliseconds(c.ms)));
+    }
+    FrameLayers layers;
+    const std::string written(writer.Frame(record, layers));
+    EXPECT_EQ(written.find(R"("time_replaced":true)") != std::string::npos, c.replaced) << written;
+    // What the output writes is read again as it was.
+    FrameRecord again;
+    ASSERT_TRUE(reader.Read(ByteView(written), again, reason)) << reason;
+    EXPECT_FALSE(again.timeReplaced);
+    EXPECT_EQ(std::chrono::floor<std::chrono::milliseconds>(again.received),
+              std::chrono::floor<std::chrono::milliseconds>(record.received));
+  }
+}
+
 TEST(MqttFrameReader, TheReceiverNameIsShownInCp850WithoutControlCharacters) {
   EXPECT_EQ(ReceiverNameText("Süd\x01-Pi", 32).View(), S("Süd-Pi"_cp));
   EXPECT_EQ(ReceiverNameText("\xE2\x82\xAC\xFF", 32).View(), "??");  // no euro in CP850; a stray byte
