@@ -20,8 +20,7 @@ inline constexpr bool SourceSecondInRange(std::int64_t seconds) {
 // `seconds` since 1970 plus `microseconds` (more than a second's worth, as a damaged
 // capture may say, carries into the seconds) as a time of the system clock; false, with
 // `time` left alone, when the sum lies outside the range.
-inline bool SourceTimeOf(std::int64_t seconds, std::int64_t microseconds,
-                         std::chrono::system_clock::time_point& time) {
+inline bool SourceTimeOf(std::int64_t seconds, std::int64_t microseconds, std::chrono::system_clock::time_point& time) {
   // Far outside either way: no sum below can overflow.
   constexpr std::int64_t kFar = std::int64_t{1} << 40;
   if (seconds < -kFar || seconds > kFar || microseconds < -kFar || microseconds > kFar) return false;
@@ -32,9 +31,8 @@ inline bool SourceTimeOf(std::int64_t seconds, std::int64_t microseconds,
     --whole;
   }
   if (!SourceSecondInRange(whole)) return false;
-  time = std::chrono::system_clock::time_point(
-      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(whole) +
-                                                                      std::chrono::microseconds(micros)));
+  time = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+      std::chrono::seconds(whole) + std::chrono::microseconds(micros)));
   return true;
 }
 

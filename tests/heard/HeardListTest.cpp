@@ -188,19 +188,15 @@ TEST(HeardState, SavedListAndLoadComeBackAsTheyWere) {
 
   // Damaged files: nothing is taken from them.
   const std::string damaged[] = {
-      "",
-      "QUELWICK-HEARD 2\n",
-      saved.substr(0, saved.size() - 3),  // last line cut short
-      saved + "S\tX\n",                   // a station with fields missing
-      saved + "M\t-5\t1\t1\t1\n",         // a minute before 1970
-      saved + "Q\t1\n",                   // an unknown record
+      "", "QUELWICK-HEARD 2\n", saved.substr(0, saved.size() - 3),  // last line cut short
+      saved + "S\tX\n",                                             // a station with fields missing
+      saved + "M\t-5\t1\t1\t1\n",                                   // a minute before 1970
+      saved + "Q\t1\n",                                             // an unknown record
       std::string("QUELWICK-HEARD 1\nS\tA\t1\t0\t0\t1\t1\t0\t0\t0\t1\t1\t0\t") + std::string(64, '0') +
           "\t91\t0\t0000\t\t\n",  // latitude beyond the pole
       // Times no frame can have: before 1970, from 2200 on, beyond what the clock holds.
-      StationAt("-1", "0"),
-      StationAt("0", "7258118400000"),
-      StationAt("18446744073709551615", "0"),
-      saved + "M\t120968640\t1\t1\t1\n",           // the minute 2200-01-01T00:00
+      StationAt("-1", "0"), StationAt("0", "7258118400000"), StationAt("18446744073709551615", "0"),
+      saved + "M\t120968640\t1\t1\t1\n",            // the minute 2200-01-01T00:00
       saved + "M\t9223372036854775807\t1\t1\t1\n",  // a minute whose seconds overflow
   };
   for (const std::string& text : damaged) {
