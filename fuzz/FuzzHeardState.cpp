@@ -11,7 +11,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "decode/Maidenhead.h"
+#include "aprs/Maidenhead.h"
 #include "heard/ChannelLoad.h"
 #include "heard/HeardIndex.h"
 #include "heard/HeardList.h"
