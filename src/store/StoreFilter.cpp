@@ -1,0 +1,202 @@
+#include "store/StoreFilter.h"
+
+#include <cctype>
+#include <charconv>
+#include <ctime>
+
+namespace qw {
+namespace {
+
+class ConditionBuilder {
+ public:
+  ConditionBuilder(SqlDialect dialect, int first) : dialect_(dialect), next_(first) {}
+
+  std::string Parameter(SqlValue value, bool blob = false) {
+    condition_.values.push_back(std::move(value));
+    condition_.blob.push_back(blob);
+    const int index = next_++;
+    if (dialect_ == SqlDialect::Postgres) return "$" + std::to_string(index);
+    return "?" + std::to_string(index);
+  }
+  void And(const std::string& part) {
+    if (!condition_.text.empty()) condition_.text += " AND ";
+    condition_.text += part;
+  }
+  SqlCondition Take() {
+    if (condition_.text.empty()) condition_.text = "1=1";
+    return std::move(condition_);
+  }
+ private:
+  SqlDialect dialect_;
+  int next_;
+  SqlCondition condition_;
+};
+
+std::string StationCondition(ConditionBuilder& b, const StationMatch& match, std::string_view full,
+                             std::string_view call) {
+  if (match.exact) return std::string(full) + " = " + b.Parameter(match.text);
+  return std::string(call) + " = " + b.Parameter(match.text);
+}
+
+// A digipeater among the blank-separated calls of `via` (the repeated marks left out).
+std::string ViaCondition(ConditionBuilder& b, const StationMatch& match) {
+  const std::string padded = "(' ' || replace(via, '*', '') || ' ')";
+  std::string text = "(" + padded + " LIKE " + b.Parameter("% " + match.text + " %");
+  if (!match.exact) text += " OR " + padded + " LIKE " + b.Parameter("% " + match.text + "-%");
+  return text + ")";
+}
+
+template <typename T>
+std::string InList(ConditionBuilder& b, std::string_view column, const std::vector<T>& values) {
+  std::string text = std::string(column) + " IN (";
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) text += ", ";
+    text += b.Parameter(values[i]);
+  }
+  return text + ")";
+}
+
+bool ReadNumber(std::string_view& text, std::size_t digits, int& value) {
+  if (text.size() < digits) return false;
+  value = 0;
+  for (std::size_t i = 0; i < digits; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    value = value * 10 + (text[i] - '0');
+  }
+  text.remove_prefix(digits);
+  return true;
+}
+
+bool Take(std::string_view& text, char c) {
+  if (text.empty() || text.front() != c) return false;
+  text.remove_prefix(1);
+  return true;
+}
+
+}  // namespace
+
+bool ParseStationMatch(std::string_view text, StationMatch& match, std::string& error) {
+  std::string upper;
+  for (const char c : text) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::size_t dash = upper.find('-');
+  const std::string_view call = std::string_view(upper).substr(0, dash);
+  bool ok = !call.empty() && call.size() <= 6;
+  for (const char c : call) ok = ok && std::isalnum(static_cast<unsigned char>(c));
+  int ssid = 0;
+  if (ok && dash != std::string::npos) {
+    const std::string_view digits = std::string_view(upper).substr(dash + 1);
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), ssid);
+    ok = !digits.empty() && ec == std::errc() && end == digits.data() + digits.size() && ssid >= 0 && ssid <= 15;
+  }
+  if (!ok) {
+    error = "'" + std::string(text) + "' is no station (CALL or CALL-SSID, SSID 0 to 15)";
+    return false;
+  }
+  match.exact = dash != std::string::npos;
+  match.text = std::string(call);
+  if (match.exact && ssid != 0) match.text += "-" + std::to_string(ssid);
+  return true;
+}
+
+bool ParseUserTime(std::string_view text, std::int64_t& ms) {
+  std::tm tm{};
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millis = 0;
+  if (!ReadNumber(text, 4, year) || !Take(text, '-') || !ReadNumber(text, 2, month) || !Take(text, '-') ||
+      !ReadNumber(text, 2, day))
+    return false;
+  if (!text.empty()) {
+    if (!Take(text, 'T') && !Take(text, 't') && !Take(text, ' ')) return false;
+    if (!ReadNumber(text, 2, hour) || !Take(text, ':') || !ReadNumber(text, 2, minute)) return false;
+    if (Take(text, ':')) {
+      if (!ReadNumber(text, 2, second)) return false;
+      if (Take(text, '.') || Take(text, ',')) {
+        std::size_t digits = 0;
+        int scale = 100;
+        while (!text.empty() && std::isdigit(static_cast<unsigned char>(text.front()))) {
+          if (digits++ < 3) millis += (text.front() - '0') * scale;
+          scale /= 10;
+          text.remove_prefix(1);
+        }
+        if (digits == 0) return false;
+      }
+    }
+  }
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return false;
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  std::time_t seconds = 0;
+  if (text.empty()) {
+    // No zone: local time.
+    tm.tm_isdst = -1;
+    seconds = std::mktime(&tm);
+  } else {
+    int offsetMinutes = 0;
+    if (Take(text, 'Z') || Take(text, 'z')) {
+      offsetMinutes = 0;
+    } else {
+      const bool minus = text.front() == '-';
+      if (!Take(text, '+') && !Take(text, '-')) return false;
+      int oh = 0, om = 0;
+      if (!ReadNumber(text, 2, oh)) return false;
+      Take(text, ':');
+      if (!text.empty() && !ReadNumber(text, 2, om)) return false;
+      offsetMinutes = (minus ? -1 : 1) * (oh * 60 + om);
+    }
+    if (!text.empty()) return false;
+    seconds = timegm(&tm) - static_cast<std::time_t>(offsetMinutes) * 60;
+  }
+  ms = static_cast<std::int64_t>(seconds) * 1000 + millis;
+  return true;
+}
+
+bool ParseSpan(std::string_view text, std::int64_t& ms) {
+  if (text.size() < 2) return false;
+  std::int64_t count = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size() - 1, count);
+  if (ec != std::errc() || end != text.data() + text.size() - 1 || count < 0) return false;
+  std::int64_t unit = 0;
+  switch (text.back()) {
+    case 's': unit = 1000; break;
+    case 'm': unit = 60'000; break;
+    case 'h': unit = 3'600'000; break;
+    case 'd': unit = 86'400'000; break;
+    case 'w': unit = 7 * 86'400'000LL; break;
+    default: return false;
+  }
+  ms = count * unit;
+  return true;
+}
+
+SqlCondition FrameCondition(const StoreFilter& filter, SqlDialect dialect, int firstParameter) {
+  ConditionBuilder b(dialect, firstParameter);
+  if (filter.fromMs) b.And("time >= " + b.Parameter(*filter.fromMs));
+  if (filter.toMs) b.And("time < " + b.Parameter(*filter.toMs));
+  if (!filter.station.Empty())
+    b.And("(" + StationCondition(b, filter.station, "src", "src_call") + " OR " +
+          StationCondition(b, filter.station, "dst", "dst_call") + ")");
+  if (!filter.src.Empty()) b.And(StationCondition(b, filter.src, "src", "src_call"));
+  if (!filter.dst.Empty()) b.And(StationCondition(b, filter.dst, "dst", "dst_call"));
+  if (!filter.via.Empty()) b.And(ViaCondition(b, filter.via));
+  if (!filter.kinds.empty()) b.And(InList(b, "kind", filter.kinds));
+  if (!filter.pids.empty()) b.And(InList(b, "pid", filter.pids));
+  if (!filter.protocols.empty()) b.And(InList(b, "protocol", filter.protocols));
+  if (!filter.receiver.empty())
+    b.And("EXISTS (SELECT 1 FROM receptions r WHERE r.frame = frames.id AND r.receiver = " +
+          b.Parameter(filter.receiver) + ")");
+  if (filter.port) b.And("port = " + b.Parameter(*filter.port));
+  if (!filter.text.empty()) {
+    const std::string parameter = b.Parameter(filter.text, true);
+    if (dialect == SqlDialect::Postgres)
+      b.And("position(" + parameter + " in info) > 0");
+    else
+      b.And("instr(info, " + parameter + ") > 0");
+  }
+  if (!filter.withMalformed) b.And("malformed IS NULL");
+  return b.Take();
+}
+
+}  // namespace qw
