@@ -572,6 +572,7 @@ bool PostgresStore::Frames(const StoreFilter& filter, const std::function<bool(c
           ") AS newest ORDER BY time, id";
   else
     sql += " ORDER BY time, id";
+  if (filter.limit > 0 && filter.last == 0) sql += " LIMIT " + std::to_string(filter.limit);
   // Read in pieces through a cursor, so that a large range never sits in memory whole.
   std::string ignored;
   if (!Exec("BEGIN", error)) return false;

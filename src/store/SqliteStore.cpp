@@ -426,6 +426,7 @@ bool SqliteStore::Frames(const StoreFilter& filter, const std::function<bool(con
           ") ORDER BY time, id";
   else
     sql += " ORDER BY time, id";
+  if (filter.limit > 0 && filter.last == 0) sql += " LIMIT " + std::to_string(filter.limit);
   int code = SQLITE_OK;
   SqliteStatement s = db_.Prepare(sql, code);
   if (!s.Valid()) return Fail(code, error);

@@ -2,7 +2,11 @@
 
 #include <cctype>
 #include <charconv>
+#include <chrono>
+#include <algorithm>
 #include <ctime>
+
+#include "store/StoreFrame.h"
 
 namespace qw {
 namespace {
@@ -196,7 +200,138 @@ SqlCondition FrameCondition(const StoreFilter& filter, SqlDialect dialect, int f
       b.And("instr(info, " + parameter + ") > 0");
   }
   if (!filter.withMalformed) b.And("malformed IS NULL");
+  if (filter.after) {
+    const std::string time = b.Parameter(filter.after->first);
+    const std::string id = b.Parameter(filter.after->second);
+    b.And("(time, id) > (" + time + ", " + id + ")");
+  }
   return b.Take();
+}
+
+}  // namespace qw
+
+namespace qw {
+namespace {
+
+constexpr std::string_view kFilterOptions[] = {"since", "from",     "to",       "station", "src",  "dst",  "via",
+                                               "kind",  "pid",      "protocol", "receiver", "port", "text", "last"};
+
+std::vector<std::string_view> SplitList(std::string_view value) {
+  std::vector<std::string_view> parts;
+  while (!value.empty()) {
+    const std::size_t comma = value.find(',');
+    parts.push_back(value.substr(0, comma));
+    if (comma == std::string_view::npos) break;
+    value.remove_prefix(comma + 1);
+  }
+  return parts;
+}
+
+bool ParseCount(std::string_view text, std::int64_t& value) {
+  int base = 10;
+  if (text.starts_with("0x") || text.starts_with("0X")) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  return !text.empty() && ec == std::errc() && end == text.data() + text.size() && value >= 0;
+}
+
+}  // namespace
+
+bool IsFilterOption(std::string_view name) {
+  for (const std::string_view option : kFilterOptions)
+    if (option == name) return true;
+  return false;
+}
+
+bool SetFilterOption(std::string_view name, std::string_view value, StoreFilter& filter, std::string& error) {
+  const std::string quoted = "'" + std::string(value) + "'";
+  if (name == "since") {
+    std::int64_t span = 0;
+    if (!ParseSpan(value, span)) {
+      error = "--since takes a span such as 90s, 15m, 2h, 3d or 1w, not " + quoted;
+      return false;
+    }
+    filter.fromMs = ToMillis(std::chrono::system_clock::now()) - span;
+    return true;
+  }
+  if (name == "from" || name == "to") {
+    std::int64_t ms = 0;
+    if (!ParseUserTime(value, ms)) {
+      error = "--" + std::string(name) + " takes a time such as 2026-12-22T06:39:48Z, 2026-12-22 07:39 (local) or " +
+              "2026-12-22, not " + quoted;
+      return false;
+    }
+    (name == "from" ? filter.fromMs : filter.toMs) = ms;
+    return true;
+  }
+  if (name == "station") return ParseStationMatch(value, filter.station, error);
+  if (name == "src") return ParseStationMatch(value, filter.src, error);
+  if (name == "dst") return ParseStationMatch(value, filter.dst, error);
+  if (name == "via") return ParseStationMatch(value, filter.via, error);
+  if (name == "kind") {
+    static constexpr std::string_view kKinds[] = {"I",    "RR", "RNR", "REJ", "SREJ", "UI",   "SABM", "SABME",
+                                                  "UA",   "DISC", "DM", "FRMR", "XID", "TEST", "U"};
+    for (const std::string_view part : SplitList(value)) {
+      std::string upper;
+      for (const char c : part) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (std::find(std::begin(kKinds), std::end(kKinds), upper) == std::end(kKinds)) {
+        error = "--kind takes I, RR, RNR, REJ, SREJ, UI, SABM, SABME, UA, DISC, DM, FRMR, XID, TEST or U, not " + quoted;
+        return false;
+      }
+      filter.kinds.push_back(upper);
+    }
+    return true;
+  }
+  if (name == "pid") {
+    for (const std::string_view part : SplitList(value)) {
+      std::int64_t pid = 0;
+      if (!ParseCount(part, pid) || pid > 255) {
+        error = "--pid takes numbers 0 to 255 (0xCC in hex), not " + quoted;
+        return false;
+      }
+      filter.pids.push_back(pid);
+    }
+    return true;
+  }
+  if (name == "protocol") {
+    for (const std::string_view part : SplitList(value)) {
+      std::string lower;
+      for (const char c : part) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      static constexpr std::string_view kProtocols[] = {"text", "aprs",    "netrom",  "nodes", "ip",
+                                                        "arp",  "pacsat", "segment", "flexnet", "other"};
+      if (std::find(std::begin(kProtocols), std::end(kProtocols), lower) == std::end(kProtocols)) {
+        error = "--protocol takes " + std::string(ProtocolNames()) + ", not " + quoted;
+        return false;
+      }
+      filter.protocols.push_back(lower);
+    }
+    return true;
+  }
+  if (name == "receiver") {
+    filter.receiver = std::string(value);
+    return true;
+  }
+  if (name == "port" || name == "last") {
+    std::int64_t number = 0;
+    if (!ParseCount(value, number) || (name == "port" && (number < 1 || number > 255)) ||
+        (name == "last" && number < 1)) {
+      error = "--" + std::string(name) + (name == "port" ? " takes a port 1 to 255" : " takes a count") + ", not " + quoted;
+      return false;
+    }
+    if (name == "port")
+      filter.port = number;
+    else
+      filter.last = number;
+    return true;
+  }
+  if (name == "text") {
+    filter.text = std::string(value);
+    return !value.empty() || (error = "--text takes the text to look for", false);
+  }
+  error = "unknown filter '" + std::string(name) + "'";
+  return false;
 }
 
 }  // namespace qw

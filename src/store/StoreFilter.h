@@ -34,7 +34,18 @@ struct StoreFilter {
   bool withMalformed = true;
   // The newest `last` frames only (0: all), still given oldest first.
   std::int64_t last = 0;
+  // Paging: only frames after this (time, id), and at most `limit` of them (0: all).
+  std::optional<std::pair<std::int64_t, std::int64_t>> after;
+  std::int64_t limit = 0;
 };
+
+// Sets the filter's member named `name` ("since", "from", "to", "station", "src",
+// "dst", "via", "kind", "pid", "protocol", "receiver", "port", "text", "last") from
+// `value`, as the query's options and the db: source take them; false with a message.
+// Values of "kind", "pid" and "protocol" may be comma-separated lists.
+bool SetFilterOption(std::string_view name, std::string_view value, StoreFilter& filter, std::string& error);
+// The names SetFilterOption takes.
+bool IsFilterOption(std::string_view name);
 
 // Reads a station; false (with a message) when it is no call with an optional SSID.
 bool ParseStationMatch(std::string_view text, StationMatch& match, std::string& error);
