@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "decode/Maidenhead.h"
+#include "aprs/Maidenhead.h"
 #include "link/FlexPacketReader.h"
 #include "link/PipeAttachers.h"
 #include "link/PipeError.h"
