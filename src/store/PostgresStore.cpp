@@ -107,25 +107,25 @@ void CopyDouble(std::string& out, double value) {
 // Parameters of one statement, as texts (a bytea in hex form).
 class Parameters {
  public:
-  void Add(const SqlValue& value, bool blob) {
-    if (const auto* number = std::get_if<std::int64_t>(&value)) {
-      texts_.push_back(std::to_string(*number));
-    } else if (blob) {
+  void Add(const SqlValue& value) {
+    if (value.kind == SqlValue::Kind::Number) {
+      texts_.push_back(std::to_string(value.number));
+    } else if (value.kind == SqlValue::Kind::Bytes) {
       std::string hex = "\\x";
-      for (const char c : std::get<std::string>(value)) {
+      for (const char c : value.text) {
         const auto b = static_cast<unsigned char>(c);
         hex += kHexDigits[b >> 4];
         hex += kHexDigits[b & 0x0F];
       }
       texts_.push_back(std::move(hex));
     } else {
-      texts_.push_back(std::get<std::string>(value));
+      texts_.push_back(value.text);
     }
   }
   void Add(const SqlCondition& condition) {
-    for (std::size_t i = 0; i < condition.values.size(); ++i) Add(condition.values[i], condition.blob[i]);
+    for (const SqlValue& value : condition.values) Add(value);
   }
-  std::string Next() const { return "$" + std::to_string(texts_.size() + 1); }
+  std::string Next() const { return Placeholder('$', texts_.size() + 1); }
   PGresult* Exec(pg_conn* conn, const std::string& sql) {
     std::vector<const char*> values;
     for (const std::string& text : texts_) values.push_back(text.c_str());
@@ -140,13 +140,13 @@ class Parameters {
 std::string CallCondition(const StationMatch& match, const std::string& column, Parameters& p) {
   if (match.exact) {
     const std::string name = p.Next();
-    p.Add(match.text, false);
+    p.Add(match.text);
     return column + " = " + name;
   }
   const std::string exact = p.Next();
-  p.Add(match.text, false);
+  p.Add(match.text);
   const std::string like = p.Next();
-  p.Add(match.text + "-%", false);
+  p.Add(match.text + "-%");
   return "(" + column + " = " + exact + " OR " + column + " LIKE " + like + ")";
 }
 
@@ -157,11 +157,11 @@ std::string SummaryCondition(const StoreFilter& filter, const std::string& first
   std::string text = "1=1";
   if (filter.fromMs) {
     text += " AND " + lastColumn + " >= " + p.Next();
-    p.Add(*filter.fromMs / unitMs, false);
+    p.Add(*filter.fromMs / unitMs);
   }
   if (filter.toMs) {
     text += " AND " + firstColumn + " < " + p.Next();
-    p.Add((*filter.toMs + unitMs - 1) / unitMs, false);
+    p.Add((*filter.toMs + unitMs - 1) / unitMs);
   }
   if (!filter.station.Empty()) {
     std::string part = "(" + CallCondition(filter.station, callA, p);
@@ -654,7 +654,7 @@ bool PostgresStore::Links(const StoreFilter& filter, std::vector<LinkRow>& rows,
       SummaryCondition(filter, "first", "last", "a", "b", p);
   if (filter.port) {
     sql += " AND port = " + p.Next();
-    p.Add(*filter.port, false);
+    p.Add(*filter.port);
   }
   sql += " ORDER BY last DESC";
   Result result(p.Exec(conn_, sql));
@@ -687,11 +687,11 @@ bool PostgresStore::Load(const StoreFilter& filter, std::vector<LoadRow>& rows, 
                     SummaryCondition(range, "minute", "minute", "", "", p, 60000);
   if (!filter.receiver.empty()) {
     sql += " AND receiver = " + p.Next();
-    p.Add(filter.receiver, false);
+    p.Add(filter.receiver);
   }
   if (filter.port) {
     sql += " AND port = " + p.Next();
-    p.Add(*filter.port, false);
+    p.Add(*filter.port);
   }
   sql += " GROUP BY minute / 60 ORDER BY minute / 60";
   Result result(p.Exec(conn_, sql));

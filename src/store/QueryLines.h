@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "decode/AprsTelemetryStore.h"
+#include "aprs/AprsTelemetryStore.h"
 #include "decode/DecodeContext.h"
 #include "link/FramePipeline.h"
 #include "link/PidCounters.h"

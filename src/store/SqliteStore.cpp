@@ -12,12 +12,12 @@ constexpr int kVacuumPagesPerStep = 2048;
 void BindCondition(SqliteStatement& statement, const SqlCondition& condition, int first = 1) {
   for (std::size_t i = 0; i < condition.values.size(); ++i) {
     const int index = first + static_cast<int>(i);
-    if (const auto* number = std::get_if<std::int64_t>(&condition.values[i]))
-      statement.Bind(index, *number);
-    else if (condition.blob[i])
-      statement.BindBlob(index, std::get<std::string>(condition.values[i]));
-    else
-      statement.BindText(index, std::get<std::string>(condition.values[i]));
+    const SqlValue& value = condition.values[i];
+    switch (value.kind) {
+      case SqlValue::Kind::Number: statement.Bind(index, value.number); break;
+      case SqlValue::Kind::Text: statement.BindText(index, value.text); break;
+      case SqlValue::Kind::Bytes: statement.BindBlob(index, value.text); break;
+    }
   }
 }
 
@@ -25,11 +25,9 @@ void BindCondition(SqliteStatement& statement, const SqlCondition& condition, in
 std::string CallCondition(const StationMatch& match, std::string_view column, SqlCondition& condition) {
   const std::string c(column);
   condition.values.emplace_back(match.text);
-  condition.blob.push_back(false);
-  const std::string p = "?" + std::to_string(condition.values.size());
+  const std::string p = Placeholder('?', condition.values.size());
   if (match.exact) return c + " = " + p;
   condition.values.emplace_back(match.text + "-%");
-  condition.blob.push_back(false);
   return "(" + c + " = " + p + " OR " + c + " LIKE ?" + std::to_string(condition.values.size()) + ")";
 }
 
@@ -41,13 +39,12 @@ SqlCondition SummaryCondition(const StoreFilter& filter, std::string_view firstC
   auto add = [&](std::string part) { text += " AND " + part; };
   auto parameter = [&](SqlValue value) {
     condition.values.push_back(std::move(value));
-    condition.blob.push_back(false);
-    return "?" + std::to_string(condition.values.size());
+    return Placeholder('?', condition.values.size());
   };
   if (filter.fromMs) add(std::string(lastColumn) + " >= " + parameter(*filter.fromMs / unitMs));
   if (filter.toMs) add(std::string(firstColumn) + " < " + parameter((*filter.toMs + unitMs - 1) / unitMs));
   if (!filter.station.Empty()) {
-    std::string part = "(" + CallCondition(filter.station, callA, condition);
+    std::string part = std::string("(").append(CallCondition(filter.station, callA, condition));
     if (!callB.empty()) part += " OR " + CallCondition(filter.station, callB, condition);
     add(part + ")");
   }
@@ -157,7 +154,7 @@ bool SqliteStore::Migrate(const StoreSchema& schema, std::string& error) {
 bool SqliteStore::PrepareWriting(std::string& error) {
   // The WAL is checkpointed by Sync() only; it is cut back to 64 MB after a checkpoint.
   for (const char* pragma : {"PRAGMA synchronous = NORMAL", "PRAGMA wal_autocheckpoint = 0",
-                             "PRAGMA journal_size_limit = 67108864", "PRAGMA cache_size = -16384",
+                             "PRAGMA journal_size_limit = 67108864", "PRAGMA cache_size = -65536", "PRAGMA mmap_size = 1073741824",
                              "PRAGMA temp_store = MEMORY"}) {
     if (int code = db_.Exec(pragma); code != SQLITE_OK) return Fail(code, error);
   }
@@ -497,7 +494,6 @@ bool SqliteStore::Links(const StoreFilter& filter, std::vector<LinkRow>& rows, s
       condition.text;
   if (filter.port) {
     condition.values.emplace_back(*filter.port);
-    condition.blob.push_back(false);
     sql += " AND port = ?" + std::to_string(condition.values.size());
   }
   sql += " ORDER BY last DESC";
@@ -530,12 +526,10 @@ bool SqliteStore::Load(const StoreFilter& filter, std::vector<LoadRow>& rows, st
   std::string sql = "SELECT minute / 60, sum(frames), sum(bytes), sum(airtime_ms) FROM load WHERE " + condition.text;
   if (!filter.receiver.empty()) {
     condition.values.emplace_back(filter.receiver);
-    condition.blob.push_back(false);
     sql += " AND receiver = ?" + std::to_string(condition.values.size());
   }
   if (filter.port) {
     condition.values.emplace_back(*filter.port);
-    condition.blob.push_back(false);
     sql += " AND port = ?" + std::to_string(condition.values.size());
   }
   sql += " GROUP BY minute / 60 ORDER BY minute / 60";

@@ -15,12 +15,10 @@ class ConditionBuilder {
  public:
   ConditionBuilder(SqlDialect dialect, int first) : dialect_(dialect), next_(first) {}
 
-  std::string Parameter(SqlValue value, bool blob = false) {
+  std::string Parameter(SqlValue value) {
     condition_.values.push_back(std::move(value));
-    condition_.blob.push_back(blob);
     const int index = next_++;
-    if (dialect_ == SqlDialect::Postgres) return "$" + std::to_string(index);
-    return "?" + std::to_string(index);
+    return Placeholder(dialect_ == SqlDialect::Postgres ? '$' : '?', static_cast<std::size_t>(index));
   }
   void And(const std::string& part) {
     if (!condition_.text.empty()) condition_.text += " AND ";
@@ -93,12 +91,12 @@ bool ParseStationMatch(std::string_view text, StationMatch& match, std::string& 
     ok = !digits.empty() && ec == std::errc() && end == digits.data() + digits.size() && ssid >= 0 && ssid <= 15;
   }
   if (!ok) {
-    error = "'" + std::string(text) + "' is no station (CALL or CALL-SSID, SSID 0 to 15)";
+    error = std::string("'").append(text).append("' is no station (CALL or CALL-SSID, SSID 0 to 15)");
     return false;
   }
   match.exact = dash != std::string::npos;
   match.text = std::string(call);
-  if (match.exact && ssid != 0) match.text += "-" + std::to_string(ssid);
+  if (match.exact && ssid != 0) match.text.append(1, '-').append(std::to_string(ssid));
   return true;
 }
 
@@ -175,6 +173,12 @@ bool ParseSpan(std::string_view text, std::int64_t& ms) {
   return true;
 }
 
+std::string Placeholder(char mark, std::size_t index) {
+  std::string text(1, mark);
+  text += std::to_string(index);
+  return text;
+}
+
 SqlCondition FrameCondition(const StoreFilter& filter, SqlDialect dialect, int firstParameter) {
   ConditionBuilder b(dialect, firstParameter);
   if (filter.fromMs) b.And("time >= " + b.Parameter(*filter.fromMs));
@@ -193,7 +197,7 @@ SqlCondition FrameCondition(const StoreFilter& filter, SqlDialect dialect, int f
           b.Parameter(filter.receiver) + ")");
   if (filter.port) b.And("port = " + b.Parameter(*filter.port));
   if (!filter.text.empty()) {
-    const std::string parameter = b.Parameter(filter.text, true);
+    const std::string parameter = b.Parameter(SqlValue(filter.text, SqlValue::Kind::Bytes));
     if (dialect == SqlDialect::Postgres)
       b.And("position(" + parameter + " in info) > 0");
     else
@@ -246,7 +250,7 @@ bool IsFilterOption(std::string_view name) {
 }
 
 bool SetFilterOption(std::string_view name, std::string_view value, StoreFilter& filter, std::string& error) {
-  const std::string quoted = "'" + std::string(value) + "'";
+  const std::string quoted = std::string("'").append(value).append("'");
   if (name == "since") {
     std::int64_t span = 0;
     if (!ParseSpan(value, span)) {

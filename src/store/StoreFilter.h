@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace qw {
@@ -59,16 +58,26 @@ bool ParseSpan(std::string_view text, std::int64_t& ms);
 
 enum class SqlDialect { Sqlite, Postgres };
 
-using SqlValue = std::variant<std::int64_t, std::string>;
+// A parameter's value: a number, a text or bytes (bound as a blob, bytea).
+struct SqlValue {
+  enum class Kind : std::uint8_t { Number, Text, Bytes };
+  SqlValue(std::int64_t value) : kind(Kind::Number), number(value) {}  // NOLINT: implicit by design
+  SqlValue(std::string value, Kind valueKind = Kind::Text)              // NOLINT: implicit by design
+      : kind(valueKind), text(std::move(value)) {}
+  Kind kind;
+  std::int64_t number = 0;
+  std::string text;
+};
 
 // The WHERE condition (without "WHERE"; "1=1" for no filter) over the frames table with
 // its parameters, numbered from `firstParameter` on.
 struct SqlCondition {
   std::string text;
   std::vector<SqlValue> values;
-  // Bytes to be bound as a blob (bytea), by their position in `values`.
-  std::vector<bool> blob;
 };
+// A statement's parameter: "?3" (SQLite) or "$3" (PostgreSQL).
+std::string Placeholder(char mark, std::size_t index);
+
 SqlCondition FrameCondition(const StoreFilter& filter, SqlDialect dialect, int firstParameter = 1);
 
 }  // namespace qw
