@@ -62,15 +62,15 @@ const std::vector<std::unique_ptr<Frame>>& SceneFrames() {
   return frames;
 }
 
-constexpr std::int64_t kStartMs = 1'798'005'600'000;  // 2026-12-22 06:00 UTC
-constexpr std::int64_t kThirtyDaysMs = 30LL * 86'400'000;
+constexpr std::int64_t kStartUs = 1'798'005'600'000'000;  // 2026-12-22 06:00 UTC
+constexpr std::int64_t kThirtyDaysUs = 30 * qw::kMicrosPerDay;
 
-// Stores `count` frames of the scene, spread evenly over `spanMs`.
-void Store(qw::StoreRecorder& recorder, std::int64_t count, std::int64_t spanMs) {
+// Stores `count` frames of the scene, spread evenly over `spanUs`.
+void Store(qw::StoreRecorder& recorder, std::int64_t count, std::int64_t spanUs) {
   const auto& frames = SceneFrames();
   for (std::int64_t i = 0; i < count; ++i) {
     Frame& frame = *frames[static_cast<std::size_t>(i) % frames.size()];
-    frame.record.received = qw::FromMillis(kStartMs + i * spanMs / count);
+    frame.record.received = qw::FromMicros(kStartUs + i * spanUs / count);
     recorder.Frame(frame.record, frame.layers);
   }
   recorder.Finish();
@@ -93,7 +93,7 @@ void SqliteFramesStored(benchmark::State& state) {
     }
     state.ResumeTiming();
     qw::StoreRecorder recorder(std::move(db), {0, 0}, "bench", 1200, 300, nullptr);
-    Store(recorder, count, count * 10);
+    Store(recorder, count, count * 10'000);
     state.PauseTiming();
     size = fs::file_size(path, ignored);
     state.ResumeTiming();
@@ -124,7 +124,7 @@ void PostgresFramesStored(benchmark::State& state) {
     qw::PostgresStore* store = db.get();
     state.ResumeTiming();
     qw::StoreRecorder recorder(std::move(db), {0, 0}, "bench", 1200, 300, nullptr);
-    Store(recorder, count, count * 10);
+    Store(recorder, count, count * 10'000);
     state.PauseTiming();
     size = static_cast<std::int64_t>(store->SizeBytes());
     state.ResumeTiming();
@@ -146,7 +146,7 @@ std::string LargeStore(std::int64_t count) {
   auto db = qw::SqliteStore::Open(path, qw::SqliteStore::Mode::Write, error);
   if (!db) return {};
   qw::StoreRecorder recorder(std::move(db), {0, 0}, "bench", 1200, 300, nullptr);
-  Store(recorder, count, kThirtyDaysMs);
+  Store(recorder, count, kThirtyDaysUs);
   fs::remove(path.string() + ".part", ignored);
   return path;
 }
@@ -161,7 +161,7 @@ void StationLastDay(benchmark::State& state) {
   }
   qw::StoreFilter filter;
   qw::ParseStationMatch("DK5ZB", filter.station, error);
-  filter.fromMs = kStartMs + kThirtyDaysMs - 86'400'000;
+  filter.fromUs = kStartUs + kThirtyDaysUs - qw::kMicrosPerDay;
   std::int64_t rows = 0;
   for (auto _ : state) {
     rows = 0;

@@ -23,7 +23,7 @@ bool DbSource::Fill() {
     return false;
   }
   if (page_.empty()) return false;
-  filter_.after = std::make_pair(page_.back().timeMs, page_.back().id);
+  filter_.after = std::make_pair(page_.back().timeUs, page_.back().id);
   return true;
 }
 

@@ -155,13 +155,13 @@ std::string SummaryCondition(const StoreFilter& filter, const std::string& first
                              const std::string& callA, const std::string& callB, Parameters& p,
                              std::int64_t unitMs = 1) {
   std::string text = "1=1";
-  if (filter.fromMs) {
+  if (filter.fromUs) {
     text += " AND " + lastColumn + " >= " + p.Next();
-    p.Add(*filter.fromMs / unitMs);
+    p.Add(*filter.fromUs / unitMs);
   }
-  if (filter.toMs) {
+  if (filter.toUs) {
     text += " AND " + firstColumn + " < " + p.Next();
-    p.Add((*filter.toMs + unitMs - 1) / unitMs);
+    p.Add((*filter.toUs + unitMs - 1) / unitMs);
   }
   if (!filter.station.Empty()) {
     std::string part = "(" + CallCondition(filter.station, callA, p);
@@ -335,7 +335,7 @@ bool PostgresStore::Write(std::vector<StoreFrame>& frames, std::size_t count,
                                                      f.header.size() + f.decoded.size() + f.src.size() +
                                                      f.dst.size() + (malformed ? 0 : f.via.size()) + f.receiver.size());
     CopyNumber(o, ids[i]), o += '\t';
-    CopyNumber(o, f.timeMs), o += '\t';
+    CopyNumber(o, f.timeUs), o += '\t';
     CopyText(o, f.receiver), o += '\t';
     CopyNumber(o, f.port), o += '\t';
     CopyNumber(o, f.remote ? 1 : 0), o += '\t';
@@ -362,7 +362,7 @@ bool PostgresStore::Write(std::vector<StoreFrame>& frames, std::size_t count,
       CopyNumber(ro, ids[i]), ro += '\t';
       CopyText(ro, r.receiver), ro += '\t';
       CopyNumber(ro, r.port), ro += '\t';
-      CopyNumber(ro, r.timeMs), ro += '\t';
+      CopyNumber(ro, r.timeUs), ro += '\t';
       if (r.hasLevel) CopyDouble(ro, r.level); else ro += "\\N";
       ro += '\n';
     }
@@ -370,14 +370,14 @@ bool PostgresStore::Write(std::vector<StoreFrame>& frames, std::size_t count,
       std::string& po = positions_;
       CopyNumber(po, ids[i]), po += '\t';
       CopyText(po, f.src), po += '\t';
-      CopyNumber(po, f.timeMs), po += '\t';
+      CopyNumber(po, f.timeUs), po += '\t';
       CopyDouble(po, f.lat), po += '\t';
       CopyDouble(po, f.lon), po += '\n';
     }
     if (f.hasMessage) {
       std::string& mo = messages_;
       CopyNumber(mo, ids[i]), mo += '\t';
-      CopyNumber(mo, f.timeMs), mo += '\t';
+      CopyNumber(mo, f.timeUs), mo += '\t';
       CopyText(mo, f.src), mo += '\t';
       CopyText(mo, f.addressee), mo += '\t';
       CopyText(mo, f.messageText), mo += '\t';
@@ -497,13 +497,13 @@ bool PostgresStore::Write(std::vector<StoreFrame>& frames, std::size_t count,
   return true;
 }
 
-RetentionStep PostgresStore::Trim(std::int64_t beforeMs, std::uint64_t maxBytes, std::int64_t maxFrames,
+RetentionStep PostgresStore::Trim(std::int64_t beforeUs, std::uint64_t maxBytes, std::int64_t maxFrames,
                                   std::string& error) {
   RetentionStep result;
   std::string ignored;
   if (!Exec("BEGIN", error)) return result;
   const std::uint64_t used = SizeBytes();
-  std::string select = "SELECT id FROM frames WHERE time < " + std::to_string(beforeMs) + " ORDER BY time LIMIT " +
+  std::string select = "SELECT id FROM frames WHERE time < " + std::to_string(beforeUs) + " ORDER BY time LIMIT " +
                        std::to_string(maxFrames);
   if (maxBytes > 0 && used > maxBytes) {
     // As many of the oldest as the excess holds, by the average frame's share.
@@ -513,7 +513,7 @@ RetentionStep PostgresStore::Trim(std::int64_t beforeMs, std::uint64_t maxBytes,
     select = "SELECT id FROM frames ORDER BY time LIMIT " + std::to_string(std::clamp<std::int64_t>(excess, 1, maxFrames));
   }
   const std::string ids = "CREATE TEMP TABLE IF NOT EXISTS trim_ids(id BIGINT) ON COMMIT DELETE ROWS";
-  const std::string before = std::to_string(beforeMs);
+  const std::string before = std::to_string(beforeUs);
   const std::string limit = std::to_string(maxFrames);
   const std::string statements[] = {
       ids,
@@ -528,7 +528,7 @@ RetentionStep PostgresStore::Trim(std::int64_t beforeMs, std::uint64_t maxBytes,
       "DELETE FROM links WHERE (port, a, b) IN (SELECT port, a, b FROM links WHERE last < " + before + " LIMIT " +
           limit + ")",
       "DELETE FROM load WHERE (minute, receiver, port) IN (SELECT minute, receiver, port FROM load WHERE minute < " +
-          std::to_string(beforeMs / 60000) + " LIMIT " + limit + ")",
+          std::to_string(beforeUs / kMicrosPerMinute) + " LIMIT " + limit + ")",
   };
   for (const std::string& sql : statements) {
     if (!Exec(sql, error)) {
@@ -558,7 +558,7 @@ std::uint64_t PostgresStore::SizeBytes() {
 
 std::int64_t PostgresStore::FrameCount() { return QueryInt("SELECT count(*) FROM frames", 0); }
 
-std::int64_t PostgresStore::NewestTimeMs() { return QueryInt("SELECT coalesce(max(time), 0) FROM frames", 0); }
+std::int64_t PostgresStore::NewestTimeUs() { return QueryInt("SELECT coalesce(max(time), 0) FROM frames", 0); }
 
 bool PostgresStore::Frames(const StoreFilter& filter, const std::function<bool(const StoredFrameRow&)>& row,
                            std::string& error) {
@@ -596,7 +596,7 @@ bool PostgresStore::Frames(const StoreFilter& filter, const std::function<bool(c
     if (result.Rows() == 0) break;
     for (int i = 0; i < result.Rows() && more; ++i) {
       r.id = result.Int(i, 0);
-      r.timeMs = result.Int(i, 1);
+      r.timeUs = result.Int(i, 1);
       r.receiver.assign(result.Text(i, 2));
       r.port = result.Int(i, 3);
       r.remote = result.Int(i, 4) != 0;
@@ -684,7 +684,7 @@ bool PostgresStore::Load(const StoreFilter& filter, std::vector<LoadRow>& rows, 
   range.station = {};
   Parameters p;
   std::string sql = "SELECT minute / 60, sum(frames), sum(bytes), sum(airtime_ms) FROM load WHERE " +
-                    SummaryCondition(range, "minute", "minute", "", "", p, 60000);
+                    SummaryCondition(range, "minute", "minute", "", "", p, kMicrosPerMinute);
   if (!filter.receiver.empty()) {
     sql += " AND receiver = " + p.Next();
     p.Add(filter.receiver);
@@ -716,7 +716,7 @@ bool PostgresStore::AprsMessages(const StoreFilter& filter, std::vector<AprsMess
   for (int i = 0; i < result.Rows(); ++i) {
     AprsMessageRow row;
     row.frame = result.Int(i, 0);
-    row.timeMs = result.Int(i, 1);
+    row.timeUs = result.Int(i, 1);
     row.src.assign(result.Text(i, 2));
     row.addressee.assign(result.Text(i, 3));
     row.text.assign(result.Text(i, 4));

@@ -32,7 +32,7 @@ class PostgresStore : public StoreDatabase {
              const std::map<LinkKey, LinkSum>& links, const std::map<LoadKey, LoadSum>& load,
              std::string& error) override;
   std::int64_t LastFrameId() const override { return lastId_; }
-  RetentionStep Trim(std::int64_t beforeMs, std::uint64_t maxBytes, std::int64_t maxFrames,
+  RetentionStep Trim(std::int64_t beforeUs, std::uint64_t maxBytes, std::int64_t maxFrames,
                      std::string& error) override;
   bool Sync(std::string& error) override;
   std::uint64_t SizeBytes() override;
@@ -44,7 +44,7 @@ class PostgresStore : public StoreDatabase {
   bool Load(const StoreFilter& filter, std::vector<LoadRow>& rows, std::string& error) override;
   bool AprsMessages(const StoreFilter& filter, std::vector<AprsMessageRow>& rows, std::string& error) override;
   std::int64_t FrameCount() override;
-  std::int64_t NewestTimeMs() override;
+  std::int64_t NewestTimeUs() override;
 
   // True for the connection forms this backend takes.
   static bool IsConnectionString(std::string_view text);

@@ -34,8 +34,8 @@ struct QueryOptions {
   StoreFilter filter;
 };
 
-std::string LocalTime(std::int64_t ms) {
-  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+std::string LocalTime(std::int64_t us) {
+  const std::time_t seconds = static_cast<std::time_t>(us / 1'000'000);
   std::tm tm{};
   localtime_r(&seconds, &tm);
   char text[32];
@@ -43,9 +43,9 @@ std::string LocalTime(std::int64_t ms) {
   return text;
 }
 
-std::string IsoTime(std::int64_t ms) {
+std::string IsoTime(std::int64_t us) {
   std::array<char, 32> text{};
-  const std::size_t length = FormatIsoUtc(FromMillis(ms), text);
+  const std::size_t length = FormatIsoUtc(FromMicros(us), text);
   return std::string(text.data(), length);
 }
 
@@ -190,7 +190,7 @@ int ShowFrames(StoreDatabase& db, const QueryOptions& options, const Settings& s
     std::uint64_t leftOut = 0;
     std::array<std::uint8_t, FrameRecord::kMaxRaw> raw{};
     ok = db.Frames(options.filter, [&](const StoredFrameRow& row) {
-      record.received = FromMillis(row.timeMs);
+      record.received = FromMicros(row.timeUs);
       if (!row.raw.empty()) {
         record.SetRaw(ByteView(row.raw));
       } else {
@@ -203,7 +203,7 @@ int ShowFrames(StoreDatabase& db, const QueryOptions& options, const Settings& s
           return true;
         }
         record.SetRaw(ByteView(raw.data(), length));
-        record.received = FromMillis(row.timeMs);
+        record.received = FromMicros(row.timeUs);
       }
       pcap.OnFrame(record);
       ++shown;
@@ -288,7 +288,7 @@ int ShowSummary(StoreDatabase& db, const QueryOptions& options, Output& out, std
       if (!db.AprsMessages(options.filter, rows, error)) return 1;
       for (const AprsMessageRow& r : rows) {
         if (json) {
-          std::string o = "{\"type\":\"aprs_message\",\"time\":\"" + IsoTime(r.timeMs) + "\",\"src\":";
+          std::string o = "{\"type\":\"aprs_message\",\"time\":\"" + IsoTime(r.timeUs) + "\",\"src\":";
           AppendJsonString(o, r.src);
           o += ",\"addressee\":";
           AppendJsonString(o, r.addressee);
@@ -303,7 +303,7 @@ int ShowSummary(StoreDatabase& db, const QueryOptions& options, Output& out, std
           out.Line(o + "}");
           continue;
         }
-        std::string text = LocalTime(r.timeMs) + "  " + r.src + " > " + r.addressee + " (" + r.kind + ")";
+        std::string text = LocalTime(r.timeUs) + "  " + r.src + " > " + r.addressee + " (" + r.kind + ")";
         if (!r.number.empty()) text += " {" + r.number + "}";
         out.Line(text + ": " + r.text);
       }
@@ -314,40 +314,40 @@ int ShowSummary(StoreDatabase& db, const QueryOptions& options, Output& out, std
       if (!db.Load(options.filter, rows, error)) return 1;
       // Hours as stored (UTC hours), days by the local date.
       struct Bucket {
-        std::int64_t startMs = 0, frames = 0, bytes = 0, airtimeMs = 0, spanMs = 0;
+        std::int64_t startUs = 0, frames = 0, bytes = 0, airtimeMs = 0, spanUs = 0;
       };
       std::vector<Bucket> buckets;
       for (const LoadRow& r : rows) {
-        const std::int64_t start = r.hour * 3'600'000;
+        const std::int64_t start = r.hour * kMicrosPerHour;
         std::int64_t key = start;
-        std::int64_t span = 3'600'000;
+        std::int64_t span = kMicrosPerHour;
         if (options.byDay) {
-          const std::time_t seconds = static_cast<std::time_t>(start / 1000);
+          const std::time_t seconds = static_cast<std::time_t>(start / 1'000'000);
           std::tm tm{};
           localtime_r(&seconds, &tm);
           tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
           tm.tm_isdst = -1;
-          key = static_cast<std::int64_t>(std::mktime(&tm)) * 1000;
-          span = 86'400'000;
+          key = static_cast<std::int64_t>(std::mktime(&tm)) * 1'000'000;
+          span = kMicrosPerDay;
         }
-        if (buckets.empty() || buckets.back().startMs != key) buckets.push_back(Bucket{key, 0, 0, 0, span});
+        if (buckets.empty() || buckets.back().startUs != key) buckets.push_back(Bucket{key, 0, 0, 0, span});
         buckets.back().frames += r.frames;
         buckets.back().bytes += r.bytes;
         buckets.back().airtimeMs += r.airtimeMs;
       }
       if (!json) out.Line(options.byDay ? "day          frames      bytes  load" : "hour                 frames      bytes  load");
       for (const Bucket& b : buckets) {
-        const double share = 100.0 * static_cast<double>(b.airtimeMs) / static_cast<double>(b.spanMs);
+        const double share = 100.0 * static_cast<double>(b.airtimeMs) * 1000 / static_cast<double>(b.spanUs);
         if (json) {
           std::snprintf(line, sizeof line,
                         "{\"type\":\"load\",\"start\":\"%s\",\"hours\":%d,\"frames\":%" PRId64 ",\"bytes\":%" PRId64
                         ",\"airtime_ms\":%" PRId64 ",\"share\":%.4f}",
-                        IsoTime(b.startMs).c_str(), options.byDay ? 24 : 1, b.frames, b.bytes, b.airtimeMs,
+                        IsoTime(b.startUs).c_str(), options.byDay ? 24 : 1, b.frames, b.bytes, b.airtimeMs,
                         share / 100.0);
           out.Line(line);
           continue;
         }
-        const std::string when = options.byDay ? LocalTime(b.startMs).substr(0, 10) : LocalTime(b.startMs).substr(0, 16);
+        const std::string when = options.byDay ? LocalTime(b.startUs).substr(0, 10) : LocalTime(b.startUs).substr(0, 16);
         std::snprintf(line, sizeof line, options.byDay ? "%-10s %8" PRId64 " %10" PRId64 "  %5.1f %%"
                                                        : "%-16s %10" PRId64 " %10" PRId64 "  %5.1f %%",
                       when.c_str(), b.frames, b.bytes, share);

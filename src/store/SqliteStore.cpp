@@ -41,8 +41,8 @@ SqlCondition SummaryCondition(const StoreFilter& filter, std::string_view firstC
     condition.values.push_back(std::move(value));
     return Placeholder('?', condition.values.size());
   };
-  if (filter.fromMs) add(std::string(lastColumn) + " >= " + parameter(*filter.fromMs / unitMs));
-  if (filter.toMs) add(std::string(firstColumn) + " < " + parameter((*filter.toMs + unitMs - 1) / unitMs));
+  if (filter.fromUs) add(std::string(lastColumn) + " >= " + parameter(*filter.fromUs / unitMs));
+  if (filter.toUs) add(std::string(firstColumn) + " < " + parameter((*filter.toUs + unitMs - 1) / unitMs));
   if (!filter.station.Empty()) {
     std::string part = std::string("(").append(CallCondition(filter.station, callA, condition));
     if (!callB.empty()) part += " OR " + CallCondition(filter.station, callB, condition);
@@ -221,7 +221,7 @@ bool SqliteStore::Write(std::vector<StoreFrame>& frames, std::size_t count,
   for (std::size_t i = 0; i < count; ++i) {
     const StoreFrame& f = frames[i];
     SqliteStatement& s = insertFrame_;
-    s.Bind(1, f.timeMs);
+    s.Bind(1, f.timeUs);
     s.BindText(2, f.receiver);
     s.Bind(3, f.port);
     s.Bind(4, std::int64_t{f.remote});
@@ -253,7 +253,7 @@ bool SqliteStore::Write(std::vector<StoreFrame>& frames, std::size_t count,
       rs.Bind(1, id);
       rs.BindText(2, r.receiver);
       rs.Bind(3, r.port);
-      rs.Bind(4, r.timeMs);
+      rs.Bind(4, r.timeUs);
       if (r.hasLevel) rs.Bind(5, r.level); else rs.BindNull(5);
       if (int code = step(rs); code != SQLITE_OK) return fail(code);
     }
@@ -261,7 +261,7 @@ bool SqliteStore::Write(std::vector<StoreFrame>& frames, std::size_t count,
       SqliteStatement& ps = insertPosition_;
       ps.Bind(1, id);
       ps.BindText(2, f.src);
-      ps.Bind(3, f.timeMs);
+      ps.Bind(3, f.timeUs);
       ps.Bind(4, f.lat);
       ps.Bind(5, f.lon);
       if (int code = step(ps); code != SQLITE_OK) return fail(code);
@@ -269,7 +269,7 @@ bool SqliteStore::Write(std::vector<StoreFrame>& frames, std::size_t count,
     if (f.hasMessage) {
       SqliteStatement& ms = insertMessage_;
       ms.Bind(1, id);
-      ms.Bind(2, f.timeMs);
+      ms.Bind(2, f.timeUs);
       ms.BindText(3, f.src);
       ms.BindText(4, f.addressee);
       ms.BindText(5, f.messageText);
@@ -329,7 +329,7 @@ bool SqliteStore::DeleteFrames(const std::vector<std::int64_t>& ids, std::string
   return true;
 }
 
-RetentionStep SqliteStore::Trim(std::int64_t beforeMs, std::uint64_t maxBytes, std::int64_t maxFrames,
+RetentionStep SqliteStore::Trim(std::int64_t beforeUs, std::uint64_t maxBytes, std::int64_t maxFrames,
                                 std::string& error) {
   RetentionStep result;
   busy_ = false;
@@ -347,7 +347,7 @@ RetentionStep SqliteStore::Trim(std::int64_t beforeMs, std::uint64_t maxBytes, s
   {
     SqliteStatement old = db_.Prepare("SELECT id FROM frames WHERE time < ?1 ORDER BY time LIMIT ?2", code);
     if (!old.Valid()) return rollback(code);
-    old.Bind(1, beforeMs);
+    old.Bind(1, beforeUs);
     old.Bind(2, maxFrames);
     while ((code = old.Step()) == SQLITE_ROW) ids.push_back(old.Int(0));
     if (code != SQLITE_DONE) return rollback(code);
@@ -378,12 +378,12 @@ RetentionStep SqliteStore::Trim(std::int64_t beforeMs, std::uint64_t maxBytes, s
       "DELETE FROM stations WHERE (call, port) IN (SELECT call, port FROM stations WHERE last < ?1 LIMIT ?2)",
       "DELETE FROM links WHERE (port, a, b) IN (SELECT port, a, b FROM links WHERE last < ?1 LIMIT ?2)",
       "DELETE FROM load WHERE (minute, receiver, port) IN"
-      " (SELECT minute, receiver, port FROM load WHERE minute < ?1 / 60000 LIMIT ?2)",
+      " (SELECT minute, receiver, port FROM load WHERE minute < ?1 / 60000000 LIMIT ?2)",
   };
   for (const char* sql : summaries) {
     SqliteStatement s = db_.Prepare(sql, code);
     if (!s.Valid()) return rollback(code);
-    s.Bind(1, beforeMs);
+    s.Bind(1, beforeUs);
     s.Bind(2, maxFrames);
     if ((code = s.Step()) != SQLITE_DONE) return rollback(code);
   }
@@ -411,7 +411,7 @@ std::uint64_t SqliteStore::SizeBytes() {
 
 std::int64_t SqliteStore::FrameCount() { return db_.QueryInt("SELECT count(*) FROM frames", 0); }
 
-std::int64_t SqliteStore::NewestTimeMs() { return db_.QueryInt("SELECT coalesce(max(time), 0) FROM frames", 0); }
+std::int64_t SqliteStore::NewestTimeUs() { return db_.QueryInt("SELECT coalesce(max(time), 0) FROM frames", 0); }
 
 bool SqliteStore::Frames(const StoreFilter& filter, const std::function<bool(const StoredFrameRow&)>& row,
                          std::string& error) {
@@ -431,7 +431,7 @@ bool SqliteStore::Frames(const StoreFilter& filter, const std::function<bool(con
   StoredFrameRow r;
   while ((code = s.Step()) == SQLITE_ROW) {
     r.id = s.Int(0);
-    r.timeMs = s.Int(1);
+    r.timeUs = s.Int(1);
     r.receiver.assign(s.Bytes(2));
     r.port = s.Int(3);
     r.remote = s.Int(4) != 0;
@@ -522,7 +522,7 @@ bool SqliteStore::Links(const StoreFilter& filter, std::vector<LinkRow>& rows, s
 bool SqliteStore::Load(const StoreFilter& filter, std::vector<LoadRow>& rows, std::string& error) {
   StoreFilter range = filter;
   range.station = {};
-  SqlCondition condition = SummaryCondition(range, "minute", "minute", "", "", 60000);
+  SqlCondition condition = SummaryCondition(range, "minute", "minute", "", "", kMicrosPerMinute);
   std::string sql = "SELECT minute / 60, sum(frames), sum(bytes), sum(airtime_ms) FROM load WHERE " + condition.text;
   if (!filter.receiver.empty()) {
     condition.values.emplace_back(filter.receiver);
@@ -553,7 +553,7 @@ bool SqliteStore::AprsMessages(const StoreFilter& filter, std::vector<AprsMessag
   while ((code = s.Step()) == SQLITE_ROW) {
     AprsMessageRow row;
     row.frame = s.Int(0);
-    row.timeMs = s.Int(1);
+    row.timeUs = s.Int(1);
     row.src.assign(s.Bytes(2));
     row.addressee.assign(s.Bytes(3));
     row.text.assign(s.Bytes(4));

@@ -29,7 +29,7 @@ class SqliteStore : public StoreDatabase {
              const std::map<LinkKey, LinkSum>& links, const std::map<LoadKey, LoadSum>& load,
              std::string& error) override;
   std::int64_t LastFrameId() const override { return lastId_; }
-  RetentionStep Trim(std::int64_t beforeMs, std::uint64_t maxBytes, std::int64_t maxFrames,
+  RetentionStep Trim(std::int64_t beforeUs, std::uint64_t maxBytes, std::int64_t maxFrames,
                      std::string& error) override;
   bool Sync(std::string& error) override;
   std::uint64_t SizeBytes() override;
@@ -41,7 +41,7 @@ class SqliteStore : public StoreDatabase {
   bool Load(const StoreFilter& filter, std::vector<LoadRow>& rows, std::string& error) override;
   bool AprsMessages(const StoreFilter& filter, std::vector<AprsMessageRow>& rows, std::string& error) override;
   std::int64_t FrameCount() override;
-  std::int64_t NewestTimeMs() override;
+  std::int64_t NewestTimeUs() override;
 
   // The last failure was a lock held by another program (a retry may succeed).
   bool LastFailureBusy() const { return busy_; }

@@ -8,12 +8,12 @@ namespace qw {
 namespace {
 
 template <typename Key, typename Sum>
-Sum& SumOf(std::map<Key, Sum>& sums, Key key, std::int64_t timeMs, bool& added) {
+Sum& SumOf(std::map<Key, Sum>& sums, Key key, std::int64_t timeUs, bool& added) {
   auto [it, inserted] = sums.try_emplace(std::move(key));
   added = inserted;
   if (inserted) {
-    it->second.first = timeMs;
-    it->second.last = timeMs;
+    it->second.first = timeUs;
+    it->second.last = timeUs;
   }
   return it->second;
 }
@@ -93,26 +93,26 @@ bool StoreBatch::TrackRetransmission(const StoreFrame& frame, bool fromA) {
 
 void StoreBatch::AddSummaries(const StoreFrame& frame, std::size_t index) {
   bool added = false;
-  LoadSum& load = load_[LoadKey{frame.timeMs / 60000, frame.receiver, frame.port}];
+  LoadSum& load = load_[LoadKey{frame.timeUs / kMicrosPerMinute, frame.receiver, frame.port}];
   ++load.frames;
   load.bytes += frame.raw.empty() ? frame.length : static_cast<std::int64_t>(frame.raw.size());
   load.airtimeMs += frame.airtimeMs;
   if (!frame.malformed.empty() || frame.src.empty()) return;
-  StationSum& station = SumOf(stations_, StationKey{frame.src, frame.port}, frame.timeMs, added);
-  station.first = std::min(station.first, frame.timeMs);
-  station.last = std::max(station.last, frame.timeMs);
+  StationSum& station = SumOf(stations_, StationKey{frame.src, frame.port}, frame.timeUs, added);
+  station.first = std::min(station.first, frame.timeUs);
+  station.last = std::max(station.last, frame.timeUs);
   ++station.frames;
   station.bytes += frame.length;
   if (!frame.linkFrame) return;
   const bool fromA = frame.src < frame.dst;
   LinkSum& link = SumOf(links_, LinkKey{frame.port, fromA ? frame.src : frame.dst, fromA ? frame.dst : frame.src},
-                        frame.timeMs, added);
-  if (added || frame.timeMs < link.first) {
-    link.first = frame.timeMs;
+                        frame.timeUs, added);
+  if (added || frame.timeUs < link.first) {
+    link.first = frame.timeUs;
     link.firstFrame = static_cast<std::int64_t>(index);
   }
-  if (added || frame.timeMs >= link.last) {
-    link.last = frame.timeMs;
+  if (added || frame.timeUs >= link.last) {
+    link.last = frame.timeUs;
     link.lastFrame = static_cast<std::int64_t>(index);
   }
   ++link.frames;

@@ -36,7 +36,7 @@ using LoadKey = std::tuple<std::int64_t, std::string, std::int64_t>;     // minu
 // A frame as a question gets it back.
 struct StoredFrameRow {
   std::int64_t id = 0;
-  std::int64_t timeMs = 0;
+  std::int64_t timeUs = 0;
   std::string receiver;
   std::int64_t port = 1;
   bool remote = false;
@@ -66,7 +66,7 @@ struct LoadRow {
 };
 
 struct AprsMessageRow {
-  std::int64_t frame = 0, timeMs = 0;
+  std::int64_t frame = 0, timeUs = 0;
   std::string src, addressee, text, number, kind;
 };
 
@@ -91,10 +91,10 @@ class StoreDatabase {
                      std::string& error) = 0;
   // The last frame id written (for the links' first and last frame).
   virtual std::int64_t LastFrameId() const = 0;
-  // Deletes at most `maxFrames` of the oldest frames that are older than `beforeMs` or,
+  // Deletes at most `maxFrames` of the oldest frames that are older than `beforeUs` or,
   // while the database is larger than `maxBytes`, the oldest of all, with what belongs
   // to them; gives free pages back to the file system.
-  virtual RetentionStep Trim(std::int64_t beforeMs, std::uint64_t maxBytes, std::int64_t maxFrames,
+  virtual RetentionStep Trim(std::int64_t beforeUs, std::uint64_t maxBytes, std::int64_t maxFrames,
                              std::string& error) = 0;
   // The durable point: what is committed reaches the disk (SQLite: a WAL checkpoint).
   virtual bool Sync(std::string& error) = 0;
@@ -110,7 +110,7 @@ class StoreDatabase {
   virtual bool AprsMessages(const StoreFilter& filter, std::vector<AprsMessageRow>& rows, std::string& error) = 0;
   // The frames stored, and the time of the newest (0 when there is none).
   virtual std::int64_t FrameCount() = 0;
-  virtual std::int64_t NewestTimeMs() = 0;
+  virtual std::int64_t NewestTimeUs() = 0;
 };
 
 }  // namespace qw

@@ -100,7 +100,7 @@ bool ParseStationMatch(std::string_view text, StationMatch& match, std::string& 
   return true;
 }
 
-bool ParseUserTime(std::string_view text, std::int64_t& ms) {
+bool ParseUserTime(std::string_view text, std::int64_t& us) {
   std::tm tm{};
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millis = 0;
   if (!ReadNumber(text, 4, year) || !Take(text, '-') || !ReadNumber(text, 2, month) || !Take(text, '-') ||
@@ -151,25 +151,25 @@ bool ParseUserTime(std::string_view text, std::int64_t& ms) {
     if (!text.empty()) return false;
     seconds = timegm(&tm) - static_cast<std::time_t>(offsetMinutes) * 60;
   }
-  ms = static_cast<std::int64_t>(seconds) * 1000 + millis;
+  us = (static_cast<std::int64_t>(seconds) * 1000 + millis) * 1000;
   return true;
 }
 
-bool ParseSpan(std::string_view text, std::int64_t& ms) {
+bool ParseSpan(std::string_view text, std::int64_t& us) {
   if (text.size() < 2) return false;
   std::int64_t count = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size() - 1, count);
   if (ec != std::errc() || end != text.data() + text.size() - 1 || count < 0) return false;
   std::int64_t unit = 0;
   switch (text.back()) {
-    case 's': unit = 1000; break;
-    case 'm': unit = 60'000; break;
-    case 'h': unit = 3'600'000; break;
-    case 'd': unit = 86'400'000; break;
-    case 'w': unit = 7 * 86'400'000LL; break;
+    case 's': unit = 1'000'000; break;
+    case 'm': unit = kMicrosPerMinute; break;
+    case 'h': unit = kMicrosPerHour; break;
+    case 'd': unit = kMicrosPerDay; break;
+    case 'w': unit = 7 * kMicrosPerDay; break;
     default: return false;
   }
-  ms = count * unit;
+  us = count * unit;
   return true;
 }
 
@@ -181,8 +181,8 @@ std::string Placeholder(char mark, std::size_t index) {
 
 SqlCondition FrameCondition(const StoreFilter& filter, SqlDialect dialect, int firstParameter) {
   ConditionBuilder b(dialect, firstParameter);
-  if (filter.fromMs) b.And("time >= " + b.Parameter(*filter.fromMs));
-  if (filter.toMs) b.And("time < " + b.Parameter(*filter.toMs));
+  if (filter.fromUs) b.And("time >= " + b.Parameter(*filter.fromUs));
+  if (filter.toUs) b.And("time < " + b.Parameter(*filter.toUs));
   if (!filter.station.Empty())
     b.And("(" + StationCondition(b, filter.station, "src", "src_call") + " OR " +
           StationCondition(b, filter.station, "dst", "dst_call") + ")");
@@ -257,17 +257,17 @@ bool SetFilterOption(std::string_view name, std::string_view value, StoreFilter&
       error = "--since takes a span such as 90s, 15m, 2h, 3d or 1w, not " + quoted;
       return false;
     }
-    filter.fromMs = ToMillis(std::chrono::system_clock::now()) - span;
+    filter.fromUs = ToMicros(std::chrono::system_clock::now()) - span;
     return true;
   }
   if (name == "from" || name == "to") {
-    std::int64_t ms = 0;
-    if (!ParseUserTime(value, ms)) {
+    std::int64_t us = 0;
+    if (!ParseUserTime(value, us)) {
       error = "--" + std::string(name) + " takes a time such as 2026-12-22T06:39:48Z, 2026-12-22 07:39 (local) or " +
               "2026-12-22, not " + quoted;
       return false;
     }
-    (name == "from" ? filter.fromMs : filter.toMs) = ms;
+    (name == "from" ? filter.fromUs : filter.toUs) = us;
     return true;
   }
   if (name == "station") return ParseStationMatch(value, filter.station, error);

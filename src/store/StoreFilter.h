@@ -19,8 +19,8 @@ struct StationMatch {
 };
 
 struct StoreFilter {
-  std::optional<std::int64_t> fromMs;  // inclusive
-  std::optional<std::int64_t> toMs;    // exclusive
+  std::optional<std::int64_t> fromUs;  // inclusive
+  std::optional<std::int64_t> toUs;    // exclusive
   StationMatch station;                // source or destination
   StationMatch src, dst;
   StationMatch via;  // a digipeater of the frame
@@ -51,10 +51,11 @@ bool ParseStationMatch(std::string_view text, StationMatch& match, std::string& 
 
 // A time as the user writes it: ISO 8601 ("2026-12-22T06:39:48Z", "+01:00" offsets,
 // without a zone: local time), also with a blank for the "T", without seconds, or a
-// date alone (its local midnight). Milliseconds since 1970 UTC; false when unreadable.
-bool ParseUserTime(std::string_view text, std::int64_t& ms);
-// "90s", "15m", "2h", "3d", "1w": a span back from now; false when unreadable.
-bool ParseSpan(std::string_view text, std::int64_t& ms);
+// date alone (its local midnight). Microseconds since 1970 UTC; false when unreadable.
+bool ParseUserTime(std::string_view text, std::int64_t& us);
+// "90s", "15m", "2h", "3d", "1w": a span back from now, in microseconds; false when
+// unreadable.
+bool ParseSpan(std::string_view text, std::int64_t& us);
 
 enum class SqlDialect { Sqlite, Postgres };
 

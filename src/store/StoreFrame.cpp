@@ -117,12 +117,12 @@ std::string_view ProtocolName(std::int16_t pid, const FrameLayers& layers) {
 
 std::string_view ProtocolNames() { return "text, aprs, netrom, nodes, ip, arp, pacsat, segment, flexnet, other"; }
 
-std::int64_t ToMillis(ReceptionTime time) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+std::int64_t ToMicros(ReceptionTime time) {
+  return std::chrono::duration_cast<std::chrono::microseconds>(time.time_since_epoch()).count();
 }
 
-ReceptionTime FromMillis(std::int64_t ms) {
-  return ReceptionTime(std::chrono::duration_cast<ReceptionTime::duration>(std::chrono::milliseconds(ms)));
+ReceptionTime FromMicros(std::int64_t us) {
+  return ReceptionTime(std::chrono::duration_cast<ReceptionTime::duration>(std::chrono::microseconds(us)));
 }
 
 void AppendReceivedText(std::string& out, std::string_view bytes) {
@@ -140,7 +140,7 @@ void AppendReceivedText(std::string& out, std::string_view bytes) {
 void FillStoreFrame(const FrameRecord& record, const FrameLayers& layers, std::string_view json,
                     std::string_view receiver, std::int64_t airtimeMs, StoreFrame& frame) {
   ResetFrame(frame);
-  frame.timeMs = ToMillis(record.received);
+  frame.timeUs = ToMicros(record.received);
   frame.remote = !record.receiver.Empty();
   frame.receiver.clear();
   if (frame.remote)
@@ -174,7 +174,7 @@ void FillStoreFrame(const FrameRecord& record, const FrameLayers& layers, std::s
   StoreReception& reception = frame.receptions[0];
   reception.receiver = frame.receiver;
   reception.port = frame.port;
-  reception.timeMs = frame.timeMs;
+  reception.timeUs = frame.timeUs;
   reception.hasLevel = false;
   if (layers.aprs) SetAprs(*layers.aprs, frame);
   frame.airtimeMs = airtimeMs;
@@ -183,7 +183,7 @@ void FillStoreFrame(const FrameRecord& record, const FrameLayers& layers, std::s
 void FillMalformedStoreFrame(ReceptionTime received, std::string_view reason, ByteView raw, std::string_view json,
                              std::string_view receiver, StoreFrame& frame) {
   ResetFrame(frame);
-  frame.timeMs = ToMillis(received);
+  frame.timeUs = ToMicros(received);
   frame.remote = false;
   frame.receiver.assign(receiver);
   frame.port = 1;
@@ -194,7 +194,7 @@ void FillMalformedStoreFrame(ReceptionTime received, std::string_view reason, By
   StoreReception& reception = frame.receptions[0];
   reception.receiver = frame.receiver;
   reception.port = frame.port;
-  reception.timeMs = frame.timeMs;
+  reception.timeUs = frame.timeUs;
   reception.hasLevel = false;
 }
 

@@ -5,7 +5,7 @@
 // batch of these and reuses them, so their strings keep their room from one frame to the
 // next.
 //
-// Times are milliseconds since 1970-01-01 UTC. Texts are UTF-8 (received text that is
+// Times are microseconds since 1970-01-01 UTC. Texts are UTF-8 (received text that is
 // not valid UTF-8 taken as CP850, as the JSON output does); raw, info and header are
 // the bytes as received.
 
@@ -24,13 +24,13 @@ namespace qw {
 struct StoreReception {
   std::string receiver;
   std::int64_t port = 1;
-  std::int64_t timeMs = 0;
+  std::int64_t timeUs = 0;
   bool hasLevel = false;
   double level = 0;  // signal level where the source gives one
 };
 
 struct StoreFrame {
-  std::int64_t timeMs = 0;
+  std::int64_t timeUs = 0;
   std::string receiver;  // the first reception's
   std::int64_t port = 1;
   bool remote = false;  // received by another receiver (over MQTT)
@@ -74,8 +74,13 @@ void FillStoreFrame(const FrameRecord& record, const FrameLayers& layers, std::s
 void FillMalformedStoreFrame(ReceptionTime received, std::string_view reason, ByteView raw, std::string_view json,
                              std::string_view receiver, StoreFrame& frame);
 
-std::int64_t ToMillis(ReceptionTime time);
-ReceptionTime FromMillis(std::int64_t ms);
+// Times in the store: microseconds since 1970 UTC (a capture's own time stamps keep
+// their precision).
+std::int64_t ToMicros(ReceptionTime time);
+ReceptionTime FromMicros(std::int64_t us);
+inline constexpr std::int64_t kMicrosPerMinute = 60'000'000;
+inline constexpr std::int64_t kMicrosPerHour = 3'600'000'000;
+inline constexpr std::int64_t kMicrosPerDay = 86'400'000'000;
 
 // Received bytes as UTF-8: valid UTF-8 as it is, otherwise every byte as its CP850
 // character.

@@ -5,20 +5,19 @@
 namespace qw {
 namespace {
 
-constexpr std::int64_t kDayMs = 86'400'000;
 
 }  // namespace
 
 StoreWriter::StoreWriter(std::unique_ptr<StoreDatabase> database, StoreLimits limits, Notice notice)
     : database_(std::move(database)), limits_(limits), notice_(std::move(notice)) {
-  newestMs_ = database_->NewestTimeMs();
+  newestUs_ = database_->NewestTimeUs();
 }
 
 StoreWriter::~StoreWriter() { Finish(); }
 
 void StoreWriter::Added(Clock::time_point now) {
   StoreFrame& frame = batch_.Frames()[batch_.Size()];
-  newestMs_ = std::max(newestMs_, frame.timeMs);
+  newestUs_ = std::max(newestUs_, frame.timeUs);
   if (batch_.Empty()) batchStarted_ = now;
   batch_.CommitNext();
   if (batch_.Size() > kMaxPending) {
@@ -77,7 +76,7 @@ bool StoreWriter::Commit(Clock::time_point now) {
 
 void StoreWriter::TrimStep() {
   const std::int64_t before =
-      limits_.keepDays > 0 && newestMs_ > 0 ? newestMs_ - limits_.keepDays * kDayMs : INT64_MIN;
+      limits_.keepDays > 0 && newestUs_ > 0 ? newestUs_ - limits_.keepDays * kMicrosPerDay : INT64_MIN;
   const std::uint64_t maxBytes = limits_.maxMegabytes * 1024 * 1024;
   std::string error;
   const RetentionStep step = database_->Trim(before, maxBytes, kTrimStep, error);

@@ -83,7 +83,7 @@ class StoreWriter {
   bool failing_ = false;
   bool trimMore_ = true;
   bool trimFailing_ = false;
-  std::int64_t newestMs_ = 0;
+  std::int64_t newestUs_ = 0;
   std::uint64_t written_ = 0;
   std::uint64_t dropped_ = 0;
   std::uint64_t droppedTold_ = 0;

@@ -9,7 +9,7 @@
 namespace qw {
 
 bool StoredFrameToRecord(const StoredFrameRow& row, FrameRecord& record, std::string_view& reason) {
-  const ReceptionTime time = FromMillis(row.timeMs);
+  const ReceptionTime time = FromMicros(row.timeUs);
   if (!row.malformed.empty()) {
     reason = "fehlerhaft gespeichert";
     return false;

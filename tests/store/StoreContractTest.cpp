@@ -82,7 +82,7 @@ TEST_P(StoreContract, EveryFrameComesBackAsItWasWritten) {
     EXPECT_EQ(rows[i].decoded, written.objects[i]) << i;
     EXPECT_EQ(rows[i].raw, std::string(frames[i]->record.Raw().Chars())) << i;
     EXPECT_EQ(rows[i].info, std::string(frames[i]->record.Info().Chars())) << i;
-    EXPECT_EQ(rows[i].timeMs, ToMillis(frames[i]->record.received)) << i;
+    EXPECT_EQ(rows[i].timeUs, ToMicros(frames[i]->record.received)) << i;
     EXPECT_EQ(rows[i].receiver, "station-a");
   }
   // The text source's frame keeps its header text, the malformed one its bytes.
@@ -115,7 +115,7 @@ TEST_P(StoreContract, QuestionsFindWhatTheyAskFor) {
       {"digipeater", [&](StoreFilter& f) { f.via = station("DB0HAM"); }, {0, 1, 2, 3, 4, 5, 6}},
       {"digipeater with SSID", [&](StoreFilter& f) { f.via = station("WIDE2-1"); }, {0}},
       {"digipeater of a text source", [&](StoreFilter& f) { f.via = station("DB0KI"); }, {10}},
-      {"time range", [&](StoreFilter& f) { f.fromMs = kBaseMs + 2000; f.toMs = kBaseMs + 5000; }, {2, 3, 4}},
+      {"time range", [&](StoreFilter& f) { f.fromUs = Us(2000); f.toUs = Us(5000); }, {2, 3, 4}},
       {"kind", [&](StoreFilter& f) { f.kinds = {"I", "RR"}; }, {3, 4, 5, 6}},
       {"pid", [&](StoreFilter& f) { f.pids = {0xCF}; }, {9}},
       {"protocol", [&](StoreFilter& f) { f.protocols = {"aprs"}; }, {0, 7, 8}},
@@ -125,7 +125,7 @@ TEST_P(StoreContract, QuestionsFindWhatTheyAskFor) {
       {"other receiver", [&](StoreFilter& f) { f.receiver = "station-b"; }, {}},
       {"text in the information", [&](StoreFilter& f) { f.text = "Hallo"; }, {3, 4, 7}},
       {"the newest", [&](StoreFilter& f) { f.last = 2; f.withMalformed = false; }, {9, 10}},
-      {"malformed ones too", [&](StoreFilter& f) { f.fromMs = kBaseMs + 3'750'000; }, {11}},
+      {"malformed ones too", [&](StoreFilter& f) { f.fromUs = Us(3'750'000); }, {11}},
   };
   std::string error;
   for (const FilterCase& c : cases) {
@@ -154,8 +154,8 @@ TEST_P(StoreContract, SummariesAddUp) {
   for (const StationRow& row : stations) byCall[row.call] = row;
   ASSERT_TRUE(byCall.count("DB0QWK"));
   EXPECT_EQ(byCall["DB0QWK"].frames, 4);
-  EXPECT_EQ(byCall["DB0QWK"].first, kBaseMs + 2000);
-  EXPECT_EQ(byCall["DB0QWK"].last, kBaseMs + 6000);
+  EXPECT_EQ(byCall["DB0QWK"].first, Us(2000));
+  EXPECT_EQ(byCall["DB0QWK"].last, Us(6000));
   EXPECT_EQ(byCall["DB0QWK"].bytes, 12 + 12 + 5);
   ASSERT_TRUE(byCall.count("DL1ABC-7"));
   EXPECT_TRUE(byCall["DL1ABC-7"].hasPosition);
@@ -172,14 +172,14 @@ TEST_P(StoreContract, SummariesAddUp) {
   EXPECT_EQ(links[0].b, "DK5ZB");
   EXPECT_EQ(links[0].frames, 6);
   EXPECT_EQ(links[0].retransmissions, 1);
-  EXPECT_EQ(links[0].first, kBaseMs + 1000);
-  EXPECT_EQ(links[0].last, kBaseMs + 6000);
+  EXPECT_EQ(links[0].first, Us(1000));
+  EXPECT_EQ(links[0].last, Us(6000));
   EXPECT_LT(links[0].firstFrame, links[0].lastFrame);
 
   std::vector<LoadRow> load;
   ASSERT_TRUE(db->Load({}, load, error)) << error;
   ASSERT_EQ(load.size(), 2u);
-  EXPECT_EQ(load[0].hour, kBaseMs / 3'600'000);
+  EXPECT_EQ(load[0].hour, Us(0) / kMicrosPerHour);
   EXPECT_EQ(load[0].frames, 9);
   EXPECT_EQ(load[1].frames, 3);
   EXPECT_GT(load[0].airtimeMs, 9 * 300);
@@ -194,7 +194,7 @@ TEST_P(StoreContract, SummariesAddUp) {
   EXPECT_EQ(messages[0].kind, "message");
   // A range and a station narrow the summaries too.
   StoreFilter later;
-  later.fromMs = kBaseMs + 60'000;
+  later.fromUs = Us(60'000);
   stations.clear();
   ASSERT_TRUE(db->Stations(later, stations, error));
   EXPECT_EQ(stations.size(), 4u);
@@ -223,19 +223,19 @@ TEST_P(StoreContract, RetentionByDaysDeletesInSmallStepsWhatIsOlder) {
   for (int i = 0; i < 20; ++i) recorder.Writer().Tick(now += std::chrono::seconds(2));
   recorder.Finish();
   // Counted back from the newest frame: day 39, 149 s.
-  const std::int64_t limit = kBaseMs + 9 * day + 149'000;
+  const std::int64_t limit = Us(9 * day + 149'000);
   StoreFilter old;
-  old.toMs = limit;
+  old.toUs = limit;
   EXPECT_TRUE(Query(*target_, old).empty());
   StoreFilter kept;
-  kept.fromMs = limit;
+  kept.fromUs = limit;
   EXPECT_EQ(Query(*target_, kept).size(), 30u * 150u + 1u);
   auto reader = target_->Open(false, error);
   ASSERT_TRUE(reader);
   std::vector<LoadRow> load;
   ASSERT_TRUE(reader->Load({}, load, error));
   ASSERT_FALSE(load.empty());
-  EXPECT_GE(load.front().hour * 3'600'000, kBaseMs + 9 * day - 3'600'000);
+  EXPECT_GE(load.front().hour * kMicrosPerHour, Us(9 * day - 3'600'000));
 }
 
 TEST_P(StoreContract, RetentionBySizeKeepsTheDatabaseNearItsLimit) {
@@ -262,7 +262,7 @@ TEST_P(StoreContract, RetentionBySizeKeepsTheDatabaseNearItsLimit) {
   // The oldest went, the newest stayed.
   const std::vector<StoredFrameRow> rows = Query(*target_, {});
   ASSERT_FALSE(rows.empty());
-  EXPECT_EQ(rows.back().timeMs, kBaseMs + 15'999 * 10);
+  EXPECT_EQ(rows.back().timeUs, Us(15'999 * 10));
 }
 
 TEST_P(StoreContract, AnOlderSchemaIsBroughtUpToDateWithEverythingKept) {

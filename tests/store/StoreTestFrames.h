@@ -21,7 +21,9 @@ namespace qw::test {
 
 // 2026-12-22 06:00:00 UTC, and times relative to it.
 inline constexpr std::int64_t kBaseMs = 1'798'005'600'000;
-inline ReceptionTime At(std::int64_t msAfterBase) { return FromMillis(kBaseMs + msAfterBase); }
+// The store's time (microseconds) of `msAfterBase`.
+inline constexpr std::int64_t Us(std::int64_t msAfterBase) { return (kBaseMs + msAfterBase) * 1000; }
+inline ReceptionTime At(std::int64_t msAfterBase) { return FromMicros(Us(msAfterBase)); }
 
 struct TestFrame {
   FrameRecord record;
