@@ -70,7 +70,7 @@ void Store(qw::StoreRecorder& recorder, std::int64_t count, std::int64_t spanUs)
   const auto& frames = SceneFrames();
   for (std::int64_t i = 0; i < count; ++i) {
     Frame& frame = *frames[static_cast<std::size_t>(i) % frames.size()];
-    frame.record.received = qw::FromMicros(kStartUs + i * spanUs / count);
+    frame.record.received = qw::FromMicros(kStartUs + static_cast<std::int64_t>(static_cast<double>(i) * spanUs / count));
     recorder.Frame(frame.record, frame.layers);
   }
   recorder.Finish();

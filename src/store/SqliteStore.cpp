@@ -55,7 +55,8 @@ SqlCondition SummaryCondition(const StoreFilter& filter, std::string_view firstC
 }  // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Mode mode, std::string& error,
-                                               const StoreSchema& schema) {
+                                               const StoreSchema& schema, bool* busy) {
+  if (busy != nullptr) *busy = false;
   std::unique_ptr<SqliteStore> store(new SqliteStore(path));
   SqliteConnection& db = store->db_;
   const int flags = mode == Mode::Write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
@@ -67,7 +68,9 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Mode mod
   // A file that is no database says so at its first read.
   int code = SQLITE_OK;
   SqliteStatement version = db.Prepare("PRAGMA user_version", code);
-  if (!version.Valid() || version.Step() != SQLITE_ROW) {
+  if (version.Valid()) code = version.Step();
+  if (code != SQLITE_ROW) {
+    if (busy != nullptr) *busy = IsSqliteBusy(code);
     error = "cannot read the database " + db.Error();
     return nullptr;
   }
@@ -89,7 +92,10 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Mode mod
     }
     return store;
   }
-  if (!store->Migrate(schema, error) || !store->PrepareWriting(error)) return nullptr;
+  if (!store->Migrate(schema, error) || !store->PrepareWriting(error)) {
+    if (busy != nullptr) *busy = store->busy_;
+    return nullptr;
+  }
   return store;
 }
 

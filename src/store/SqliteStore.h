@@ -20,8 +20,10 @@ class SqliteStore : public StoreDatabase {
 
   // Opens (for writing: makes, or brings up to `schema`'s version) the file; null with a
   // message for the user in `error`.
+  // `busy` (when given) tells whether another program's lock was in the way, so that a
+  // later try may succeed.
   static std::unique_ptr<SqliteStore> Open(const std::string& path, Mode mode, std::string& error,
-                                           const StoreSchema& schema = CurrentStoreSchema());
+                                           const StoreSchema& schema = CurrentStoreSchema(), bool* busy = nullptr);
   ~SqliteStore() override;
 
   std::string Name() const override { return path_; }

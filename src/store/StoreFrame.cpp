@@ -185,7 +185,8 @@ void FillMalformedStoreFrame(ReceptionTime received, std::string_view reason, By
   ResetFrame(frame);
   frame.timeUs = ToMicros(received);
   frame.remote = false;
-  frame.receiver.assign(receiver);
+  frame.receiver.clear();
+  AppendReceivedText(frame.receiver, receiver);
   frame.port = 1;
   AppendReceivedText(frame.malformed, reason);
   frame.raw.assign(raw.Chars());

@@ -2,10 +2,13 @@
 
 #include "store/PostgresStore.h"
 #include "store/SqliteStore.h"
+#include "store/StoreSchema.h"
 
 namespace qw {
 
-std::unique_ptr<StoreDatabase> OpenStore(const std::string& name, StoreAccess access, std::string& error) {
+std::unique_ptr<StoreDatabase> OpenStore(const std::string& name, StoreAccess access, std::string& error,
+                                         bool* busy) {
+  if (busy != nullptr) *busy = false;
   if (name.empty()) {
     error = "no database named";
     return nullptr;
@@ -15,7 +18,7 @@ std::unique_ptr<StoreDatabase> OpenStore(const std::string& name, StoreAccess ac
                                                                    : PostgresStore::Mode::Read,
                                error);
   return SqliteStore::Open(name, access == StoreAccess::Write ? SqliteStore::Mode::Write : SqliteStore::Mode::Read,
-                           error);
+                           error, CurrentStoreSchema(), busy);
 }
 
 }  // namespace qw

@@ -12,6 +12,8 @@ namespace qw {
 enum class StoreAccess { Write, Read };
 
 // Null with a message for the user in `error`.
-std::unique_ptr<StoreDatabase> OpenStore(const std::string& name, StoreAccess access, std::string& error);
+// `busy` (when given) tells whether another program's lock was in the way.
+std::unique_ptr<StoreDatabase> OpenStore(const std::string& name, StoreAccess access, std::string& error,
+                                         bool* busy = nullptr);
 
 }  // namespace qw

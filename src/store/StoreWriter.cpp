@@ -13,6 +13,25 @@ StoreWriter::StoreWriter(std::unique_ptr<StoreDatabase> database, StoreLimits li
   newestUs_ = database_->NewestTimeUs();
 }
 
+StoreWriter::StoreWriter(Opener opener, StoreLimits limits, Notice notice)
+    : opener_(std::move(opener)), limits_(limits), notice_(std::move(notice)) {}
+
+bool StoreWriter::Opened(Clock::time_point now) {
+  if (database_) return true;
+  if (!opener_ || now < retryAt_) return false;
+  std::string error;
+  database_ = opener_(error);
+  if (!database_) {
+    if (!failing_ && notice_) notice_(" Datenbank " + error + ": Rahmen warten und werden nachgetragen");
+    failing_ = true;
+    retryAt_ = now + kRetryEvery;
+    return false;
+  }
+  opener_ = nullptr;
+  newestUs_ = std::max(newestUs_, database_->NewestTimeUs());
+  return true;
+}
+
 StoreWriter::~StoreWriter() { Finish(); }
 
 void StoreWriter::Added(Clock::time_point now) {
@@ -31,6 +50,7 @@ void StoreWriter::Added(Clock::time_point now) {
 
 StoreWriter::Clock::time_point StoreWriter::NextDue() const {
   Clock::time_point due = Clock::time_point::max();
+  if (!database_) return opener_ ? retryAt_ : due;
   if (!batch_.Empty()) due = failing_ ? retryAt_ : batchStarted_ + kCommitEvery;
   if (unsynced_) due = std::min(due, lastSync_ + kSyncEvery);
   if (trimMore_) due = std::min(due, lastTrim_ + (failing_ ? kRetryEvery : kCommitEvery));
@@ -38,6 +58,7 @@ StoreWriter::Clock::time_point StoreWriter::NextDue() const {
 }
 
 void StoreWriter::Tick(Clock::time_point now) {
+  if (!Opened(now)) return;
   if (!batch_.Empty() && (failing_ ? now >= retryAt_ : now - batchStarted_ >= kCommitEvery)) Commit(now);
   if (unsynced_ && now - lastSync_ >= kSyncEvery) {
     std::string error;
@@ -92,8 +113,21 @@ void StoreWriter::TrimStep() {
 }
 
 void StoreWriter::Finish() {
-  if (!database_) return;
   const Clock::time_point now = Clock::now();
+  if (!database_ && opener_) {
+    retryAt_ = now;
+    Opened(now);
+  }
+  if (!database_) {
+    // Never opened: what waits is lost, and said so.
+    dropped_ += batch_.Size();
+    if (dropped_ > droppedTold_ && notice_)
+      notice_(" Datenbank: " + std::to_string(dropped_ - droppedTold_) + " Rahmen nicht gespeichert");
+    droppedTold_ = dropped_;
+    batch_.Clear();
+    opener_ = nullptr;
+    return;
+  }
   if (!batch_.Empty()) {
     // One last try, told only when it fails for the first time.
     if (!Commit(now)) dropped_ += batch_.Size();

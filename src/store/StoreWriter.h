@@ -17,6 +17,8 @@
 //   that came meanwhile; the user is told once, with the database and the reason, and
 //   again when writing works again. Frames beyond kMaxPending waiting are dropped, the
 //   oldest first, and counted.
+// - A database that another program holds locked at the start is opened a second later,
+//   and again, with the frames waiting meanwhile.
 
 #include <chrono>
 #include <cstdint>
@@ -47,7 +49,12 @@ class StoreWriter {
   static constexpr std::int64_t kTrimStep = 2000;  // frames deleted in one step at most
   static constexpr std::size_t kMaxPending = 500'000;
 
+  // Opens the database, or null with the reason in `error` (busy: a later try may do).
+  using Opener = std::function<std::unique_ptr<StoreDatabase>(std::string& error)>;
+
   StoreWriter(std::unique_ptr<StoreDatabase> database, StoreLimits limits, Notice notice);
+  // A database to be opened on the writer's thread, a try a second until it opens.
+  StoreWriter(Opener opener, StoreLimits limits, Notice notice);
   ~StoreWriter();
   StoreWriter(const StoreWriter&) = delete;
   StoreWriter& operator=(const StoreWriter&) = delete;
@@ -69,9 +76,12 @@ class StoreWriter {
 
  private:
   bool Commit(Clock::time_point now);
+  // Opens the database when it is not open yet and a try is due; false while closed.
+  bool Opened(Clock::time_point now);
   void TrimStep();
 
   std::unique_ptr<StoreDatabase> database_;
+  Opener opener_;
   StoreLimits limits_;
   Notice notice_;
   StoreBatch batch_;
