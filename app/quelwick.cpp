@@ -31,7 +31,7 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: quelwick [--source SOURCE [--rate N] [--loop|--once] [--pcap-out FILE]]\n"
     "                [--json-out FILE|-] [--mqtt-out URL] [--mqtt-login FILE] [--name NAME]\n"
-    "                [--db STORE] [--service] [--config FILE]\n"
+    "                [--service] [--config FILE]\n"
     "       quelwick query [--db STORE] [FILTER...] [--format lines|json|pcap] (quelwick query --help)\n"
     "\n"
     "Without options Quelwick attaches to the monitor pipe of FlexPacket/2 or GP/2\n"
@@ -53,8 +53,6 @@ void PrintUsage(std::FILE* to) {
       to);
   std::fputs(std::string(qw::OutputOptionsHelp()).c_str(), to);
   std::fputs(
-      "  --db STORE  keep every frame in STORE: an SQLite file, or postgresql://HOST[:PORT]/NAME\n"
-      "              (default: the Store setting of Moni.Ini; StoreDays, StoreMaxMB limit it)\n"
       "  --service   run as an unattended service: no screen, no text on stdout; what the\n"
       "              monitor window would say goes to stderr for the journal; the sources and\n"
       "              outputs come from /etc/quelwick/quelwick.conf (or --config)\n"
@@ -99,7 +97,8 @@ bool ApplyConfig(const std::string& path, qw::SourceArguments& arguments, std::s
 
 int main(int argc, char** argv) {
   // Questions to the store of the past: a command of its own.
-  if (argc > 1 && std::string_view(argv[1]) == "query") return qw::RunQuery(std::vector<std::string>(argv + 2, argv + argc));
+  if (argc > 1 && std::string_view(argv[1]) == "query")
+    return qw::RunQuery(std::vector<std::string>(argv + 2, argv + argc));
   qw::SourceArguments arguments;
   const ServiceChoice service = FindServiceChoice(argc, argv);
   // In the service, what goes to stderr is read by the journal: errors are marked as such.

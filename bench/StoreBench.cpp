@@ -70,7 +70,8 @@ void Store(qw::StoreRecorder& recorder, std::int64_t count, std::int64_t spanUs)
   const auto& frames = SceneFrames();
   for (std::int64_t i = 0; i < count; ++i) {
     Frame& frame = *frames[static_cast<std::size_t>(i) % frames.size()];
-    frame.record.received = qw::FromMicros(kStartUs + static_cast<std::int64_t>(static_cast<double>(i) * spanUs / count));
+    frame.record.received =
+        qw::FromMicros(kStartUs + static_cast<std::int64_t>(static_cast<double>(i) * spanUs / count));
     recorder.Frame(frame.record, frame.layers);
   }
   recorder.Finish();
@@ -165,11 +166,14 @@ void StationLastDay(benchmark::State& state) {
   std::int64_t rows = 0;
   for (auto _ : state) {
     rows = 0;
-    db->Frames(filter, [&](const qw::StoredFrameRow& row) {
-      benchmark::DoNotOptimize(row.decoded.data());
-      ++rows;
-      return true;
-    }, error);
+    db->Frames(
+        filter,
+        [&](const qw::StoredFrameRow& row) {
+          benchmark::DoNotOptimize(row.decoded.data());
+          ++rows;
+          return true;
+        },
+        error);
   }
   state.counters["frames_found"] = static_cast<double>(rows);
 }

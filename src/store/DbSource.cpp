@@ -14,10 +14,13 @@ bool DbSource::Fill() {
   page_.clear();
   next_ = 0;
   std::string error;
-  const bool ok = database_->Frames(filter_, [&](const StoredFrameRow& row) {
-    page_.push_back(row);
-    return true;
-  }, error);
+  const bool ok = database_->Frames(
+      filter_,
+      [&](const StoredFrameRow& row) {
+        page_.push_back(row);
+        return true;
+      },
+      error);
   if (!ok) {
     EndDamaged(" Datenbank: " + error);
     return false;

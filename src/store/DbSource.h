@@ -42,7 +42,6 @@ class DbSource : public FrameSource {
 bool ParseDbSourceSpec(std::string_view spec, std::string& store, StoreFilter& filter, std::string& error);
 
 // The source, or null with a message for the user in `error`.
-std::unique_ptr<FrameSource> OpenDbSource(std::string_view spec, double framesPerSecond, bool loop,
-                                          std::string& error);
+std::unique_ptr<FrameSource> OpenDbSource(std::string_view spec, double framesPerSecond, bool loop, std::string& error);
 
 }  // namespace qw

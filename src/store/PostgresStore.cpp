@@ -34,7 +34,9 @@ class Result {
     return std::string_view(PQgetvalue(result_, row, column),
                             static_cast<std::size_t>(PQgetlength(result_, row, column)));
   }
-  std::int64_t Int(int row, int column) const { return Null(row, column) ? 0 : std::atoll(PQgetvalue(result_, row, column)); }
+  std::int64_t Int(int row, int column) const {
+    return Null(row, column) ? 0 : std::atoll(PQgetvalue(result_, row, column));
+  }
   double Double(int row, int column) const { return std::atof(PQgetvalue(result_, row, column)); }
 
  private:
@@ -129,8 +131,8 @@ class Parameters {
   PGresult* Exec(pg_conn* conn, const std::string& sql) {
     std::vector<const char*> values;
     for (const std::string& text : texts_) values.push_back(text.c_str());
-    return PQexecParams(conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                        nullptr, 0);
+    return PQexecParams(conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr,
+                        0);
   }
 
  private:
@@ -192,8 +194,9 @@ std::unique_ptr<PostgresStore> PostgresStore::Open(const std::string& conninfo, 
     if (std::string_view(o->keyword) == "password" && o->val != nullptr && o->val[0] != '\0') password = true;
   PQconninfoFree(options);
   if (password) {
-    error = "a password does not belong in the database address (it would be seen in the process list): put it "
-            "into ~/.pgpass or PGPASSWORD";
+    error =
+        "a password does not belong in the database address (it would be seen in the process list): put it "
+        "into ~/.pgpass or PGPASSWORD";
     return nullptr;
   }
   std::unique_ptr<PostgresStore> store(new PostgresStore());
@@ -204,11 +207,13 @@ std::unique_ptr<PostgresStore> PostgresStore::Open(const std::string& conninfo, 
     error = "cannot connect to the database: " + why;
     return nullptr;
   }
-  store->name_ = std::string("postgresql://") + PQhost(store->conn_) + ":" + PQport(store->conn_) + "/" +
-                 PQdb(store->conn_);
-  PQsetNoticeProcessor(store->conn_, [](void*, const char*) {}, nullptr);
+  store->name_ =
+      std::string("postgresql://") + PQhost(store->conn_) + ":" + PQport(store->conn_) + "/" + PQdb(store->conn_);
+  PQsetNoticeProcessor(
+      store->conn_, [](void*, const char*) {}, nullptr);
   const std::int64_t found = store->QueryInt(
-      "SELECT CASE WHEN to_regclass('quelwick_schema') IS NULL THEN 0 ELSE (SELECT max(version) FROM quelwick_schema) END",
+      "SELECT CASE WHEN to_regclass('quelwick_schema') IS NULL THEN 0 ELSE (SELECT max(version) FROM quelwick_schema) "
+      "END",
       0);
   if (found > schema.Version()) {
     error = "the database " + store->name_ + " has schema version " + std::to_string(found) +
@@ -315,7 +320,8 @@ bool PostgresStore::Write(std::vector<StoreFrame>& frames, std::size_t count,
   std::vector<std::int64_t> ids;
   ids.reserve(count);
   if (count > 0) {
-    Result result(PQexec(conn_, ("SELECT nextval('frames_id') FROM generate_series(1, " + std::to_string(count) + ")").c_str()));
+    Result result(
+        PQexec(conn_, ("SELECT nextval('frames_id') FROM generate_series(1, " + std::to_string(count) + ")").c_str()));
     if (!result.Ok() || result.Rows() != static_cast<int>(count)) {
       error = name_ + ": " + PQresultErrorMessage(result.get());
       return rollback();
@@ -331,9 +337,9 @@ bool PostgresStore::Write(std::vector<StoreFrame>& frames, std::size_t count,
     const StoreFrame& f = frames[i];
     std::string& o = frames_;
     const bool malformed = !f.malformed.empty();
-    bytes += kRowOverhead + static_cast<std::int64_t>(f.raw.size() + (malformed ? 0 : f.info.size()) +
-                                                     f.header.size() + f.decoded.size() + f.src.size() +
-                                                     f.dst.size() + (malformed ? 0 : f.via.size()) + f.receiver.size());
+    bytes += kRowOverhead + static_cast<std::int64_t>(f.raw.size() + (malformed ? 0 : f.info.size()) + f.header.size() +
+                                                      f.decoded.size() + f.src.size() + f.dst.size() +
+                                                      (malformed ? 0 : f.via.size()) + f.receiver.size());
     CopyNumber(o, ids[i]), o += '\t';
     CopyNumber(o, f.timeUs), o += '\t';
     CopyText(o, f.receiver), o += '\t';
@@ -343,7 +349,10 @@ bool PostgresStore::Write(std::vector<StoreFrame>& frames, std::size_t count,
     CopyTextOrNull(o, f.srcCall), o += '\t';
     CopyTextOrNull(o, f.dst), o += '\t';
     CopyTextOrNull(o, f.dstCall), o += '\t';
-    if (malformed) o += "\\N"; else CopyText(o, f.via);
+    if (malformed)
+      o += "\\N";
+    else
+      CopyText(o, f.via);
     o += '\t';
     CopyTextOrNull(o, f.kind), o += '\t';
     CopyNumberOrNull(o, f.ns), o += '\t';
@@ -363,7 +372,10 @@ bool PostgresStore::Write(std::vector<StoreFrame>& frames, std::size_t count,
       CopyText(ro, r.receiver), ro += '\t';
       CopyNumber(ro, r.port), ro += '\t';
       CopyNumber(ro, r.timeUs), ro += '\t';
-      if (r.hasLevel) CopyDouble(ro, r.level); else ro += "\\N";
+      if (r.hasLevel)
+        CopyDouble(ro, r.level);
+      else
+        ro += "\\N";
       ro += '\n';
     }
     if (f.hasPosition) {
@@ -386,9 +398,10 @@ bool PostgresStore::Write(std::vector<StoreFrame>& frames, std::size_t count,
     }
   }
   if (!frames_.empty() &&
-      !Copy("COPY frames(id, time, receiver, port, remote, src, src_call, dst, dst_call, via, kind, ns, nr, modulo, pid,"
-            " protocol, len, raw, info, header, malformed, decoded) FROM STDIN",
-            frames_, error))
+      !Copy(
+          "COPY frames(id, time, receiver, port, remote, src, src_call, dst, dst_call, via, kind, ns, nr, modulo, pid,"
+          " protocol, len, raw, info, header, malformed, decoded) FROM STDIN",
+          frames_, error))
     return rollback();
   // A reception of a frame already stored comes once.
   if (!receptions_.empty() &&
@@ -409,8 +422,8 @@ bool PostgresStore::Write(std::vector<StoreFrame>& frames, std::size_t count,
       column += '}';
       values.push_back(column.c_str());
     }
-    Result result(PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
-                               nullptr, 0));
+    Result result(
+        PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
     if (result.Ok()) return true;
     error = name_ + ": " + PQresultErrorMessage(result.get());
     while (!error.empty() && error.back() == '\n') error.pop_back();
@@ -439,12 +452,13 @@ bool PostgresStore::Write(std::vector<StoreFrame>& frames, std::size_t count,
       number(c[4], sum.frames);
       number(c[5], sum.bytes);
     }
-    if (!upsert("INSERT INTO stations(call, port, first, last, frames, bytes)"
-                " SELECT * FROM unnest($1::text[], $2::bigint[], $3::bigint[], $4::bigint[], $5::bigint[], $6::bigint[])"
-                " ON CONFLICT(call, port) DO UPDATE SET first = LEAST(stations.first, excluded.first),"
-                " last = GREATEST(stations.last, excluded.last), frames = stations.frames + excluded.frames,"
-                " bytes = stations.bytes + excluded.bytes",
-                c))
+    if (!upsert(
+            "INSERT INTO stations(call, port, first, last, frames, bytes)"
+            " SELECT * FROM unnest($1::text[], $2::bigint[], $3::bigint[], $4::bigint[], $5::bigint[], $6::bigint[])"
+            " ON CONFLICT(call, port) DO UPDATE SET first = LEAST(stations.first, excluded.first),"
+            " last = GREATEST(stations.last, excluded.last), frames = stations.frames + excluded.frames,"
+            " bytes = stations.bytes + excluded.bytes",
+            c))
       return rollback();
   }
   if (!links.empty()) {
@@ -461,17 +475,19 @@ bool PostgresStore::Write(std::vector<StoreFrame>& frames, std::size_t count,
       number(c[8], sum.bytes);
       number(c[9], sum.retransmissions);
     }
-    if (!upsert("INSERT INTO links(port, a, b, first, last, first_frame, last_frame, frames, bytes, retransmissions)"
-                " SELECT * FROM unnest($1::bigint[], $2::text[], $3::text[], $4::bigint[], $5::bigint[], $6::bigint[],"
-                " $7::bigint[], $8::bigint[], $9::bigint[], $10::bigint[])"
-                " ON CONFLICT(port, a, b) DO UPDATE SET"
-                " first_frame = CASE WHEN excluded.first < links.first THEN excluded.first_frame ELSE links.first_frame END,"
-                " first = LEAST(links.first, excluded.first),"
-                " last_frame = CASE WHEN excluded.last >= links.last THEN excluded.last_frame ELSE links.last_frame END,"
-                " last = GREATEST(links.last, excluded.last), frames = links.frames + excluded.frames,"
-                " bytes = links.bytes + excluded.bytes,"
-                " retransmissions = links.retransmissions + excluded.retransmissions",
-                c))
+    if (!upsert(
+            "INSERT INTO links(port, a, b, first, last, first_frame, last_frame, frames, bytes, retransmissions)"
+            " SELECT * FROM unnest($1::bigint[], $2::text[], $3::text[], $4::bigint[], $5::bigint[], $6::bigint[],"
+            " $7::bigint[], $8::bigint[], $9::bigint[], $10::bigint[])"
+            " ON CONFLICT(port, a, b) DO UPDATE SET"
+            " first_frame = CASE WHEN excluded.first < links.first THEN excluded.first_frame ELSE links.first_frame "
+            "END,"
+            " first = LEAST(links.first, excluded.first),"
+            " last_frame = CASE WHEN excluded.last >= links.last THEN excluded.last_frame ELSE links.last_frame END,"
+            " last = GREATEST(links.last, excluded.last), frames = links.frames + excluded.frames,"
+            " bytes = links.bytes + excluded.bytes,"
+            " retransmissions = links.retransmissions + excluded.retransmissions",
+            c))
       return rollback();
   }
   if (!load.empty()) {
@@ -484,11 +500,12 @@ bool PostgresStore::Write(std::vector<StoreFrame>& frames, std::size_t count,
       number(c[4], sum.bytes);
       number(c[5], sum.airtimeMs);
     }
-    if (!upsert("INSERT INTO load(minute, receiver, port, frames, bytes, airtime_ms)"
-                " SELECT * FROM unnest($1::bigint[], $2::text[], $3::bigint[], $4::bigint[], $5::bigint[], $6::bigint[])"
-                " ON CONFLICT(minute, receiver, port) DO UPDATE SET frames = load.frames + excluded.frames,"
-                " bytes = load.bytes + excluded.bytes, airtime_ms = load.airtime_ms + excluded.airtime_ms",
-                c))
+    if (!upsert(
+            "INSERT INTO load(minute, receiver, port, frames, bytes, airtime_ms)"
+            " SELECT * FROM unnest($1::bigint[], $2::text[], $3::bigint[], $4::bigint[], $5::bigint[], $6::bigint[])"
+            " ON CONFLICT(minute, receiver, port) DO UPDATE SET frames = load.frames + excluded.frames,"
+            " bytes = load.bytes + excluded.bytes, airtime_ms = load.airtime_ms + excluded.airtime_ms",
+            c))
       return rollback();
   }
   if (!Exec("UPDATE store_usage SET bytes = bytes + " + std::to_string(bytes), error) || !Exec("COMMIT", error))
@@ -510,7 +527,8 @@ RetentionStep PostgresStore::Trim(std::int64_t beforeUs, std::uint64_t maxBytes,
     const std::int64_t span = std::max<std::int64_t>(1, QueryInt("SELECT max(id) - min(id) + 1 FROM frames", 1));
     const std::int64_t perFrame = std::max<std::int64_t>(1, static_cast<std::int64_t>(used) / span);
     const std::int64_t excess = (static_cast<std::int64_t>(used - maxBytes) + perFrame - 1) / perFrame;
-    select = "SELECT id FROM frames ORDER BY time LIMIT " + std::to_string(std::clamp<std::int64_t>(excess, 1, maxFrames));
+    select =
+        "SELECT id FROM frames ORDER BY time LIMIT " + std::to_string(std::clamp<std::int64_t>(excess, 1, maxFrames));
   }
   const std::string ids = "CREATE TEMP TABLE IF NOT EXISTS trim_ids(id BIGINT) ON COMMIT DELETE ROWS";
   const std::string before = std::to_string(beforeUs);
@@ -523,8 +541,8 @@ RetentionStep PostgresStore::Trim(std::int64_t beforeUs, std::uint64_t maxBytes,
       "DELETE FROM aprs_messages WHERE frame IN (SELECT id FROM trim_ids)",
       std::string("WITH gone AS (DELETE FROM frames WHERE id IN (SELECT id FROM trim_ids) RETURNING ") + kRowBytes +
           " AS bytes) UPDATE store_usage SET bytes = bytes - (SELECT coalesce(sum(bytes), 0) FROM gone)",
-      "DELETE FROM stations WHERE (call, port) IN (SELECT call, port FROM stations WHERE last < " + before +
-          " LIMIT " + limit + ")",
+      "DELETE FROM stations WHERE (call, port) IN (SELECT call, port FROM stations WHERE last < " + before + " LIMIT " +
+          limit + ")",
       "DELETE FROM links WHERE (port, a, b) IN (SELECT port, a, b FROM links WHERE last < " + before + " LIMIT " +
           limit + ")",
       "DELETE FROM load WHERE (minute, receiver, port) IN (SELECT minute, receiver, port FROM load WHERE minute < " +
@@ -621,9 +639,12 @@ bool PostgresStore::Stations(const StoreFilter& filter, std::vector<StationRow>&
   p.Add(condition);
   const std::string sql =
       "SELECT f.src, f.port, min(f.time), max(f.time), count(*), sum(f.len),"
-      " (SELECT lat FROM positions WHERE call = f.src AND time <= max(f.time) AND time >= min(f.time) ORDER BY time DESC LIMIT 1),"
-      " (SELECT lon FROM positions WHERE call = f.src AND time <= max(f.time) AND time >= min(f.time) ORDER BY time DESC LIMIT 1)"
-      " FROM frames f WHERE " + condition.text + " AND f.src IS NOT NULL GROUP BY f.src, f.port ORDER BY max(f.time) DESC";
+      " (SELECT lat FROM positions WHERE call = f.src AND time <= max(f.time) AND time >= min(f.time) ORDER BY time "
+      "DESC LIMIT 1),"
+      " (SELECT lon FROM positions WHERE call = f.src AND time <= max(f.time) AND time >= min(f.time) ORDER BY time "
+      "DESC LIMIT 1)"
+      " FROM frames f WHERE " +
+      condition.text + " AND f.src IS NOT NULL GROUP BY f.src, f.port ORDER BY max(f.time) DESC";
   Result result(p.Exec(conn_, sql));
   if (!result.Ok()) {
     error = name_ + ": " + PQresultErrorMessage(result.get());

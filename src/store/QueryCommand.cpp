@@ -164,24 +164,30 @@ int ShowFrames(StoreDatabase& db, const QueryOptions& options, const Settings& s
   std::uint64_t shown = 0;
   bool ok = true;
   if (options.format == Format::Json) {
-    ok = db.Frames(options.filter, [&](const StoredFrameRow& row) {
-      out.Line(row.decoded);
-      ++shown;
-      return !out.Failed();
-    }, error);
+    ok = db.Frames(
+        options.filter,
+        [&](const StoredFrameRow& row) {
+          out.Line(row.decoded);
+          ++shown;
+          return !out.Failed();
+        },
+        error);
   } else if (options.format == Format::Lines) {
     out.Flush();
     QueryLines lines(out.Fd(), settings);
     FrameRecord record;
-    ok = db.Frames(options.filter, [&](const StoredFrameRow& row) {
-      std::string_view reason;
-      if (StoredFrameToRecord(row, record, reason))
-        lines.Frame(record);
-      else
-        lines.Malformed(row.malformed.empty() ? reason : std::string_view(row.malformed), ByteView(row.raw));
-      ++shown;
-      return true;
-    }, error);
+    ok = db.Frames(
+        options.filter,
+        [&](const StoredFrameRow& row) {
+          std::string_view reason;
+          if (StoredFrameToRecord(row, record, reason))
+            lines.Frame(record);
+          else
+            lines.Malformed(row.malformed.empty() ? reason : std::string_view(row.malformed), ByteView(row.raw));
+          ++shown;
+          return true;
+        },
+        error);
     lines.Finish();
   } else {
     PcapWriter pcap;
@@ -189,26 +195,29 @@ int ShowFrames(StoreDatabase& db, const QueryOptions& options, const Settings& s
     FrameRecord record;
     std::uint64_t leftOut = 0;
     std::array<std::uint8_t, FrameRecord::kMaxRaw> raw{};
-    ok = db.Frames(options.filter, [&](const StoredFrameRow& row) {
-      record.received = FromMicros(row.timeUs);
-      if (!row.raw.empty()) {
-        record.SetRaw(ByteView(row.raw));
-      } else {
-        // A text source's frame: rebuilt from its header's numbers where they are AX.25.
-        std::string_view reason;
-        const bool made = StoredFrameToRecord(row, record, reason) && ParseMonitorHeader(record.Header(), record);
-        const std::size_t length = made ? RebuildRawFrame(record, raw) : 0;
-        if (length == 0) {
-          ++leftOut;
-          return true;
-        }
-        record.SetRaw(ByteView(raw.data(), length));
-        record.received = FromMicros(row.timeUs);
-      }
-      pcap.OnFrame(record);
-      ++shown;
-      return !pcap.Failed();
-    }, error);
+    ok = db.Frames(
+        options.filter,
+        [&](const StoredFrameRow& row) {
+          record.received = FromMicros(row.timeUs);
+          if (!row.raw.empty()) {
+            record.SetRaw(ByteView(row.raw));
+          } else {
+            // A text source's frame: rebuilt from its header's numbers where they are AX.25.
+            std::string_view reason;
+            const bool made = StoredFrameToRecord(row, record, reason) && ParseMonitorHeader(record.Header(), record);
+            const std::size_t length = made ? RebuildRawFrame(record, raw) : 0;
+            if (length == 0) {
+              ++leftOut;
+              return true;
+            }
+            record.SetRaw(ByteView(raw.data(), length));
+            record.received = FromMicros(row.timeUs);
+          }
+          pcap.OnFrame(record);
+          ++shown;
+          return !pcap.Failed();
+        },
+        error);
     if (!pcap.Close()) {
       error = pcap.Error();
       return 1;
@@ -263,7 +272,8 @@ int ShowSummary(StoreDatabase& db, const QueryOptions& options, Output& out, std
     case Summary::Links: {
       std::vector<LinkRow> rows;
       if (!db.Links(options.filter, rows, error)) return 1;
-      if (!json) out.Line("station    station    port  first                last                 frames      bytes  repeats");
+      if (!json)
+        out.Line("station    station    port  first                last                 frames      bytes  repeats");
       for (const LinkRow& r : rows) {
         if (json) {
           std::string o = "{\"type\":\"link\",\"a\":";
@@ -277,8 +287,8 @@ int ShowSummary(StoreDatabase& db, const QueryOptions& options, Output& out, std
           continue;
         }
         std::snprintf(line, sizeof line, "%-10s %-10s %4" PRId64 "  %-19s  %-19s  %6" PRId64 " %10" PRId64 " %8" PRId64,
-                      r.a.c_str(), r.b.c_str(), r.port, LocalTime(r.first).c_str(), LocalTime(r.last).c_str(),
-                      r.frames, r.bytes, r.retransmissions);
+                      r.a.c_str(), r.b.c_str(), r.port, LocalTime(r.first).c_str(), LocalTime(r.last).c_str(), r.frames,
+                      r.bytes, r.retransmissions);
         out.Line(line);
       }
       return 0;
@@ -335,7 +345,9 @@ int ShowSummary(StoreDatabase& db, const QueryOptions& options, Output& out, std
         buckets.back().bytes += r.bytes;
         buckets.back().airtimeMs += r.airtimeMs;
       }
-      if (!json) out.Line(options.byDay ? "day          frames      bytes  load" : "hour                 frames      bytes  load");
+      if (!json)
+        out.Line(options.byDay ? "day          frames      bytes  load"
+                               : "hour                 frames      bytes  load");
       for (const Bucket& b : buckets) {
         const double share = 100.0 * static_cast<double>(b.airtimeMs) * 1000 / static_cast<double>(b.spanUs);
         if (json) {
@@ -347,9 +359,11 @@ int ShowSummary(StoreDatabase& db, const QueryOptions& options, Output& out, std
           out.Line(line);
           continue;
         }
-        const std::string when = options.byDay ? LocalTime(b.startUs).substr(0, 10) : LocalTime(b.startUs).substr(0, 16);
-        std::snprintf(line, sizeof line, options.byDay ? "%-10s %8" PRId64 " %10" PRId64 "  %5.1f %%"
-                                                       : "%-16s %10" PRId64 " %10" PRId64 "  %5.1f %%",
+        const std::string when =
+            options.byDay ? LocalTime(b.startUs).substr(0, 10) : LocalTime(b.startUs).substr(0, 16);
+        std::snprintf(line, sizeof line,
+                      options.byDay ? "%-10s %8" PRId64 " %10" PRId64 "  %5.1f %%"
+                                    : "%-16s %10" PRId64 " %10" PRId64 "  %5.1f %%",
                       when.c_str(), b.frames, b.bytes, share);
         out.Line(line);
       }
@@ -397,9 +411,8 @@ int RunQuery(const std::vector<std::string>& args) {
   }
   Settings settings;
   LoadSettings(kSettingsFileName, settings);
-  if (options.db.empty()) options.db = std::string(settings.Store.View());
   if (options.db.empty()) {
-    std::fprintf(stderr, "quelwick query: which store? --db FILE, or Store=FILE in Moni.Ini\n");
+    std::fprintf(stderr, "quelwick query: which store? --db FILE\n");
     return 2;
   }
   auto db = OpenStore(options.db, StoreAccess::Read, error);

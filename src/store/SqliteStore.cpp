@@ -101,9 +101,9 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Mode mod
 
 SqliteStore::~SqliteStore() {
   // Statements first, then the connection (its destructor).
-  for (SqliteStatement* s : {&insertFrame_, &insertReception_, &insertPosition_, &insertMessage_, &upsertStation_,
-                             &upsertLink_, &upsertLoad_, &deleteFrame_, &deleteReceptions_, &deletePosition_,
-                             &deleteMessage_})
+  for (SqliteStatement* s :
+       {&insertFrame_, &insertReception_, &insertPosition_, &insertMessage_, &upsertStation_, &upsertLink_,
+        &upsertLoad_, &deleteFrame_, &deleteReceptions_, &deletePosition_, &deleteMessage_})
     *s = SqliteStatement();
   std::string ignored;
   if (db_.IsOpen()) Sync(ignored);
@@ -159,9 +159,9 @@ bool SqliteStore::Migrate(const StoreSchema& schema, std::string& error) {
 
 bool SqliteStore::PrepareWriting(std::string& error) {
   // The WAL is checkpointed by Sync() only; it is cut back to 64 MB after a checkpoint.
-  for (const char* pragma : {"PRAGMA synchronous = NORMAL", "PRAGMA wal_autocheckpoint = 0",
-                             "PRAGMA journal_size_limit = 67108864", "PRAGMA cache_size = -65536", "PRAGMA mmap_size = 1073741824",
-                             "PRAGMA temp_store = MEMORY"}) {
+  for (const char* pragma :
+       {"PRAGMA synchronous = NORMAL", "PRAGMA wal_autocheckpoint = 0", "PRAGMA journal_size_limit = 67108864",
+        "PRAGMA cache_size = -65536", "PRAGMA mmap_size = 1073741824", "PRAGMA temp_store = MEMORY"}) {
     if (int code = db_.Exec(pragma); code != SQLITE_OK) return Fail(code, error);
   }
   struct Prepared {
@@ -173,7 +173,8 @@ bool SqliteStore::PrepareWriting(std::string& error) {
        "INSERT INTO frames(time, receiver, port, remote, src, src_call, dst, dst_call, via, kind, ns, nr, modulo, pid,"
        " protocol, len, raw, info, header, malformed, decoded)"
        " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21)"},
-      {&insertReception_, "INSERT OR IGNORE INTO receptions(frame, receiver, port, time, level) VALUES(?1, ?2, ?3, ?4, ?5)"},
+      {&insertReception_,
+       "INSERT OR IGNORE INTO receptions(frame, receiver, port, time, level) VALUES(?1, ?2, ?3, ?4, ?5)"},
       {&insertPosition_, "INSERT INTO positions(frame, call, time, lat, lon) VALUES(?1, ?2, ?3, ?4, ?5)"},
       {&insertMessage_,
        "INSERT INTO aprs_messages(frame, time, src, addressee, text, number, kind) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"},
@@ -246,9 +247,18 @@ bool SqliteStore::Write(std::vector<StoreFrame>& frames, std::size_t count,
     s.BindOrNull(14, f.pid);
     s.BindTextOrNull(15, f.protocol);
     s.Bind(16, f.length);
-    if (f.raw.empty()) s.BindNull(17); else s.BindBlob(17, f.raw);
-    if (f.malformed.empty()) s.BindBlob(18, f.info); else s.BindNull(18);
-    if (f.header.empty()) s.BindNull(19); else s.BindBlob(19, f.header);
+    if (f.raw.empty())
+      s.BindNull(17);
+    else
+      s.BindBlob(17, f.raw);
+    if (f.malformed.empty())
+      s.BindBlob(18, f.info);
+    else
+      s.BindNull(18);
+    if (f.header.empty())
+      s.BindNull(19);
+    else
+      s.BindBlob(19, f.header);
     s.BindTextOrNull(20, f.malformed);
     s.BindText(21, f.decoded);
     if (int code = step(s); code != SQLITE_OK) return fail(code);
@@ -260,7 +270,10 @@ bool SqliteStore::Write(std::vector<StoreFrame>& frames, std::size_t count,
       rs.BindText(2, r.receiver);
       rs.Bind(3, r.port);
       rs.Bind(4, r.timeUs);
-      if (r.hasLevel) rs.Bind(5, r.level); else rs.BindNull(5);
+      if (r.hasLevel)
+        rs.Bind(5, r.level);
+      else
+        rs.BindNull(5);
       if (int code = step(rs); code != SQLITE_OK) return fail(code);
     }
     if (f.hasPosition) {
@@ -360,7 +373,8 @@ RetentionStep SqliteStore::Trim(std::int64_t beforeUs, std::uint64_t maxBytes, s
   }
   // Over the size: the oldest of all go, as many as the step allows.
   const std::int64_t pageSize = db_.QueryInt("PRAGMA page_size", 4096);
-  const std::int64_t used = (db_.QueryInt("PRAGMA page_count", 0) - db_.QueryInt("PRAGMA freelist_count", 0)) * pageSize;
+  const std::int64_t used =
+      (db_.QueryInt("PRAGMA page_count", 0) - db_.QueryInt("PRAGMA freelist_count", 0)) * pageSize;
   const bool overSize = maxBytes > 0 && static_cast<std::uint64_t>(used) > maxBytes;
   if (overSize && static_cast<std::int64_t>(ids.size()) < maxFrames) {
     // As many as the excess holds, by the average frame's share of the file (the ids
@@ -404,7 +418,8 @@ RetentionStep SqliteStore::Trim(std::int64_t beforeUs, std::uint64_t maxBytes, s
 
 bool SqliteStore::Sync(std::string& error) {
   int logFrames = 0, checkpointed = 0;
-  const int code = sqlite3_wal_checkpoint_v2(db_.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &checkpointed);
+  const int code =
+      sqlite3_wal_checkpoint_v2(db_.Handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &checkpointed);
   if (code != SQLITE_OK && !IsSqliteBusy(code)) return Fail(code, error);
   return true;
 }
@@ -457,9 +472,8 @@ bool SqliteStore::Stations(const StoreFilter& filter, std::vector<StationRow>& r
   StoreFilter frames = filter;
   frames.withMalformed = false;
   const SqlCondition condition = FrameCondition(frames, SqlDialect::Sqlite);
-  const std::string sql =
-      "SELECT src, port, min(time), max(time), count(*), sum(len) FROM frames WHERE " + condition.text +
-      " AND src IS NOT NULL GROUP BY src, port ORDER BY max(time) DESC";
+  const std::string sql = "SELECT src, port, min(time), max(time), count(*), sum(len) FROM frames WHERE " +
+                          condition.text + " AND src IS NOT NULL GROUP BY src, port ORDER BY max(time) DESC";
   int code = SQLITE_OK;
   SqliteStatement s = db_.Prepare(sql, code);
   if (!s.Valid()) return Fail(code, error);

@@ -32,7 +32,8 @@ StoreFrame& StoreBatch::Next() {
 
 void StoreBatch::CommitNext() {
   StoreFrame& frame = frames_[count_];
-  frame.retransmission = frame.linkFrame && frame.malformed.empty() && TrackRetransmission(frame, frame.src < frame.dst);
+  frame.retransmission =
+      frame.linkFrame && frame.malformed.empty() && TrackRetransmission(frame, frame.src < frame.dst);
   AddSummaries(frame, count_);
   ++count_;
 }
@@ -65,8 +66,9 @@ bool StoreBatch::TrackRetransmission(const StoreFrame& frame, bool fromA) {
   auto it = linkStates_.find(key);
   if (it == linkStates_.end()) {
     if (linkStates_.size() >= kMaxLinks) {
-      auto oldest = std::min_element(linkStates_.begin(), linkStates_.end(),
-                                     [](const auto& x, const auto& y) { return x.second.lastSeen < y.second.lastSeen; });
+      auto oldest = std::min_element(linkStates_.begin(), linkStates_.end(), [](const auto& x, const auto& y) {
+        return x.second.lastSeen < y.second.lastSeen;
+      });
       linkStates_.erase(oldest);
     }
     it = linkStates_.emplace(key, LinkState{}).first;

@@ -29,9 +29,9 @@ struct LinkSum {
 struct LoadSum {
   std::int64_t frames = 0, bytes = 0, airtimeMs = 0;
 };
-using StationKey = std::tuple<std::string, std::int64_t>;               // call, port
-using LinkKey = std::tuple<std::int64_t, std::string, std::string>;      // port, a < b
-using LoadKey = std::tuple<std::int64_t, std::string, std::int64_t>;     // minute, receiver, port
+using StationKey = std::tuple<std::string, std::int64_t>;             // call, port
+using LinkKey = std::tuple<std::int64_t, std::string, std::string>;   // port, a < b
+using LoadKey = std::tuple<std::int64_t, std::string, std::int64_t>;  // minute, receiver, port
 
 // A frame as a question gets it back.
 struct StoredFrameRow {
@@ -86,9 +86,9 @@ class StoreDatabase {
   // ---- writing (one transaction each) ----
   // The frames and what they add up to; their ids are set in frames[i] order. False
   // with a message in `error` (the transaction is rolled back: a retry writes it whole).
-  virtual bool Write(std::vector<StoreFrame>& frames, std::size_t count, const std::map<StationKey, StationSum>& stations,
-                     const std::map<LinkKey, LinkSum>& links, const std::map<LoadKey, LoadSum>& load,
-                     std::string& error) = 0;
+  virtual bool Write(std::vector<StoreFrame>& frames, std::size_t count,
+                     const std::map<StationKey, StationSum>& stations, const std::map<LinkKey, LinkSum>& links,
+                     const std::map<LoadKey, LoadSum>& load, std::string& error) = 0;
   // The last frame id written (for the links' first and last frame).
   virtual std::int64_t LastFrameId() const = 0;
   // Deletes at most `maxFrames` of the oldest frames that are older than `beforeUs` or,

@@ -1,9 +1,9 @@
 #include "store/StoreFilter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
-#include <algorithm>
 #include <ctime>
 
 #include "store/StoreFrame.h"
@@ -28,6 +28,7 @@ class ConditionBuilder {
     if (condition_.text.empty()) condition_.text = "1=1";
     return std::move(condition_);
   }
+
  private:
   SqlDialect dialect_;
   int next_;
@@ -217,8 +218,8 @@ SqlCondition FrameCondition(const StoreFilter& filter, SqlDialect dialect, int f
 namespace qw {
 namespace {
 
-constexpr std::string_view kFilterOptions[] = {"since", "from",     "to",       "station", "src",  "dst",  "via",
-                                               "kind",  "pid",      "protocol", "receiver", "port", "text", "last"};
+constexpr std::string_view kFilterOptions[] = {"since", "from", "to",       "station",  "src",  "dst",  "via",
+                                               "kind",  "pid",  "protocol", "receiver", "port", "text", "last"};
 
 std::vector<std::string_view> SplitList(std::string_view value) {
   std::vector<std::string_view> parts;
@@ -275,13 +276,14 @@ bool SetFilterOption(std::string_view name, std::string_view value, StoreFilter&
   if (name == "dst") return ParseStationMatch(value, filter.dst, error);
   if (name == "via") return ParseStationMatch(value, filter.via, error);
   if (name == "kind") {
-    static constexpr std::string_view kKinds[] = {"I",    "RR", "RNR", "REJ", "SREJ", "UI",   "SABM", "SABME",
-                                                  "UA",   "DISC", "DM", "FRMR", "XID", "TEST", "U"};
+    static constexpr std::string_view kKinds[] = {"I",  "RR",   "RNR", "REJ",  "SREJ", "UI",   "SABM", "SABME",
+                                                  "UA", "DISC", "DM",  "FRMR", "XID",  "TEST", "U"};
     for (const std::string_view part : SplitList(value)) {
       std::string upper;
       for (const char c : part) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       if (std::find(std::begin(kKinds), std::end(kKinds), upper) == std::end(kKinds)) {
-        error = "--kind takes I, RR, RNR, REJ, SREJ, UI, SABM, SABME, UA, DISC, DM, FRMR, XID, TEST or U, not " + quoted;
+        error =
+            "--kind takes I, RR, RNR, REJ, SREJ, UI, SABM, SABME, UA, DISC, DM, FRMR, XID, TEST or U, not " + quoted;
         return false;
       }
       filter.kinds.push_back(upper);
@@ -303,7 +305,7 @@ bool SetFilterOption(std::string_view name, std::string_view value, StoreFilter&
     for (const std::string_view part : SplitList(value)) {
       std::string lower;
       for (const char c : part) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      static constexpr std::string_view kProtocols[] = {"text", "aprs",    "netrom",  "nodes", "ip",
+      static constexpr std::string_view kProtocols[] = {"text", "aprs",   "netrom",  "nodes",   "ip",
                                                         "arp",  "pacsat", "segment", "flexnet", "other"};
       if (std::find(std::begin(kProtocols), std::end(kProtocols), lower) == std::end(kProtocols)) {
         error = "--protocol takes " + std::string(ProtocolNames()) + ", not " + quoted;
@@ -321,7 +323,8 @@ bool SetFilterOption(std::string_view name, std::string_view value, StoreFilter&
     std::int64_t number = 0;
     if (!ParseCount(value, number) || (name == "port" && (number < 1 || number > 255)) ||
         (name == "last" && number < 1)) {
-      error = "--" + std::string(name) + (name == "port" ? " takes a port 1 to 255" : " takes a count") + ", not " + quoted;
+      error =
+          "--" + std::string(name) + (name == "port" ? " takes a port 1 to 255" : " takes a count") + ", not " + quoted;
       return false;
     }
     if (name == "port")

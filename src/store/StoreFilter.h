@@ -23,8 +23,8 @@ struct StoreFilter {
   std::optional<std::int64_t> toUs;    // exclusive
   StationMatch station;                // source or destination
   StationMatch src, dst;
-  StationMatch via;  // a digipeater of the frame
-  std::vector<std::string> kinds;      // "I", "UI", "RR" ...
+  StationMatch via;                // a digipeater of the frame
+  std::vector<std::string> kinds;  // "I", "UI", "RR" ...
   std::vector<std::int64_t> pids;
   std::vector<std::string> protocols;  // "aprs", "netrom" ...
   std::string receiver;
@@ -63,7 +63,7 @@ enum class SqlDialect { Sqlite, Postgres };
 struct SqlValue {
   enum class Kind : std::uint8_t { Number, Text, Bytes };
   SqlValue(std::int64_t value) : kind(Kind::Number), number(value) {}  // NOLINT: implicit by design
-  SqlValue(std::string value, Kind valueKind = Kind::Text)              // NOLINT: implicit by design
+  SqlValue(std::string value, Kind valueKind = Kind::Text)             // NOLINT: implicit by design
       : kind(valueKind), text(std::move(value)) {}
   Kind kind;
   std::int64_t number = 0;

@@ -53,10 +53,9 @@ void SetAprs(const AprsResult& aprs, StoreFrame& frame) {
     frame.messageNumber.clear();
     const ShortText& number = aprs.messageKind == AprsMessageKind::Text ? aprs.messageId : aprs.ackId;
     AppendReceivedText(frame.messageNumber, number.View());
-    frame.messageKind = aprs.type == AprsDataType::Message
-                            ? (aprs.messageKind == AprsMessageKind::Ack      ? "ack"
-                               : aprs.messageKind == AprsMessageKind::Reject ? "reject"
-                                                                             : "message")
+    frame.messageKind = aprs.type == AprsDataType::Message    ? (aprs.messageKind == AprsMessageKind::Ack      ? "ack"
+                                                                 : aprs.messageKind == AprsMessageKind::Reject ? "reject"
+                                                                                                               : "message")
                         : aprs.type == AprsDataType::Bulletin ? "bulletin"
                                                               : "announcement";
   }

@@ -33,10 +33,10 @@ struct StoreFrame {
   std::int64_t timeUs = 0;
   std::string receiver;  // the first reception's
   std::int64_t port = 1;
-  bool remote = false;  // received by another receiver (over MQTT)
-  std::string src, srcCall, dst, dstCall;  // "CALL-SSID" and the call without SSID
-  std::string via;                         // "DB0HAM* DB0KI": blank-separated, "*" once repeated
-  std::string kind;                        // "I", "UI", "RR" ...; empty when unknown
+  bool remote = false;                      // received by another receiver (over MQTT)
+  std::string src, srcCall, dst, dstCall;   // "CALL-SSID" and the call without SSID
+  std::string via;                          // "DB0HAM* DB0KI": blank-separated, "*" once repeated
+  std::string kind;                         // "I", "UI", "RR" ...; empty when unknown
   std::int64_t ns = -1, nr = -1, pid = -1;  // -1: none
   std::int64_t modulo = 8;
   std::string protocol;  // see ProtocolName; empty for frames without a PID

@@ -14,7 +14,7 @@
 namespace qw {
 
 struct SchemaStep {
-  int version = 0;                      // the version this step makes
+  int version = 0;                       // the version this step makes
   std::vector<std::string_view> sqlite;  // its statements, per database
   std::vector<std::string_view> postgres;
 };

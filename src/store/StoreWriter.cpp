@@ -3,10 +3,7 @@
 #include <algorithm>
 
 namespace qw {
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 StoreWriter::StoreWriter(std::unique_ptr<StoreDatabase> database, StoreLimits limits, Notice notice)
     : database_(std::move(database)), limits_(limits), notice_(std::move(notice)) {

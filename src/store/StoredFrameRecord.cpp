@@ -15,7 +15,8 @@ bool StoredFrameToRecord(const StoredFrameRow& row, FrameRecord& record, std::st
     return false;
   }
   if (!row.raw.empty()) {
-    const std::uint8_t kissPort = static_cast<std::uint8_t>(row.port > 1 ? std::min<std::int64_t>(row.port - 1, 15) : 0);
+    const std::uint8_t kissPort =
+        static_cast<std::uint8_t>(row.port > 1 ? std::min<std::int64_t>(row.port - 1, 15) : 0);
     const Ax25DecodeResult result = RawToFrameRecord(ByteView(row.raw), row.modulo == 128, time, record, kissPort);
     if (result != Ax25DecodeResult::Ok) {
       reason = MalformedReason(result);

@@ -89,8 +89,8 @@ TEST_F(SqliteStoreTest, ATruncatedWalLosesOnlyItsCutTransactionAndTheFileStaysWh
     recorder.Writer().Tick(StoreWriter::Clock::now() + std::chrono::seconds(10));
     ASSERT_EQ(recorder.Writer().Written(), 200u);
     // Copy the files as a crash would leave them, then cut the WAL's last part.
-    ASSERT_EQ(::system(("cp " + path_ + " " + path_ + ".crash && cp " + path_ + "-wal " + path_ + ".crash-wal").c_str()),
-              0);
+    ASSERT_EQ(
+        ::system(("cp " + path_ + " " + path_ + ".crash && cp " + path_ + "-wal " + path_ + ".crash-wal").c_str()), 0);
   }
   const std::string crashed = dir_ / "crashed.db";
   ASSERT_EQ(::rename((path_ + ".crash").c_str(), crashed.c_str()), 0);

@@ -30,7 +30,10 @@ Frames Channel() {
   frames.push_back(Raw(6000, "DB0QWK", "DK5ZB", {"DB0HAM*"}, "Mehr\r", Ax25FrameType::I, 0xF0, 1, 0));
   frames.push_back(Raw(61'000, "DL1ABC-9", "APDW16", {}, ":DK5ZB    :Hallo Ralf{12"));
   frames.push_back(Raw(62'000, "DL1ABC", "APRS", {}, ">Station DL1ABC"));
-  frames.push_back(Raw(3'600'000, "DB0XYZ", "NODES", {}, "\xff" "DB0XYZ", Ax25FrameType::UI, 0xCF, 0, 0, 1));
+  frames.push_back(Raw(3'600'000, "DB0XYZ", "NODES", {},
+                       "\xff"
+                       "DB0XYZ",
+                       Ax25FrameType::UI, 0xCF, 0, 0, 1));
   frames.push_back(Text(3'700'000, "fm DL2ABC to CQ via DB0KI ctl UI^ pid F0 - 07:01:40", "Text vom Terminal"));
   return frames;
 }
@@ -39,8 +42,7 @@ struct Written {
   std::vector<std::string> objects;  // the JSON objects, in order
 };
 
-Written WriteAll(StoreTarget& target, const Frames& frames, bool withMalformed = true,
-                 StoreLimits limits = {0, 0}) {
+Written WriteAll(StoreTarget& target, const Frames& frames, bool withMalformed = true, StoreLimits limits = {0, 0}) {
   std::string error;
   auto db = target.Open(true, error);
   EXPECT_TRUE(db) << error;
@@ -68,7 +70,13 @@ std::vector<StoredFrameRow> Query(StoreTarget& target, const StoreFilter& filter
   EXPECT_TRUE(db) << error;
   std::vector<StoredFrameRow> rows;
   if (!db) return rows;
-  EXPECT_TRUE(db->Frames(filter, [&](const StoredFrameRow& row) { rows.push_back(row); return true; }, error))
+  EXPECT_TRUE(db->Frames(
+      filter,
+      [&](const StoredFrameRow& row) {
+        rows.push_back(row);
+        return true;
+      },
+      error))
       << error;
   return rows;
 }
@@ -115,16 +123,35 @@ TEST_P(StoreContract, QuestionsFindWhatTheyAskFor) {
       {"digipeater", [&](StoreFilter& f) { f.via = station("DB0HAM"); }, {0, 1, 2, 3, 4, 5, 6}},
       {"digipeater with SSID", [&](StoreFilter& f) { f.via = station("WIDE2-1"); }, {0}},
       {"digipeater of a text source", [&](StoreFilter& f) { f.via = station("DB0KI"); }, {10}},
-      {"time range", [&](StoreFilter& f) { f.fromUs = Us(2000); f.toUs = Us(5000); }, {2, 3, 4}},
-      {"kind", [&](StoreFilter& f) { f.kinds = {"I", "RR"}; }, {3, 4, 5, 6}},
+      {"time range",
+       [&](StoreFilter& f) {
+         f.fromUs = Us(2000);
+         f.toUs = Us(5000);
+       },
+       {2, 3, 4}},
+      {"kind",
+       [&](StoreFilter& f) {
+         f.kinds = {"I", "RR"};
+       },
+       {3, 4, 5, 6}},
       {"pid", [&](StoreFilter& f) { f.pids = {0xCF}; }, {9}},
       {"protocol", [&](StoreFilter& f) { f.protocols = {"aprs"}; }, {0, 7, 8}},
       {"text protocol", [&](StoreFilter& f) { f.protocols = {"text"}; }, {3, 4, 6, 10}},
       {"port", [&](StoreFilter& f) { f.port = 2; }, {9}},
-      {"receiver", [&](StoreFilter& f) { f.receiver = "station-a"; f.kinds = {"SABM"}; }, {1}},
+      {"receiver",
+       [&](StoreFilter& f) {
+         f.receiver = "station-a";
+         f.kinds = {"SABM"};
+       },
+       {1}},
       {"other receiver", [&](StoreFilter& f) { f.receiver = "station-b"; }, {}},
       {"text in the information", [&](StoreFilter& f) { f.text = "Hallo"; }, {3, 4, 7}},
-      {"the newest", [&](StoreFilter& f) { f.last = 2; f.withMalformed = false; }, {9, 10}},
+      {"the newest",
+       [&](StoreFilter& f) {
+         f.last = 2;
+         f.withMalformed = false;
+       },
+       {9, 10}},
       {"malformed ones too", [&](StoreFilter& f) { f.fromUs = Us(3'750'000); }, {11}},
   };
   std::string error;
@@ -137,8 +164,7 @@ TEST_P(StoreContract, QuestionsFindWhatTheyAskFor) {
     std::vector<std::int64_t> all;
     for (const StoredFrameRow& row : Query(*target_, {})) all.push_back(row.id);
     std::vector<std::int64_t> places;
-    for (const std::int64_t id : found)
-      places.push_back(std::find(all.begin(), all.end(), id) - all.begin());
+    for (const std::int64_t id : found) places.push_back(std::find(all.begin(), all.end(), id) - all.begin());
     EXPECT_EQ(places, c.expected) << c.name;
   }
 }
@@ -269,9 +295,8 @@ TEST_P(StoreContract, AnOlderSchemaIsBroughtUpToDateWithEverythingKept) {
   WriteAll(*target_, Channel(), false);
   // A later version that adds a column.
   StoreSchema later = CurrentStoreSchema();
-  later.steps.push_back({later.Version() + 1,
-                         {"ALTER TABLE frames ADD COLUMN note TEXT"},
-                         {"ALTER TABLE frames ADD COLUMN note TEXT"}});
+  later.steps.push_back(
+      {later.Version() + 1, {"ALTER TABLE frames ADD COLUMN note TEXT"}, {"ALTER TABLE frames ADD COLUMN note TEXT"}});
   std::string error;
   {
     auto db = target_->Open(true, error, later);

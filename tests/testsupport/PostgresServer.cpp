@@ -94,10 +94,10 @@ bool PostgresServer::Start(std::string& why) {
   const std::string options = "-p " + std::to_string(port_) + " -k " + dir_.Path() +
                               " -c listen_addresses=127.0.0.1 -c fsync=off -c full_page_writes=off"
                               " -c synchronous_commit=off";
-  ProcessResult started = RunProcess(
-      {AsServerUser({bin_ + "/pg_ctl", "-D", data, "-l", dir_ / "server.log", "-w", "-t", "120", "-o", options, "start"}),
-       dir_.Path()},
-      std::chrono::seconds(150));
+  ProcessResult started = RunProcess({AsServerUser({bin_ + "/pg_ctl", "-D", data, "-l", dir_ / "server.log", "-w", "-t",
+                                                    "120", "-o", options, "start"}),
+                                      dir_.Path()},
+                                     std::chrono::seconds(150));
   if (started.exitCode != 0) {
     why = "the server did not start: " + started.errors + started.output + ReadFileBytes(dir_ / "server.log");
     return false;
