@@ -144,26 +144,23 @@ int SpyTable::OpenSpy(int freeSlot, const FrameRecord& record, std::int32_t key)
   entry.Clear();
   EnsureSpyDir();
   entry.fileName = SpyFileName(key, settings_.IdxHTML);
+  entry.callA = record.fromCall;
+  entry.callB = record.toCall;
+  entry.openingVia = record.viaList;
+  entry.openingTrailer = record.trailer;
 
-  if (settings_.Spy) {
-    bool created = false;
-    // A spy file that cannot be had (a full disk, say; told to the user) does not stop
-    // the capture: the connection is followed without it, and the mail-spy capture
-    // gets every frame.
-    bool noRoom = false;
-    if (!StartSpyFile(slot, entry, record, created, noRoom) && noRoom) {
-      entry.Clear();
-      return 0;
-    }
-    // The index line names the entry's key and calls, so they are filled in first.
-    if (created) index_.WriteSpyIndexLine(SpyIndexItem{key, entry.fileName, record.fromCall, record.toCall});
+  // A spy file that cannot be had (a full disk, say; told to the user) does not stop
+  // the capture: the connection is followed without it, and the mail-spy capture gets
+  // every frame. With Spy off the file is begun at the first flush after Spy is on.
+  bool noRoom = false;
+  if (settings_.Spy && !BeginSpyFile(slot, entry, key, true, noRoom) && noRoom) {
+    entry.Clear();
+    return 0;
   }
 
   entry.key = key;
   lookup_.Add(slot, key);
   observer_->StartConnection(slot, record.fromCall, record.toCall);
-  entry.callA = record.fromCall;
-  entry.callB = record.toCall;
   if (settings_.SystemMeldungen && settings_.Spy) WriteSpyMessage("Open spy ", slot, entry);
   ++openSpyCount_;
   status_.DrawStatus();
@@ -177,11 +174,20 @@ void SpyTable::AppendBlockLine(int handle, std::string_view line) {
   files_.Append(handle, line_);
 }
 
+bool SpyTable::BeginSpyFile(int slot, SpyEntry& entry, std::int32_t key, bool makeRoom, bool& noRoom) {
+  bool created = false;
+  if (!StartSpyFile(slot, entry, makeRoom, created, noRoom)) return false;
+  // The index line names the entry's key and calls.
+  if (created) index_.WriteSpyIndexLine(SpyIndexItem{key, entry.fileName, entry.callA, entry.callB});
+  entry.fileStarted = true;
+  return true;
+}
+
 // Opens the spy file (creating it with its header block when it does not exist yet) and
 // writes the opening block; the file stays open in the set. False when the file cannot
 // be had; a file just made whose blocks failed is deleted again, so that the next
 // opening makes it whole (and lists it in the index).
-bool SpyTable::StartSpyFile(int slot, SpyEntry& entry, const FrameRecord& record, bool& created, bool& noRoom) {
+bool SpyTable::StartSpyFile(int slot, SpyEntry& entry, bool makeRoom, bool& created, bool& noRoom) {
   // A file open in the set is there: no test needed.
   bool exists = files_.Find(entry.fileName.View()) != SpyFiles::kNone;
   if (!exists) {
@@ -198,7 +204,8 @@ bool SpyTable::StartSpyFile(int slot, SpyEntry& entry, const FrameRecord& record
         break;
       }
       // Too many files open: the oldest spies make room, one at a time.
-      if (CloseOldestSpy() == 0) {
+      if (!makeRoom || CloseOldestSpy() == 0) {
+        if (!makeRoom) faults_->Report(FileKind::kSpy, root_.Path(entry.fileName), code);
         noRoom = true;
         return false;
       }
@@ -215,21 +222,21 @@ bool SpyTable::StartSpyFile(int slot, SpyEntry& entry, const FrameRecord& record
 
   line_.clear();
   if (!exists) {
-    for (const ShortText& line : {ShortText("From: ") + record.fromCall, ShortText("To: ") + record.toCall,
-                                  ShortText("Date: ") + record.trailer,
+    for (const ShortText& line : {ShortText("From: ") + entry.callA, ShortText("To: ") + entry.callB,
+                                  ShortText("Date: ") + entry.openingTrailer,
                                   ShortText("X-Spy: ") + identity_.title + " " + identity_.version, ShortText()}) {
       line_.append(line.View());
       line_.append(kLineEnd);
     }
   }
   ShortText opening("======== ");
-  opening += record.fromCall;
+  opening += entry.callA;
   opening += "»"_cp;
-  opening += record.toCall;
+  opening += entry.callB;
   opening += " (";
-  opening += record.viaList;
+  opening += entry.openingVia;
   opening += ") - ";
-  opening += record.trailer;
+  opening += entry.openingTrailer;
   opening += " ========";
   line_.append(kLineEnd);
   line_.append(kLineEnd);
@@ -337,9 +344,14 @@ void SpyTable::CloseAllSpies() {
   status_.DrawStatus();
 }
 
-int SpyTable::OpenSpyFile(int slot, const SpyEntry& entry) {
+int SpyTable::OpenSpyFile(int slot, SpyEntry& entry) {
   int& handle = fileOf_[static_cast<std::size_t>(slot - 1)];
-  if (!files_.Holds(handle, entry.fileName.View())) {
+  if (!entry.fileStarted) {
+    // A spy opened while Spy was off (or whose file could not be had then) begins its
+    // file now. Room is not made here: closing the oldest spy could close this one.
+    bool noRoom = false;
+    if (!BeginSpyFile(slot, entry, entry.key, false, noRoom)) return SpyFiles::kNone;
+  } else if (!files_.Holds(handle, entry.fileName.View())) {
     OsCode code = kNoError;
     handle = files_.Open(entry.fileName.View(), false, code);
     if (handle == SpyFiles::kNone) {

@@ -10,7 +10,10 @@
 // the slot after the one flushed last.
 //
 // Spy decides only whether spy files, the spy index and the open/close messages are
-// written: the table, its counters and the observer work either way.
+// written: the table, its counters and the observer work either way. A spy opened while
+// Spy was off begins its file (header block, opening line and index line, made from the
+// frame that opened the spy) at its first flush once Spy is on, so that switching the
+// spies on also gives the connections already followed their files.
 //
 // Files: the spy directory "SPY" and the index lie in the file root; a spy file is
 // named after the connection key only ("SPY\272809.TXT", ".SPY" when IdxHTML is off),
@@ -110,9 +113,11 @@ class SpyTable : public SpyView {
  private:
   SpyEntry* EntryAt(int slot);
   int OpenSpy(int freeSlot, const FrameRecord& record, std::int32_t key);
+  // Begins the entry's spy file (StartSpyFile) and lists a file just made in the index.
   // False when the file could not be had; noRoom: because too many files are open and
-  // no spy is left to close.
-  bool StartSpyFile(int slot, SpyEntry& entry, const FrameRecord& record, bool& created, bool& noRoom);
+  // (with makeRoom) no spy is left to close.
+  bool BeginSpyFile(int slot, SpyEntry& entry, std::int32_t key, bool makeRoom, bool& noRoom);
+  bool StartSpyFile(int slot, SpyEntry& entry, bool makeRoom, bool& created, bool& noRoom);
   MakeDirResult MakeSpyDir();
   // Makes the spy directory unless it is known to be there; false (Spy switched off)
   // when it cannot be made.
@@ -120,8 +125,9 @@ class SpyTable : public SpyView {
   void FlushSlots(SpyEntry& entry, int slot, int d, int from, int to);
   void FlushAllSlots(SpyEntry& entry, int slot, int d);
   int CloseOldestSpy();
-  // The handle of the entry's spy file in files_, or SpyFiles::kNone (told).
-  int OpenSpyFile(int slot, const SpyEntry& entry);
+  // The handle of the entry's spy file in files_ (its file begun first when it was not),
+  // or SpyFiles::kNone (told).
+  int OpenSpyFile(int slot, SpyEntry& entry);
   // A line set off by a line end before it (a gap line, the closing line).
   void AppendBlockLine(int handle, std::string_view line);
   void ReleaseSpyFile(const SpyEntry& entry);

@@ -1,8 +1,8 @@
 #include "heard/HeardService.h"
 
-#include "decode/Aprs.h"
+#include "aprs/Aprs.h"
+#include "aprs/Maidenhead.h"
 #include "decode/AprsFrame.h"
-#include "decode/Maidenhead.h"
 #include "decode/Pids.h"
 #include "heard/HeardIndex.h"
 #include "heard/HeardStateFile.h"

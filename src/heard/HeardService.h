@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "decode/AprsResult.h"
+#include "aprs/AprsResult.h"
 #include "heard/ChannelLoad.h"
 #include "heard/HeardList.h"
 #include "heard/HeardWindow.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "decode/Maidenhead.h"
+#include "aprs/Maidenhead.h"
 #include "link/FlexPacketReader.h"
 #include "link/PipeAttachers.h"
 #include "link/PipeError.h"
@@ -278,8 +278,9 @@ void Monitor::Render(bool atOnce) {
   int rows = 0, columns = 0;
   if (backend_.TakeResize(rows, columns)) screen_.Resize(rows, columns);
   heard_.Refresh();
-  // Line mode shows no status area.
-  if (backend_.Interactive()) status_.DrawIfAsked();
+  // Line mode shows no status area; a message waiting for the space bar stays in it (the
+  // redraw comes after it).
+  if (backend_.Interactive() && !screen_.MessageShown()) status_.DrawIfAsked();
   if (spies_ != nullptr) {
     const auto now = std::chrono::steady_clock::now();
     if (now - spyFilesFlushed_ >= kSpyFlushEvery) {

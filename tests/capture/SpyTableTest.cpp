@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <cerrno>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "capture/ConnectionKey.h"
 #include "capture/SpyIndex.h"
 #include "platform/Cp850.h"
+#include "testsupport/TempDir.h"
 #include "ui/FileFaultReport.h"
 
 namespace qw {
@@ -297,6 +299,42 @@ TEST_F(SpyTableTest, SpyOffWritesNoFileButCountsAndCaptures) {
   EXPECT_EQ(observer.events.back(), "finish 1");
 }
 
+// A spy opened while Spy was off gets its file at its first flush once Spy is on: the
+// header block and opening line of the frame that opened it, listed in the index, and
+// from then on every frame flushed. No fault is told.
+TEST_F(SpyTableTest, ASpyFollowedWhileSpyWasOffGetsItsFileAtItsNextFlushOnceSpyIsOn) {
+  FileFaultReport faults(console.Out(), settings);
+  table->SetFaultReport(faults);
+  settings.Spy = false;
+  Capture(Frame("ALPHA", "BRAVO", "I00^", "RELAY*", "09:00:00"), "f0\r");
+  Capture(IFrame("ALPHA", "BRAVO", 1), "f1\r");
+  settings.Spy = true;
+  EXPECT_EQ(dir.List("SPY"), std::vector<std::string>{});
+  for (int ns = 2; ns < 8; ++ns) Capture(IFrame("ALPHA", "BRAVO", ns), "f" + std::to_string(ns) + "\r");
+  Capture(IFrame("ALPHA", "BRAVO", 0), "g0\r");
+  EXPECT_EQ(AlphaBravoFile(), HeaderBlock("ALPHA", "BRAVO", "09:00:00") +
+                                  OpeningBlock("ALPHA", "BRAVO", "RELAY*", "09:00:00") +
+                                  "f0\rf1\rf2\rf3\rf4\rf5\rf6\rf7\r");
+  EXPECT_EQ(dir.Read(std::string(kSpyIndexHtmlName)),
+            std::string(kSpyIndexHtmlHeading) + "\r\n" +
+                "ID: 272809  <A HREF=SPY/272809.TXT>ALPHA&lt;&gt;BRAVO</A> <br>\r\n");
+  EXPECT_TRUE(console.MonitorLines().empty());
+  // Closing at the end writes what is still held into the same file.
+  table->CloseAllSpies();
+  EXPECT_NE(AlphaBravoFile().find("f7\rg0\r"), std::string::npos);
+}
+
+// A spy opened with Spy off whose only flush comes at the end, with Spy on by then.
+TEST_F(SpyTableTest, ClosingASpyOpenedWhileSpyWasOffBeginsItsFile) {
+  settings.Spy = false;
+  Capture(IFrame("ALPHA", "BRAVO", 0), "one");
+  settings.Spy = true;
+  table->CloseAllSpies();
+  std::string expected = HeaderBlock() + OpeningBlock() + "one";
+  for (int i = 1; i <= 7; ++i) expected += Gap("ALPHA", true);
+  EXPECT_EQ(AlphaBravoFile(), expected);
+}
+
 TEST_F(SpyTableTest, AReopenedSpyAppendsToItsFileWithoutANewIndexLine) {
   Capture(IFrame("ALPHA", "BRAVO", 0), "one");
   table->CloseAllSpies();
@@ -394,6 +432,67 @@ TEST_F(SpyTableTest, TheSharedSpyFileStaysOpenForTheSameSpy) {
   EXPECT_EQ(table->CurrentOpenKey(), table->Entry(2)->key);
   table->CloseAllSpies();
   EXPECT_EQ(table->CurrentOpenKey(), 0);
+}
+
+}  // namespace
+}  // namespace qw
+
+namespace qw {
+namespace {
+
+// Every file of a directory below `root`, by name.
+std::map<std::string, std::string> FilesBelow(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file())
+      files[std::filesystem::relative(entry.path(), root).string()] = test::ReadFileBytes(entry.path());
+  }
+  return files;
+}
+
+// Twelve connections taking turns through a table of five entries (a spy closed for
+// nearly every frame), with repeats, gaps and UI frames, into a table of one shared file
+// that writes through, and into one that keeps `handles` files open with buffers.
+std::map<std::string, std::string> PlayConnections(SpyFileOptions files) {
+  CaptureDir dir;
+  Settings settings;
+  settings.Spy = true;
+  MemoryConsole console;
+  RecordingStatus status(console);
+  const ProgramIdentity identity = ProgramIdentity::Make("Quelwick", "25.7.96");
+  {
+    SpyTable table(settings, console.Out(), status, identity, dir.Path(), 5, SystemCalls(), files);
+    for (int i = 0; i < 600; ++i) {
+      const int link = (i * 7) % 12;
+      const std::string a = "DA" + std::to_string(link) + "AA";
+      const std::string b = "DB" + std::to_string(link) + "BB";
+      const bool fromA = (i / 12) % 2 == 0;
+      const std::string info = "line " + std::to_string(i / 3) + "\r";
+      FrameRecord record = i % 11 == 0 ? Frame(fromA ? a : b, fromA ? b : a, "UI^")
+                                       : IFrame(fromA ? a : b, fromA ? b : a, (i / 12 + (i % 5 == 0)) % 8);
+      table.CaptureFrame(record, ByteView(info.data(), info.size()));
+      if (i == 300) table.FlushSpyFiles();
+    }
+    table.CloseAllSpies();
+  }
+  return FilesBelow(dir.Path());
+}
+
+TEST(SpyTableFiles, OpenFilesWithBuffersHoldWhatOneSharedFileHolds) {
+  const auto shared = PlayConnections({});
+  ASSERT_GT(shared.size(), 12u);
+  for (const SpyFileOptions& files : {SpyFileOptions{3, 64}, SpyFileOptions{16, 8192}, SpyFileOptions{1, 8192}})
+    EXPECT_EQ(PlayConnections(files), shared) << files.handles << " handles, " << files.bufferBytes << " bytes";
+}
+
+TEST_F(SpyTableTest, ASpyDirectoryRemovedMeanwhileIsMadeAgain) {
+  Capture(IFrame("ALPHA", "BRAVO", 0), "one");
+  table->CloseAllSpies();
+  std::filesystem::remove_all(dir.Path() + "/SPY");
+  Capture(IFrame("CHARLY", "DELTA", 0), "two");
+  table->CloseAllSpies();
+  EXPECT_EQ(dir.List("SPY").size(), 1u);
+  EXPECT_TRUE(settings.Spy);
 }
 
 }  // namespace
