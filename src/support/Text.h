@@ -31,5 +31,10 @@ bool BytesEqual(const std::uint8_t* a, const std::uint8_t* b, std::uint16_t coun
 std::int32_t FindInBuffer(ByteView buffer, const ShortText& pattern);
 // True when a blank or CR occurs among the first min(size, 20) bytes.
 bool LooksLikeText(ByteView buffer);
+// Decides by what the bytes are: false when NULs and control characters that text does
+// not carry (all below 0x20 but BEL, BS, TAB, LF, FF, CR, Ctrl-Z and ESC, and DEL) make up
+// more than one byte in sixteen, and for no bytes. Bytes from 0x80 up count as text, UTF-8
+// and CP850 alike.
+bool LooksLikeTextByContent(ByteView buffer);
 
 }  // namespace qw

@@ -203,6 +203,11 @@ TEST(RealTraffic, SatelliteStacksAreNoDamaMasters) {
   const std::string debugging = MonitorCapture({CubesatBeacon()}, "ShowBad=true\r\n");
   EXPECT_NE(debugging.find(" Len:41 [Reservebits nicht AX.25]\n"), std::string::npos) << debugging;
 
+  // Its telemetry by the content rule: the mark, or with Binaer a dump.
+  EXPECT_NE(MonitorCapture({CubesatBeacon()}, "TextTest=1\r\n").find(" Len:41 \"binär\"\n"), std::string::npos);
+  ExpectLines(MonitorCapture({CubesatBeacon()}, "TextTest=1\r\nBinaer=true\r\n"),
+              {"03 47 26 00 00 33 00 02   00 32 00 A9 0D 78 0F 19   .G&..3.. .2.®.x.."});
+
   const std::vector<rapidjson::Document> json = JsonOfCapture({CubesatBeacon()});
   ASSERT_EQ(json.size(), 1u);
   EXPECT_STREQ(json[0]["src"].GetString(), "LU7AA");
