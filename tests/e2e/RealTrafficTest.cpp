@@ -155,6 +155,15 @@ TEST(RealTraffic, NetRomAppendedBytesAreDumpedAndTheConnectAcknowledgeNamesBothC
                       RawFrame("KA2DEW-2", "KB2SCS-1", {}, Info(infoAck), Ax25FrameType::I, 0xCF)});
   ExpectLines(output, {"░░Net/ROM░KA2DEW-2 » KB2SCS-1 <ConReq>   ttl:25", " KA2DEW-2»W2ABC  L4-Größe:4  Ind:3 ID:4",
                        "B4 00   ┤."});
+  ExpectLines(output, {"B4 00   ┤.", " BPQ-Timeout:180 s"});
+  // The JSON names the two calls and the timeout.
+  const std::vector<rapidjson::Document> json =
+      JsonOfCapture({RawFrame("KA2DEW-2", "KB2SCS-1", {}, Info(request), Ax25FrameType::I, 0xCF)});
+  ASSERT_EQ(json.size(), 1u);
+  const rapidjson::Value& netrom = json[0]["netrom"];
+  EXPECT_STREQ(netrom["node"].GetString(), "KA2DEW-2");
+  EXPECT_STREQ(netrom["user"].GetString(), "W2ABC");
+  EXPECT_EQ(netrom["timeout"].GetUint(), 180u);
   ExpectLines(output, {"░░Net/ROM░KA2DEW-2 » KB2SCS-1 <ConAck>   ttl:25 L4-Größe:4  Deine Ind:3 ID:4 Meine Ind:9 ID:10",
                        "47   G"});
   ExpectLines(output, {"░░Net/ROM░KA2DEW-2 » KB2SCS-1 <InfAck>   ttl:25 Ind:9 ID:10 R:1", "40   @"});
