@@ -47,7 +47,6 @@ TEST_F(AprsDisplayTest, MicEWithSpeedCourseAltitudeInTheirUnits) {
               "░░APRS░ Mic-E: Unterwegs\r\n"
               "░░APRS░ 41°47,26'N 071°25,21'W  Symbol /> Auto\r\n"
               "░░APRS░ Kurs 35°  Geschwindigkeit 105,6 km/h  Höhe 6 m\r\n"
-              "░░APRS░ Kommentar: ]=\r\n"
               "░░APRS░ Gerät: Kenwood TM-D710"_cp));
 }
 

@@ -179,7 +179,7 @@ TEST(AprsAgainstDecodeAprs, EveryDataTypeAgreesOrTheDisagreementIsNamed) {
     const std::string_view destination = path.substr(0, path.find(','));
     const std::string_view info = packet.substr(colon + 1);
     const AprsResult ours = DecodeAprs(ByteView(info), {source, destination}, nullptr);
-    ASSERT_TRUE(ours.error.Empty()) << std::string(ours.error.View());
+    ASSERT_FALSE(ours.HasError()) << AprsErrorCode(ours.error);
     const bool disagree = c.disagreement[0] != 0;
     // Where decode_aprs does not decode the type, its symbol and device are not compared.
     const bool sameType = std::string_view(c.disagreement).rfind("type", 0) != 0;
