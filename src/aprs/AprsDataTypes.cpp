@@ -145,7 +145,6 @@ std::size_t FindLateAprsPosition(ByteView info) {
   return info.size();
 }
 
-
 void DecodeAprsPacket(ByteView info, const AprsReadInput& input, AprsResult& result) {
   result = AprsResult();
   if (info.empty()) return;

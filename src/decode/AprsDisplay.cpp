@@ -248,7 +248,7 @@ void AddExtensions(Lines& lines, const AprsResult& r) {
 void AddWeather(Lines& lines, const AprsResult& r) {
   if (!r.hasWeather) return;
   const AprsWeather& w = r.weather;
-  ShortText first, second;
+  ShortText first, second, inside;
   auto add = [](ShortText& line, const ShortText& part) {
     if (!line.Empty()) line += "  ";
     line += part;
@@ -262,19 +262,22 @@ void AddWeather(Lines& lines, const AprsResult& r) {
   if (w.windGustKmh) add(first, "Böen "_cp + Number(*w.windGustKmh, 1) + " km/h");
   if (w.temperatureC) add(first, "Temperatur "_cp + Number(*w.temperatureC, 1) + " °C"_cp);
   if (w.humidityPct) add(first, "Feuchte "_cp + WordToText(*w.humidityPct) + " %");
-  if (w.temperatureInsideC) add(first, "innen "_cp + Number(*w.temperatureInsideC, 1) + " °C"_cp);
-  if (w.humidityInsidePct) add(first, "innen "_cp + WordToText(*w.humidityInsidePct) + " %");
   if (w.pressureHpa) add(first, "Luftdruck "_cp + Number(*w.pressureHpa, 1) + " hPa");
   if (w.rain1hMm) add(second, "Regen 1 h "_cp + Number(*w.rain1hMm, 1) + " mm");
   if (w.rain24hMm) add(second, "24 h "_cp + Number(*w.rain24hMm, 1) + " mm");
   if (w.rainMidnightMm) add(second, "seit Mitternacht "_cp + Number(*w.rainMidnightMm, 1) + " mm");
-  if (w.rainTotalMm) add(second, "gesamt "_cp + Number(*w.rainTotalMm, 1) + " mm");
+  if (w.rainTotalMm) add(second, "Regen gesamt "_cp + Number(*w.rainTotalMm, 1) + " mm");
   if (w.snow24hCm) add(second, "Schnee 24 h "_cp + Number(*w.snow24hCm, 1) + " cm");
   if (w.luminosityWm2) add(second, "Licht "_cp + WordToText(*w.luminosityWm2) + " W/m²"_cp);
   if (w.rainCounter) add(second, "Regenzähler "_cp + WordToText(*w.rainCounter));
   if (!w.software.Empty()) add(second, "Gerät "_cp + Printable(w.software));
+  if (w.temperatureInsideC) add(inside, "innen: Temperatur "_cp + Number(*w.temperatureInsideC, 1) + " °C"_cp);
+  if (w.humidityInsidePct)
+    add(inside,
+        (inside.Empty() ? "innen: "_cp : ""_cp) + ShortText("Feuchte "_cp) + WordToText(*w.humidityInsidePct) + " %");
   if (!first.Empty()) lines.Add(first);
   if (!second.Empty()) lines.Add(second);
+  if (!inside.Empty()) lines.Add(inside);
 }
 
 void AddTelemetry(Lines& lines, const AprsResult& r) {

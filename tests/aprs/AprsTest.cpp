@@ -148,6 +148,14 @@ const PositionCase kPositionCases[] = {
      '/', '-', nullptr, -1, "376.1", "Test"},
     {"spec_negative_altitude", "APRS", "!4903.50N/07201.75W-/A=-00100 low", T::Position, F::Uncompressed, "49.0583",
      "-72.0292", '/', '-', nullptr, -1, "-30.5", "low"},
+    // One blank digit leaves a box of 0.1 minute (centre 0.05), two one of a minute
+    // (centre 0.5).
+    {"ambiguity_1", "APRS", "!4903.5 N/07201.7 W-", T::Position, F::Uncompressed, "49.059167", "-72.029167", '/', '-',
+     nullptr, -1, nullptr, "", "185.20", 1},
+    {"ambiguity_2", "APRS", "!4903.  N/07201.  W-", T::Position, F::Uncompressed, "49.058333", "-72.025000", '/', '-',
+     nullptr, -1, nullptr, "", "1852", 2},
+    {"mice_ambiguity_1", "SX15SL", "'I',l \x1C>/]", T::MicE, F::MicE, "-38.255833", "145.185833", '/', '>', "0.00", 0,
+     nullptr, "", "185.20", 1},
     {"spec_ambiguity_4", "APRS", "!49  .  N/072  .  W-", T::Position, F::Uncompressed, "49.5", "-72.5", '/', '-',
      nullptr, -1, nullptr, "", "111120", 4},
     {"spec_zulu_timestamp", "APRS", "/092345z4903.50N/07201.75W>Test1234", T::Position, F::Uncompressed, "49.0583",
@@ -283,6 +291,36 @@ const MessageCase kMessageCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, AprsMessageTest, ::testing::ValuesIn(kMessageCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
+TEST(AprsMessageTest, AnAckInReplyAckFormSplitsItsNumbers) {
+  // :ackAB}CD acknowledges AB and carries the reply-ack CD (Direwolf's decode_aprs
+  // takes "AB}CD" whole as the number).
+  const AprsResult ack = Decode(":WXBOT    :ackAB}CD");
+  EXPECT_EQ(ack.messageKind, M::Ack);
+  EXPECT_EQ(ack.ackId.View(), "AB");
+  EXPECT_TRUE(ack.replyAck);
+  EXPECT_EQ(ack.replyAckId.View(), "CD");
+  const AprsResult rej = Decode(":WXBOT    :rejAB}");
+  EXPECT_EQ(rej.messageKind, M::Reject);
+  EXPECT_EQ(rej.ackId.View(), "AB");
+  EXPECT_TRUE(rej.replyAck);
+  EXPECT_TRUE(rej.replyAckId.Empty());
+  // A plain ack is no reply-ack.
+  EXPECT_FALSE(Decode(":WXBOT    :ack12").replyAck);
+}
+
+TEST(AprsWeatherTest, AWeatherSymbolWithoutDataIsAPosition) {
+  const AprsResult none = Decode("!5420.00N/01008.00E_.../...");
+  EXPECT_EQ(none.type, T::Position);
+  EXPECT_FALSE(none.hasWeather);
+  EXPECT_FALSE(none.courseDeg);
+  EXPECT_FALSE(Decode("!5420.00N/01008.00E_").hasWeather);
+  // One value makes it a report.
+  const AprsResult one = Decode("!5420.00N/01008.00E_.../...t050");
+  ASSERT_TRUE(one.hasWeather);
+  EXPECT_EQ(*one.weather.temperatureC, 10);
+  EXPECT_FALSE(one.weather.windSpeedKmh);
+}
+
 TEST(AprsWeatherTest, PositionWeatherOfTheSuite) {
   // perl-aprs-fap t/30decode-wx-basic.t: wind in m/s, temperature in C, rain in mm there.
   const AprsResult r = Decode("=6030.35N/02443.91E_150/002g004t039r001P002p004h97b10125XRSW", "BEACON-15");
@@ -380,6 +418,33 @@ TEST(AprsTelemetryTest, ReportsOfTheSuite) {
   EXPECT_EQ(*partial.telemetry.values[0], 1);
   EXPECT_FALSE(partial.telemetry.values[1]);
   EXPECT_EQ(*partial.telemetry.values[2], 3);
+}
+
+TEST(AprsTelemetryTest, SaysWhatIsWrongAndKeepsWhatCanBeRead) {
+  // A field that is no number: passed over, the rest read (Direwolf's decode_aprs reads
+  // the rest too).
+  const AprsResult word = Decode("T#123,abc,2,3,4,5,00000000");
+  EXPECT_FALSE(word.HasError());
+  EXPECT_EQ(AprsErrorCode(word.warning), "tlm_value_skipped");
+  EXPECT_FALSE(word.telemetry.values[0]);
+  EXPECT_EQ(*word.telemetry.values[1], 2);
+  EXPECT_EQ(*word.telemetry.values[4], 5);
+  EXPECT_EQ(*word.telemetry.bits, 0);
+  // A report without values keeps its sequence number.
+  for (const std::string_view info : {"T#123", "T#123,"}) {
+    const AprsResult bare = Decode(info);
+    EXPECT_FALSE(bare.HasError()) << info;
+    EXPECT_EQ(AprsErrorCode(bare.warning), "tlm_no_values") << info;
+    EXPECT_EQ(bare.telemetry.sequence.View(), "123") << info;
+    EXPECT_TRUE(bare.telemetry.present);
+  }
+  // APRS 1.01's MIC sequence may run into the first value.
+  const AprsResult mic = Decode("T#MIC199,000,255,073,123,01101001");
+  EXPECT_EQ(mic.telemetry.sequence.View(), "MIC");
+  EXPECT_EQ(*mic.telemetry.values[0], 199);
+  EXPECT_EQ(*mic.telemetry.bits, 0b01101001);
+  EXPECT_EQ(AprsErrorCode(Decode("T#,1").error), "tlm_inv");
+  EXPECT_EQ(AprsErrorCode(Decode("T#123456,1").error), "tlm_inv");
 }
 
 TEST(AprsTelemetryTest, DefinitionsScaleLaterReportsOfTheStation) {
