@@ -96,13 +96,23 @@ class StderrNotices : public qw::SourceNotices {
 template <typename Server>
 void ServeFrames(Server& server, qw::FrameSource& frames, qw::FrameTap* tap) {
   const bool live = frames.Live();
+  bool waitTold = false;  // the user knows that a file source waits for a monitor
   auto attach = [&](int timeoutMs) {
     if (server.Accept(timeoutMs) != qw::kNoError) return;
     std::fprintf(stderr, "quelwick-feed: monitor attached\n");
+    waitTold = false;
   };
   qw::FrameRecord frame;
   bool pending = false;  // a frame read from the source waits for a client
   while (!qw::TerminationRequested()) {
+    if (!server.HasClient() && !live && !waitTold) {
+      // Nothing is read from a capture or the demo (so nothing recorded or published)
+      // until a monitor takes the frames.
+      std::fprintf(stderr,
+                   "quelwick-feed: waiting for a monitor to attach; the source is read (and its frames recorded "
+                   "and published) only while one is attached\n");
+      waitTold = true;
+    }
     if (!server.HasClient()) attach(live ? 0 : kAcceptLookMs);
     if (!server.HasClient() && !live) continue;
     if (!pending) {
@@ -158,6 +168,14 @@ int Refuse(std::string_view message) {
   return 2;
 }
 
+// Another feed (or another server of the pipes) is running on this pipe folder: this
+// one leaves it alone and says how to run both.
+int RefuseServedPipe(const std::string& what) {
+  return Refuse(what + " in " + qw::DefaultPipeDirectory() +
+                " already served by another running quelwick-feed; end that one first, or give this one "
+                "(and its monitor) a pipe folder of its own with QUELWICK_PIPE_DIR");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -208,6 +226,26 @@ int main(int argc, char** argv) {
     return Refuse("--mode is for " + std::string(qw::kFlexPacketPipeName) + "; the GP/2 format sets the pipes' mode");
 
   qw::InstallTerminationSignals();
+  // The pipes first: a pipe folder that another running feed serves is refused before
+  // anything (a source, a recording) is touched.
+  std::optional<qw::Gp2Server> gp2Server;
+  qw::PipeServer pipe;
+  if (gp2) {
+    if (qw::OsCode code = gp2Server.emplace(*gp2).Create(); code == qw::kErrorPipeBusy) {
+      return RefuseServedPipe("the GP/2 pipes");
+    } else if (code != qw::kNoError) {
+      std::fprintf(stderr, "quelwick-feed: cannot make the GP/2 pipes in %s (code %u)\n",
+                   qw::DefaultPipeDirectory().c_str(), code);
+      return 1;
+    }
+  } else if (qw::OsCode code = pipe.Create(qw::kFlexPacketPipeName, mode); code == qw::kErrorPipeBusy) {
+    return RefuseServedPipe("the pipe " + std::string(qw::kFlexPacketPipeName));
+  } else if (code != qw::kNoError) {
+    std::fprintf(stderr, "quelwick-feed: cannot make the pipe %s in %s (code %u)\n",
+                 std::string(qw::kFlexPacketPipeName).c_str(), qw::DefaultPipeDirectory().c_str(), code);
+    return 1;
+  }
+
   std::string error;
   std::unique_ptr<qw::MachineOutput> output = qw::OpenMachineOutput(arguments, error);
   if (!output && !error.empty()) return Refuse(error);
@@ -229,22 +267,11 @@ int main(int argc, char** argv) {
   std::optional<qw::OutputTap> outputTap;
   if (output) tap = &outputTap.emplace(*output, tap);
   StopOnTermination stopper(*frames);
-  if (gp2) {
-    qw::Gp2Server server(*gp2);
-    if (qw::OsCode code = server.Create(); code != qw::kNoError) {
-      std::fprintf(stderr, "quelwick-feed: cannot make the GP/2 pipes in %s (code %u)\n",
-                   qw::DefaultPipeDirectory().c_str(), code);
-      return 1;
-    }
+  if (gp2Server) {
     std::fprintf(stderr, "quelwick-feed: serving %s in GP/2 format %d on %s and %s\n", source.c_str(),
-                 static_cast<int>(*gp2), server.CommandSocketPath().c_str(), server.DataSocketPath().c_str());
-    ServeFrames(server, *frames, tap);
+                 static_cast<int>(*gp2), gp2Server->CommandSocketPath().c_str(), gp2Server->DataSocketPath().c_str());
+    ServeFrames(*gp2Server, *frames, tap);
   } else {
-    qw::PipeServer pipe;
-    if (qw::OsCode code = pipe.Create(qw::kFlexPacketPipeName, mode); code != qw::kNoError) {
-      std::fprintf(stderr, "quelwick-feed: cannot make the pipe %s (code %u)\n", pipe.SocketPath().c_str(), code);
-      return 1;
-    }
     std::fprintf(stderr, "quelwick-feed: serving %s on %s\n", source.c_str(), pipe.SocketPath().c_str());
     FlexPacketPipe server(pipe);
     ServeFrames(server, *frames, tap);
