@@ -9,6 +9,7 @@
 #include "aprs/AprsSymbols.h"
 #include "platform/Cp850.h"
 #include "support/Numbers.h"
+#include "support/ReceivedText.h"
 
 namespace qw {
 namespace {
@@ -26,11 +27,13 @@ ShortText Number(double value, int decimals) {
 
 ShortText Whole(double value) { return Number(value, 0); }
 
-// Received text as it may stand in a display line: control bytes become dots.
+// Received text as it may stand in a display line: UTF-8 as its characters, control
+// bytes as dots.
 ShortText Printable(const ShortText& text) {
+  const ShortText shown = ReceivedTextToCp850(text.View());
   ShortText out;
-  for (std::size_t i = 0; i < text.Length(); ++i) {
-    const std::uint8_t c = text.ByteAt(i);
+  for (std::size_t i = 0; i < shown.Length(); ++i) {
+    const std::uint8_t c = shown.ByteAt(i);
     out += (c < 0x20 || c == 0x7F) ? '.' : static_cast<char>(c);
   }
   return out;

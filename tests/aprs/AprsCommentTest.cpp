@@ -19,7 +19,7 @@ AprsResult Decode(std::string_view info, std::string_view destination = "APRS") 
 struct MarkCase {
   const char* comment;  // after the Mic-E symbol
   const char* device;
-  const char* text;     // the comment left
+  const char* text;  // the comment left
 };
 
 TEST(AprsMicEMarks, TheTypeCodeAndTheDeviceMarkLeaveTheComment) {

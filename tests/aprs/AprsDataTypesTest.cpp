@@ -39,17 +39,28 @@ TEST(AprsDataTypes, TheIdentifiersOfAprs101) {
   };
   using T = AprsDataType;
   const Case cases[] = {
-      {"!4903.50N/07201.75W-", T::Position},     {"=4903.50N/07201.75W-", T::Position},
-      {"/092345z4903.50N/07201.75W>", T::Position}, {"@092345z4903.50N/07201.75W>", T::Position},
-      {";LEADER   *092345z4903.50N/07201.75W>", T::Object}, {")AID #2!4903.50N/07201.75WA", T::Item},
-      {":WU2Z     :Testing", T::Message},        {">Net Control", T::Status},
-      {"<IGATE,MSG_CNT=43", T::Capabilities},   {"?APRS?", T::Query},
-      {"_10090556c220s004", T::Weather},         {"$ULTW0031003702CE", T::Weather},
-      {"!!000000A600B5", T::Weather},            {"$GPGLL,4916.45,N,12311.12,W,225444,A", T::Nmea},
-      {"[IO91SX]", T::Maidenhead},               {"{Q1qwerty", T::UserDefined},
-      {"T#005,199", T::Telemetry},               {"#W1", T::Other},
-      {"*W1", T::Other},                         {"%DF", T::Other},
-      {"&map", T::Other},                        {",test", T::Other},
+      {"!4903.50N/07201.75W-", T::Position},
+      {"=4903.50N/07201.75W-", T::Position},
+      {"/092345z4903.50N/07201.75W>", T::Position},
+      {"@092345z4903.50N/07201.75W>", T::Position},
+      {";LEADER   *092345z4903.50N/07201.75W>", T::Object},
+      {")AID #2!4903.50N/07201.75WA", T::Item},
+      {":WU2Z     :Testing", T::Message},
+      {">Net Control", T::Status},
+      {"<IGATE,MSG_CNT=43", T::Capabilities},
+      {"?APRS?", T::Query},
+      {"_10090556c220s004", T::Weather},
+      {"$ULTW0031003702CE", T::Weather},
+      {"!!000000A600B5", T::Weather},
+      {"$GPGLL,4916.45,N,12311.12,W,225444,A", T::Nmea},
+      {"[IO91SX]", T::Maidenhead},
+      {"{Q1qwerty", T::UserDefined},
+      {"T#005,199", T::Telemetry},
+      {"#W1", T::Other},
+      {"*W1", T::Other},
+      {"%DF", T::Other},
+      {"&map", T::Other},
+      {",test", T::Other},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(StartsLikeAprs(ByteView(c.info))) << c.info;
@@ -58,7 +69,8 @@ TEST(AprsDataTypes, TheIdentifiersOfAprs101) {
     EXPECT_FALSE(FindAprsDataType(ByteView(c.info))->name.empty());
   }
   // Reserved or unused identifiers, a T without #, and text are no APRS.
-  for (const std::string_view info : {"+shelter", ".space", "\"unused", "(unused", "-unused", "T1", "Hello world", ""}) {
+  for (const std::string_view info :
+       {"+shelter", ".space", "\"unused", "(unused", "-unused", "T1", "Hello world", ""}) {
     EXPECT_FALSE(StartsLikeAprs(ByteView(info))) << info;
     EXPECT_FALSE(Decode(info).IsAprs()) << info;
   }

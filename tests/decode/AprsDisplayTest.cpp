@@ -149,5 +149,18 @@ TEST_F(AprsDisplayTest, ALatePositionGetsTheAprsLines) {
   EXPECT_NE(shown.find(S("░░APRS░ Position\r\n░░APRS░ 54°20,00'N 010°08,00'E"_cp)), std::string::npos) << shown;
 }
 
+TEST_F(AprsDisplayTest, Utf8CommentsAndMessagesShowTheirCharacters) {
+  // The frame's own text line stays as received; the APRS lines read the UTF-8.
+  const std::string status = Show(kUi, ">amatör Radyocular");
+  EXPECT_NE(status.find(S("░░APRS░ Status: amatör Radyocular"_cp)), std::string::npos) << status;
+  const std::string message = Show(kUi, ":DL2ABC   :Grüße €{1");
+  EXPECT_NE(message.find(S("░░APRS░ Text: Grüße ?"_cp)), std::string::npos) << message;
+  // CP850 bytes stay CP850.
+  const std::string cp850 = Show(kUi,
+                                 "!5420.00N/01008.00E-Gr\x81\xE1"
+                                 "e");
+  EXPECT_NE(cp850.find(S("░░APRS░ Kommentar: Grüße"_cp)), std::string::npos) << cp850;
+}
+
 }  // namespace
 }  // namespace qw
