@@ -26,7 +26,10 @@ TEST(ReceivedText, Utf8BecomesItsCp850Characters) {
 TEST(ReceivedText, OtherBytesStayAsTheyAre) {
   EXPECT_EQ(Screen("plain ASCII"), "plain ASCII");
   // CP850 umlauts (ä ö ü as 0x84 0x94 0x81) are no UTF-8.
-  EXPECT_EQ(Screen("Gr\x81\xE1" "e"), "Gr\x81\xE1" "e");
+  EXPECT_EQ(Screen("Gr\x81\xE1"
+                   "e"),
+            "Gr\x81\xE1"
+            "e");
   // One broken sequence keeps the whole text as CP850.
   EXPECT_EQ(Screen("ö \xC3"), "ö \xC3");
   EXPECT_EQ(Screen(""), "");
