@@ -118,13 +118,7 @@ void SpyTable::CaptureFrame(const FrameRecord& record, ByteView info) {
   AddCount(s.netPackets, 1);
 }
 
-MakeDirResult SpyTable::MakeSpyDir() {
-  // As MakeDir, through the file layer's system calls and under the file root.
-  const OsCode code = CreateDir(root_.Path(kSpyDirName), calls_);
-  if (code == kNoError) return kDirMade;
-  if (code == kErrorAccessDenied && PathExists(root_.Path(kSpyDirName), calls_)) return kDirExisted;
-  return kDirFailed;
-}
+MakeDirResult SpyTable::MakeSpyDir() { return MakeDir(root_.Path(kSpyDirName), calls_); }
 
 int SpyTable::OpenSpy(int freeSlot, const FrameRecord& record, std::int32_t key) {
   int slot = freeSlot;

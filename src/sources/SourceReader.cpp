@@ -1,9 +1,9 @@
 #include "sources/SourceReader.h"
 
-#include <system_error>
-
 #include "link/FrameSink.h"
+#include "platform/Cp850.h"
 #include "support/Numbers.h"
+#include "support/ThreadStart.h"
 #include "ui/ConsoleOutput.h"
 #include "ui/ExitRequest.h"
 #include "ui/MonitorLock.h"
@@ -17,6 +17,14 @@ ShortText MalformedNotice(std::uint32_t count) {
   ShortText line(" Quelle: ");
   line += LongToText(static_cast<std::int32_t>(count));
   line += count == 1 ? " fehlerhafter Rahmen ausgelassen" : " fehlerhafte Rahmen ausgelassen";
+  return line;
+}
+
+// KISS command frames are no AX.25 frames; how many the source passed over.
+ShortText KissCommandsNotice(std::uint32_t count) {
+  ShortText line(" Quelle: ");
+  line += LongToText(static_cast<std::int32_t>(count));
+  line += " KISS-Befehlsrahmen (TXDELAY, P, SLOTTIME ...) übergangen"_cp;
   return line;
 }
 
@@ -43,12 +51,7 @@ SourceReader::~SourceReader() {
 }
 
 bool SourceReader::Start() {
-  try {
-    thread_ = std::thread([this] { Run(); });
-  } catch (const std::system_error&) {
-    return false;
-  }
-  return true;
+  return StartThread(thread_, [this] { Run(); });
 }
 
 void SourceReader::Stop() {
@@ -79,6 +82,10 @@ void SourceReader::Run() {
   if (const std::uint32_t malformed = source_->Malformed(); malformed > 0) {
     MonitorLock::Guard hold(context_.screen.Lock());
     WriteNotice(MalformedNotice(malformed));
+  }
+  if (const std::uint32_t commands = source_->KissCommands(); commands > 0) {
+    MonitorLock::Guard hold(context_.screen.Lock());
+    WriteNotice(KissCommandsNotice(commands));
   }
   if (ended) {
     MonitorLock::Guard hold(context_.screen.Lock());
