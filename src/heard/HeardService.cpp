@@ -84,7 +84,7 @@ void HeardService::OnFrame(const FrameEvent& event) {
   load_.Add(frame.received, HeardList::FrameLength(frame));
 
   if (events_ != nullptr && change != HeardChange::None) {
-    if (HeardStation* station = list_.Find(frame.fromCall.View(), frame.port);
+    if (HeardStation* station = list_.LastCounted();
         station != nullptr && (change != HeardChange::Updated || station->reportedMinute < minute)) {
       station->reportedMinute = minute;
       const std::optional<GeoPoint> home = LocatorCentre(settings_.MyLocator.View());

@@ -1,13 +1,25 @@
 #include "output/JsonLinesOutput.h"
 
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include "heard/HeardEvents.h"
 
 namespace qw {
+namespace {
+
+// An object as a line.
+bool Line(std::string& item, std::string_view object) {
+  item.assign(object);
+  item.push_back('\n');
+  return true;
+}
+
+}  // namespace
 
 JsonLinesOutput::JsonLinesOutput(EventBus& bus, int fd, bool closeAtEnd, std::string name, const std::string& receiver,
                                  std::size_t capacity)
@@ -25,33 +37,33 @@ JsonLinesOutput::~JsonLinesOutput() {
 
 void JsonLinesOutput::Push(std::string_view line) {
   // The line goes through the queue as an event's object would.
-  PushItem([&](std::string& item) { item.assign(line); });
+  PushItem([&](std::string& item) { Line(item, line); });
 }
 
 bool JsonLinesOutput::ItemOfFrame(const FrameEvent& event, std::string& item) {
-  item.assign(frames_.Frame(event.Record(), event.Layers()));
-  return true;
+  return Line(item, frames_.Frame(event.Record(), event.Layers()));
 }
 
 bool JsonLinesOutput::ItemOfMalformed(const MalformedEvent& event, std::string& item) {
-  item.assign(frames_.Malformed(event.frame.received, event.frame.reason, event.frame.bytes));
-  return true;
+  return Line(item, frames_.Malformed(event.frame.received, event.frame.reason, event.frame.bytes));
 }
 
 bool JsonLinesOutput::ItemOfStation(const StationEvent& event, std::string& item) {
-  item.assign(stations_.Station(event.station, event.change, event.when, event.home));
-  return true;
+  return Line(item, stations_.Station(event.station, event.change, event.when, event.home));
 }
 
+// The lines go out in as few writes as the system takes: one gathering write of up to
+// IOV_MAX lines, again from where a short write stopped.
 void JsonLinesOutput::Consume(std::span<std::string> items) {
-  writing_.clear();
-  for (const std::string& item : items) {
-    writing_.append(item);
-    writing_.push_back('\n');
-  }
-  std::size_t done = 0;
-  while (done < writing_.size()) {
-    const ssize_t n = ::write(fd_, writing_.data() + done, writing_.size() - done);
+  std::size_t next = 0;   // the first line not yet handed to a write
+  std::size_t offset = 0;  // how much of it was written already
+  while (next < items.size()) {
+    iovecs_.clear();
+    for (std::size_t i = next; i < items.size() && iovecs_.size() < IOV_MAX; ++i) {
+      const std::size_t skip = i == next ? offset : 0;
+      iovecs_.push_back({items[i].data() + skip, items[i].size() - skip});
+    }
+    const ssize_t n = ::writev(fd_, iovecs_.data(), static_cast<int>(iovecs_.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int error = n < 0 ? errno : EIO;
@@ -60,7 +72,14 @@ void JsonLinesOutput::Consume(std::span<std::string> items) {
       Bus().Tell(" " + Name() + ": " + std::strerror(error) + "; no more is written there");
       return;
     }
-    done += static_cast<std::size_t>(n);
+    // Past the lines written whole, into the one a short write cut.
+    auto written = static_cast<std::size_t>(n);
+    while (next < items.size() && written >= items[next].size() - offset) {
+      written -= items[next].size() - offset;
+      offset = 0;
+      ++next;
+    }
+    offset += written;
   }
 }
 

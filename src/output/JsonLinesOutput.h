@@ -2,15 +2,18 @@
 // JsonLinesOutput: the JSON Lines file of the machine-readable output (--json-out FILE,
 // "-" for stdout), a queued consumer of the event stream (events/QueuedConsumer.h): on
 // the reader thread each frame, malformed frame and heard station becomes its JSON
-// object (JsonFrame.h, JsonHeard.h); the consumer's thread writes what waits with as few
-// system calls as it can, one line end after each object. A slow disk holds a replay
+// object and a line end (JsonFrame.h, JsonHeard.h); the consumer's thread writes what
+// waits with as few system calls as it can (gathering writes). A slow disk holds a replay
 // back and a stuck one is given up on, by the queue's rule; a live source never waits.
 //
 // After a failed write nothing more is written: the failure is told once (through the
 // bus's notices) and every later object is dropped and counted.
 
+#include <sys/uio.h>
+
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "events/QueuedConsumer.h"
 #include "output/JsonFrame.h"
@@ -41,7 +44,7 @@ class JsonLinesOutput final : public QueuedConsumer<std::string> {
   const bool closeAtEnd_;
   JsonFrameWriter frames_;
   JsonHeardWriter stations_;
-  std::string writing_;  // the consumer thread's gathered lines
+  std::vector<iovec> iovecs_;  // the consumer thread's gathering write
   std::atomic<bool> failed_{false};
 };
 
