@@ -98,13 +98,23 @@ class StderrNotices : public qw::SourceNotices, public qw::EventSubscriber {
 template <typename Server>
 void ServeFrames(Server& server, qw::FrameSource& frames, qw::FrameTap* tap) {
   const bool live = frames.Live();
+  bool waitTold = false;  // the user knows that a file source waits for a monitor
   auto attach = [&](int timeoutMs) {
     if (server.Accept(timeoutMs) != qw::kNoError) return;
     std::fprintf(stderr, "quelwick-feed: monitor attached\n");
+    waitTold = false;
   };
   qw::FrameRecord frame;
   bool pending = false;  // a frame read from the source waits for a client
   while (!qw::TerminationRequested()) {
+    if (!server.HasClient() && !live && !waitTold) {
+      // Nothing is read from a capture or the demo (so nothing recorded or published)
+      // until a monitor takes the frames.
+      std::fprintf(stderr,
+                   "quelwick-feed: waiting for a monitor to attach; the source is read (and its frames recorded "
+                   "and published) only while one is attached\n");
+      waitTold = true;
+    }
     if (!server.HasClient()) attach(live ? 0 : kAcceptLookMs);
     if (!server.HasClient() && !live) continue;
     if (!pending) {
@@ -160,6 +170,14 @@ int Refuse(std::string_view message) {
   return 2;
 }
 
+// Another feed (or another server of the pipes) is running on this pipe folder: this
+// one leaves it alone and says how to run both.
+int RefuseServedPipe(const std::string& what) {
+  return Refuse(what + " in " + qw::DefaultPipeDirectory() +
+                " already served by another running quelwick-feed; end that one first, or give this one "
+                "(and its monitor) a pipe folder of its own with QUELWICK_PIPE_DIR");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,6 +228,26 @@ int main(int argc, char** argv) {
     return Refuse("--mode is for " + std::string(qw::kFlexPacketPipeName) + "; the GP/2 format sets the pipes' mode");
 
   qw::InstallTerminationSignals();
+  // The pipes first: a pipe folder that another running feed serves is refused before
+  // anything (a source, a recording) is touched.
+  std::optional<qw::Gp2Server> gp2Server;
+  qw::PipeServer pipe;
+  if (gp2) {
+    if (qw::OsCode code = gp2Server.emplace(*gp2).Create(); code == qw::kErrorPipeBusy) {
+      return RefuseServedPipe("the GP/2 pipes");
+    } else if (code != qw::kNoError) {
+      std::fprintf(stderr, "quelwick-feed: cannot make the GP/2 pipes in %s (code %u)\n",
+                   qw::DefaultPipeDirectory().c_str(), code);
+      return 1;
+    }
+  } else if (qw::OsCode code = pipe.Create(qw::kFlexPacketPipeName, mode); code == qw::kErrorPipeBusy) {
+    return RefuseServedPipe("the pipe " + std::string(qw::kFlexPacketPipeName));
+  } else if (code != qw::kNoError) {
+    std::fprintf(stderr, "quelwick-feed: cannot make the pipe %s in %s (code %u)\n",
+                 std::string(qw::kFlexPacketPipeName).c_str(), qw::DefaultPipeDirectory().c_str(), code);
+    return 1;
+  }
+
   std::string error;
   qw::EventBus events;
   StderrNotices notices(nullptr);
@@ -238,22 +276,11 @@ int main(int argc, char** argv) {
     notices.SetPublisher(&*outputTap);
   }
   StopOnTermination stopper(*frames);
-  if (gp2) {
-    qw::Gp2Server server(*gp2);
-    if (qw::OsCode code = server.Create(); code != qw::kNoError) {
-      std::fprintf(stderr, "quelwick-feed: cannot make the GP/2 pipes in %s (code %u)\n",
-                   qw::DefaultPipeDirectory().c_str(), code);
-      return 1;
-    }
+  if (gp2Server) {
     std::fprintf(stderr, "quelwick-feed: serving %s in GP/2 format %d on %s and %s\n", source.c_str(),
-                 static_cast<int>(*gp2), server.CommandSocketPath().c_str(), server.DataSocketPath().c_str());
-    ServeFrames(server, *frames, tap);
+                 static_cast<int>(*gp2), gp2Server->CommandSocketPath().c_str(), gp2Server->DataSocketPath().c_str());
+    ServeFrames(*gp2Server, *frames, tap);
   } else {
-    qw::PipeServer pipe;
-    if (qw::OsCode code = pipe.Create(qw::kFlexPacketPipeName, mode); code != qw::kNoError) {
-      std::fprintf(stderr, "quelwick-feed: cannot make the pipe %s (code %u)\n", pipe.SocketPath().c_str(), code);
-      return 1;
-    }
     std::fprintf(stderr, "quelwick-feed: serving %s on %s\n", source.c_str(), pipe.SocketPath().c_str());
     FlexPacketPipe server(pipe);
     ServeFrames(server, *frames, tap);
@@ -261,6 +288,8 @@ int main(int argc, char** argv) {
   int result = 0;
   if (const std::uint32_t malformed = frames->Malformed(); malformed > 0)
     std::fprintf(stderr, "quelwick-feed: %u malformed frames left out\n", malformed);
+  if (const std::uint32_t commands = frames->KissCommands(); commands > 0)
+    std::fprintf(stderr, "quelwick-feed: %u KISS command frames (TXDELAY, P, SLOTTIME ...) passed over\n", commands);
   if (!pcapOut.empty()) {
     if (recorder.Close()) {
       std::fprintf(stderr, "quelwick-feed: %u frames recorded in %s\n", recorder.Written(), pcapOut.c_str());

@@ -4,7 +4,9 @@
 // pipes, attaches, and shows and captures frames until a key ends it. --source runs a
 // frame source in-process instead.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +17,7 @@
 #include "events/EventBus.h"
 #include "monitor/Monitor.h"
 #include "monitor/OutputSpec.h"
+#include "monitor/ServiceConfig.h"
 #include "monitor/SourceArguments.h"
 #include "monitor/SourceSpec.h"
 #include "monitor/VersionText.h"
@@ -28,6 +31,7 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: quelwick [--source SOURCE [--rate N] [--loop|--once] [--pcap-out FILE]]\n"
     "                [--json-out FILE|-] [--mqtt-out URL] [--mqtt-login FILE] [--name NAME]\n"
+    "                [--service] [--config FILE]\n"
     "\n"
     "Without options Quelwick attaches to the monitor pipe of FlexPacket/2 or GP/2\n"
     "(served on Linux by quelwick-feed). With --source it reads frames itself:\n";
@@ -47,6 +51,45 @@ void PrintUsage(std::FILE* to) {
       "  --version   print the version\n",
       to);
   std::fputs(std::string(qw::OutputOptionsHelp()).c_str(), to);
+  std::fputs(
+      "  --service   run as an unattended service: no screen, no text on stdout; what the\n"
+      "              monitor window would say goes to stderr for the journal; the sources and\n"
+      "              outputs come from /etc/quelwick/quelwick.conf (or --config)\n"
+      "  --config FILE\n"
+      "              read the sources, outputs and working directory from FILE (TOML,\n"
+      "              quelwick.conf(5)); options on the command line are applied after it\n",
+      to);
+}
+
+// --service and --config FILE, looked for before the other options: the configuration's
+// options are taken first, so that the command line's come after them.
+struct ServiceChoice {
+  bool service = false;
+  std::string config;
+};
+
+ServiceChoice FindServiceChoice(int argc, char** argv) {
+  ServiceChoice choice;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--service") choice.service = true;
+    if (arg == "--config" && i + 1 < argc) choice.config = argv[++i];
+  }
+  if (choice.service && choice.config.empty()) choice.config = std::string(qw::kServiceConfigPath);
+  return choice;
+}
+
+// Reads the configuration into `arguments` and moves to its working directory; false with
+// the message for the user.
+bool ApplyConfig(const std::string& path, qw::SourceArguments& arguments, std::string& error) {
+  qw::ServiceConfig config;
+  if (!qw::LoadServiceConfig(path, config, error) || !qw::TakeConfigArguments(config, path, arguments, error))
+    return false;
+  if (!config.workingDirectory.empty() && ::chdir(config.workingDirectory.c_str()) != 0) {
+    error = "cannot work in " + config.workingDirectory + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 // The event stream's notices on stderr: while JSON takes stdout, and once the screen
@@ -64,6 +107,16 @@ class NoticesToStderr : public qw::EventSubscriber {
 
 int main(int argc, char** argv) {
   qw::SourceArguments arguments;
+  const ServiceChoice service = FindServiceChoice(argc, argv);
+  // In the service, what goes to stderr is read by the journal: errors are marked as such.
+  const char* const errorMark = service.service ? "<3>" : "";
+  if (!service.config.empty()) {
+    std::string error;
+    if (!ApplyConfig(service.config, arguments, error)) {
+      std::fprintf(stderr, "%squelwick: %s\n", errorMark, error.c_str());
+      return 2;
+    }
+  }
   qw::ArgumentList args(argc, argv);
   while (args.Next()) {
     const std::string_view arg = args.Current();
@@ -74,6 +127,14 @@ int main(int argc, char** argv) {
     } else if (arg == "--version") {
       std::fputs(qw::VersionText("quelwick").c_str(), stdout);
       return 0;
+    } else if (arg == "--service") {
+      // Taken before the loop.
+    } else if (arg == "--config") {
+      std::string_view path;
+      if (!args.Value(path, error)) {
+        std::fprintf(stderr, "%squelwick: %s\n", errorMark, error.c_str());
+        return 2;
+      }
     } else if (arg == "--once") {
       arguments.options.loop = false;
       arguments.loopGiven = true;

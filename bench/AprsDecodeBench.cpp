@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "decode/Aprs.h"
-#include "decode/AprsTelemetryStore.h"
+#include "aprs/Aprs.h"
+#include "aprs/AprsTelemetryStore.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-# Turns data/aprs-devices.tsv into a C++ table that is compiled into qw_decode, so the
+# Turns data/aprs-devices.tsv into a C++ table that is compiled into qw_aprs, so the
 # program needs no data file at run time. Run as
 #   cmake -DINPUT=<tsv> -DOUTPUT=<inc> -P AprsDevices.cmake
 # Each line that is not a comment has five tab-separated fields; "-" is an empty field.

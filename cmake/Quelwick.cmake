@@ -38,6 +38,7 @@ function(qw_test_folder folder)
   set(target test_${folder})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARGN} qw_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  # Labelled by folder: `ctest -LE e2e` runs the unit tests alone (as the package build does).
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                       PROPERTIES ENVIRONMENT "QUELWICK_BIN_DIR=${PROJECT_BINARY_DIR}/app")
+                       PROPERTIES ENVIRONMENT "QUELWICK_BIN_DIR=${PROJECT_BINARY_DIR}/app" LABELS ${folder})
 endfunction()

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "decode/Aprs.h"
-#include "decode/AprsTelemetryStore.h"
+#include "aprs/Aprs.h"
+#include "aprs/AprsTelemetryStore.h"
 #include "decode/DecodeContext.h"
 #include "decode/Dispatch.h"
 #include "decode/FrameRecord.h"

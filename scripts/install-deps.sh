@@ -7,16 +7,21 @@ set -eu
 job="${1:-test}"
 # The compiler, CMake, ncurses (wide) for the screen, libpcap for the pcap source and
 # --pcap-out, RapidJSON for the JSON output and the MQTT source, libmosquitto for MQTT.
-build="build-essential cmake g++ libncurses-dev libpcap-dev rapidjson-dev libmosquitto-dev"
+# toml++ for the service's configuration file, libsystemd (with pkgconf to find it) for its
+# readiness notices.
+build="build-essential cmake g++ libncurses-dev libpcap-dev rapidjson-dev libmosquitto-dev
+       libtomlplusplus-dev libsystemd-dev pkgconf"
 # GoogleTest, Google Benchmark; clang with libclang-rt-14-dev: the fuzz targets
 # (libFuzzer). For the end-to-end tests: tmux (the real terminal), mosquitto (the MQTT
 # broker, started by the tests themselves on a loopback port, never as a service), direwolf (the
 # soundmodem whose KISS port the monitor reads), tshark (opens the captures the monitor
 # records), iproute2 (brings up loopback in the tests' private network namespace),
 # chromium and chromium-driver (headless Chromium opens the HTML indices), man-db (shows
-# the installed manual page).
+# the installed manual page); debhelper, dpkg-dev and lintian build and check the Debian
+# package, systemd brings systemd-analyze and systemd-sysusers for its unit and user.
 test="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev tmux
-      mosquitto direwolf tshark iproute2 chromium chromium-driver man-db"
+      mosquitto direwolf tshark iproute2 chromium chromium-driver man-db
+      debhelper dpkg-dev lintian systemd"
 case "$job" in
   build) packages="$build" ;;
   test) packages="$build $test" ;;

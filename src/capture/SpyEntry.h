@@ -62,6 +62,12 @@ struct SpyEntry {
   ShortText fileName;
   ShortText callA;
   ShortText callB;
+  // The viaList and trailer of the frame that opened the spy: its file's header and
+  // opening line, also when the file is begun later (Spy switched on meanwhile).
+  ShortText openingVia;
+  ShortText openingTrailer;
+  // The spy file has its opening block for this opening of the spy.
+  bool fileStarted = false;
   std::array<DirectionState, 2> direction;
 
   bool InUse() const { return key != 0; }

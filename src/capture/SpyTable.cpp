@@ -136,25 +136,22 @@ int SpyTable::OpenSpy(int freeSlot, const FrameRecord& record, std::int32_t key)
   entry.Clear();
   if (MakeSpyDir() == kDirFailed) settings_.Spy = false;
   entry.fileName = SpyFileName(key, settings_.IdxHTML);
+  entry.callA = record.fromCall;
+  entry.callB = record.toCall;
+  entry.openingVia = record.viaList;
+  entry.openingTrailer = record.trailer;
 
-  if (settings_.Spy) {
-    bool created = false;
-    // A spy file that cannot be had (a full disk, say; told to the user) does not stop
-    // the capture: the connection is followed without it, and the mail-spy capture
-    // gets every frame.
-    bool noRoom = false;
-    if (!StartSpyFile(entry, record, created, noRoom) && noRoom) {
-      entry.Clear();
-      return 0;
-    }
-    // The index line names the entry's key and calls, so they are filled in first.
-    if (created) index_.WriteSpyIndexLine(SpyIndexItem{key, entry.fileName, record.fromCall, record.toCall});
+  // A spy file that cannot be had (a full disk, say; told to the user) does not stop
+  // the capture: the connection is followed without it, and the mail-spy capture gets
+  // every frame. With Spy off the file is begun at the first flush after Spy is on.
+  bool noRoom = false;
+  if (settings_.Spy && !BeginSpyFile(entry, key, true, noRoom) && noRoom) {
+    entry.Clear();
+    return 0;
   }
 
   entry.key = key;
   observer_->StartConnection(slot, record.fromCall, record.toCall);
-  entry.callA = record.fromCall;
-  entry.callB = record.toCall;
   if (settings_.SystemMeldungen && settings_.Spy) WriteSpyMessage("Open spy ", slot, entry);
   ++openSpyCount_;
   status_.DrawStatus();
@@ -183,11 +180,20 @@ void SpyTable::CloseSpyFile(File& file, const SpyEntry& entry) {
     faults_->Report(FileKind::kSpy, root_.Path(entry.fileName), code);
 }
 
+bool SpyTable::BeginSpyFile(SpyEntry& entry, std::int32_t key, bool makeRoom, bool& noRoom) {
+  bool created = false;
+  if (!StartSpyFile(entry, makeRoom, created, noRoom)) return false;
+  // The index line names the entry's key and calls.
+  if (created) index_.WriteSpyIndexLine(SpyIndexItem{key, entry.fileName, entry.callA, entry.callB});
+  entry.fileStarted = true;
+  return true;
+}
+
 // Opens the spy file (creating it with its header block when it does not exist yet),
 // writes the opening block and closes it again. False when the file cannot be had; a
 // file just made whose header block failed is deleted again, so that the next opening
 // makes it whole (and lists it in the index).
-bool SpyTable::StartSpyFile(SpyEntry& entry, const FrameRecord& record, bool& created, bool& noRoom) {
+bool SpyTable::StartSpyFile(SpyEntry& entry, bool makeRoom, bool& created, bool& noRoom) {
   bool exists = false;
   {
     File probe(calls_);
@@ -198,7 +204,8 @@ bool SpyTable::StartSpyFile(SpyEntry& entry, const FrameRecord& record, bool& cr
         break;
       }
       // Too many files open: the oldest spies make room, one at a time.
-      if (CloseOldestSpy() == 0) {
+      if (!makeRoom || CloseOldestSpy() == 0) {
+        if (!makeRoom) faults_->Report(FileKind::kSpy, root_.Path(entry.fileName), code);
         noRoom = true;
         return false;
       }
@@ -213,8 +220,8 @@ bool SpyTable::StartSpyFile(SpyEntry& entry, const FrameRecord& record, bool& cr
   }
   if (!exists) {
     line_.clear();
-    for (const ShortText& line : {ShortText("From: ") + record.fromCall, ShortText("To: ") + record.toCall,
-                                  ShortText("Date: ") + record.trailer,
+    for (const ShortText& line : {ShortText("From: ") + entry.callA, ShortText("To: ") + entry.callB,
+                                  ShortText("Date: ") + entry.openingTrailer,
                                   ShortText("X-Spy: ") + identity_.title + " " + identity_.version, ShortText()}) {
       line_.append(line.View());
       line_.append(kLineEnd);
@@ -228,13 +235,13 @@ bool SpyTable::StartSpyFile(SpyEntry& entry, const FrameRecord& record, bool& cr
   }
 
   ShortText opening("======== ");
-  opening += record.fromCall;
+  opening += entry.callA;
   opening += "»"_cp;
-  opening += record.toCall;
+  opening += entry.callB;
   opening += " (";
-  opening += record.viaList;
+  opening += entry.openingVia;
   opening += ") - ";
-  opening += record.trailer;
+  opening += entry.openingTrailer;
   opening += " ========";
   line_.assign(kLineEnd);
   line_.append(kLineEnd);
@@ -342,8 +349,12 @@ void SpyTable::CloseAllSpies() {
   status_.DrawStatus();
 }
 
-File* SpyTable::OpenSpyFile(const SpyEntry& entry) {
+File* SpyTable::OpenSpyFile(SpyEntry& entry) {
   if (entry.key == currentOpenKey_ && spyFile_.IsOpen()) return &spyFile_;
+  // A spy opened while Spy was off (or whose file could not be had then) begins its
+  // file now. Room is not made here: closing the oldest spy could close this one.
+  bool noRoom = false;
+  if (!entry.fileStarted && !BeginSpyFile(entry, entry.key, false, noRoom)) return nullptr;
   if (currentOpenKey_ != 0) {
     if (const OsCode code = spyFile_.Close(); code != kNoError)
       faults_->Report(FileKind::kSpy, root_.Path(openFileName_), code);

@@ -10,7 +10,10 @@
 // the slot after the one flushed last.
 //
 // Spy decides only whether spy files, the spy index and the open/close messages are
-// written: the table, its counters and the observer work either way.
+// written: the table, its counters and the observer work either way. A spy opened while
+// Spy was off begins its file (header block, opening line and index line, made from the
+// frame that opened the spy) at its first flush once Spy is on, so that switching the
+// spies on also gives the connections already followed their files.
 //
 // Files: the spy directory "SPY" and the index lie in the file root; a spy file is
 // named after the connection key only ("SPY\272809.TXT", ".SPY" when IdxHTML is off),
@@ -96,14 +99,16 @@ class SpyTable : public SpyView {
  private:
   SpyEntry* EntryAt(int slot);
   int OpenSpy(int freeSlot, const FrameRecord& record, std::int32_t key);
+  // Begins the entry's spy file (StartSpyFile) and lists a file just made in the index.
   // False when the file could not be had; noRoom: because too many files are open and
-  // no spy is left to close.
-  bool StartSpyFile(SpyEntry& entry, const FrameRecord& record, bool& created, bool& noRoom);
+  // (with makeRoom) no spy is left to close.
+  bool BeginSpyFile(SpyEntry& entry, std::int32_t key, bool makeRoom, bool& noRoom);
+  bool StartSpyFile(SpyEntry& entry, bool makeRoom, bool& created, bool& noRoom);
   MakeDirResult MakeSpyDir();
   void FlushSlots(SpyEntry& entry, int slot, int d, int from, int to);
   void FlushAllSlots(SpyEntry& entry, int slot, int d);
   int CloseOldestSpy();
-  File* OpenSpyFile(const SpyEntry& entry);
+  File* OpenSpyFile(SpyEntry& entry);
   // Appends to a spy file, whole or not at all; false (told) when it failed.
   bool Append(File& file, std::string_view bytes, const SpyEntry& entry);
   // A line set off by a line end before it (a gap line, the closing line).

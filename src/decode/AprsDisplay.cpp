@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "decode/AprsMicE.h"
-#include "decode/AprsSymbols.h"
+#include "aprs/AprsMicE.h"
+#include "aprs/AprsSymbols.h"
 #include "platform/Cp850.h"
 #include "support/Numbers.h"
 

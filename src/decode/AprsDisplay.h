@@ -7,9 +7,9 @@
 
 #include <optional>
 
-#include "decode/AprsResult.h"
+#include "aprs/AprsResult.h"
+#include "aprs/Maidenhead.h"
 #include "decode/DecodeContext.h"
-#include "decode/Maidenhead.h"
 
 namespace qw {
 

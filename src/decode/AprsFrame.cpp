@@ -1,6 +1,6 @@
 #include "decode/AprsFrame.h"
 
-#include "decode/Aprs.h"
+#include "aprs/Aprs.h"
 
 namespace qw {
 

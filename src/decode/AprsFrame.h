@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "decode/AprsResult.h"
+#include "aprs/AprsResult.h"
 #include "decode/DecodeContext.h"
 #include "support/ByteView.h"
 

@@ -2,14 +2,14 @@
 
 #include <array>
 
+#include "aprs/AprsTelemetryStore.h"
+#include "aprs/Maidenhead.h"
 #include "decode/AprsDisplay.h"
 #include "decode/AprsFrame.h"
-#include "decode/AprsTelemetryStore.h"
 #include "decode/BroadcastFrame.h"
 #include "decode/DirectoryBroadcast.h"
 #include "decode/Display.h"
 #include "decode/FrameLayers.h"
-#include "decode/Maidenhead.h"
 #include "decode/NetRom.h"
 #include "decode/Pids.h"
 

@@ -1,6 +1,6 @@
 #include "decode/FrameLayers.h"
 
-#include "decode/Aprs.h"
+#include "aprs/Aprs.h"
 #include "decode/AprsFrame.h"
 #include "decode/DirectoryBroadcast.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "decode/AprsResult.h"
+#include "aprs/AprsResult.h"
 #include "decode/Arp.h"
 #include "decode/BroadcastFrame.h"
 #include "decode/IpLayers.h"

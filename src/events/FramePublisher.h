@@ -50,8 +50,8 @@ class FramePublisher {
  private:
   EventBus* bus_;
   FrameDecoding decoding_;
-  Reception here_;      // the reception of frames received here
-  Reception relayed_;   // of frames another receiver heard (MQTT)
+  Reception here_;     // the reception of frames received here
+  Reception relayed_;  // of frames another receiver heard (MQTT)
 };
 
 }  // namespace qw

@@ -213,9 +213,8 @@ class QueuedConsumer : public EventSubscriber {
     std::unique_lock lock(mutex_);
     while (Full() && !refusing_ && !stopping_) {
       const std::uint64_t before = batches_;
-      const bool moved = room_.wait_for(lock, stallTime_, [&] {
-        return !Full() || refusing_ || stopping_ || batches_ != before;
-      });
+      const bool moved =
+          room_.wait_for(lock, stallTime_, [&] { return !Full() || refusing_ || stopping_ || batches_ != before; });
       if (!moved) {
         stalled_ = true;
         if (!stallTold_) {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "aprs/Maidenhead.h"
 #include "decode/FrameRecord.h"
-#include "decode/Maidenhead.h"
 #include "heard/ChannelLoad.h"
 #include "heard/HeardList.h"
 #include "heard/HeardStation.h"
@@ -18,7 +18,7 @@ namespace qw {
 struct StationEvent {
   const HeardStation& station;
   HeardChange change;
-  ReceptionTime when;                 // the reception time of the frame that told
+  ReceptionTime when;                   // the reception time of the frame that told
   const std::optional<GeoPoint>& home;  // the centre of MyLocator, when it is set
 };
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "decode/AprsSymbols.h"
+#include "aprs/AprsSymbols.h"
 #include "heard/HeardText.h"
 #include "platform/Cp850.h"
+#include "platform/Utf8.h"
 
 namespace qw {
 namespace {
@@ -14,19 +15,6 @@ constexpr int kChartBars = 96;  // quarter hours of the last 24 hours
 constexpr int kMinutesPerBar = 15;
 constexpr int kBarWidth = 10;
 constexpr int kChartHeight = 100;
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 double BarShare(const ChannelLoad& load, ReceptionTime now, int bar) {
   double sum = 0;

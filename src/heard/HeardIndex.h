@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "decode/Maidenhead.h"
+#include "aprs/Maidenhead.h"
 #include "heard/ChannelLoad.h"
 #include "heard/HeardList.h"
 

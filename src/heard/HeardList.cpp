@@ -162,6 +162,11 @@ std::vector<const HeardStation*> HeardList::Sorted(HeardOrder order) const {
   std::vector<const HeardStation*> list;
   list.reserve(stations_.size());
   for (const HeardStation& station : stations_) list.push_back(&station);
+  // The list is in the order the frames were processed; by time heard it differs where
+  // times do not follow that order (a capture's own times, stations kept from an earlier
+  // run). Equal times keep the processed order.
+  std::stable_sort(list.begin(), list.end(),
+                   [](const HeardStation* a, const HeardStation* b) { return a->last > b->last; });
   if (order == HeardOrder::MostFrames) {
     std::stable_sort(list.begin(), list.end(),
                      [](const HeardStation* a, const HeardStation* b) { return a->frames > b->frames; });

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "decode/AprsResult.h"
+#include "aprs/AprsResult.h"
 #include "decode/FrameRecord.h"
 #include "heard/HeardStation.h"
 

@@ -1,7 +1,7 @@
 #include "heard/HeardService.h"
 
+#include "aprs/Maidenhead.h"
 #include "decode/AprsFrame.h"
-#include "decode/Maidenhead.h"
 #include "decode/Pids.h"
 #include "heard/HeardEvents.h"
 #include "heard/HeardIndex.h"

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "aprs/AprsResult.h"
 #include "events/EventBus.h"
 #include "events/EventSubscriber.h"
 #include "heard/ChannelLoad.h"

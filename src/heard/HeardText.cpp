@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "decode/AprsSymbols.h"
+#include "aprs/AprsSymbols.h"
 #include "support/Numbers.h"
 
 namespace qw {

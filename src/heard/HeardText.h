@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "decode/Maidenhead.h"
+#include "aprs/Maidenhead.h"
 #include "heard/HeardStation.h"
 
 namespace qw {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "decode/Maidenhead.h"
+#include "aprs/Maidenhead.h"
 #include "heard/HeardText.h"
 
 namespace qw {

@@ -82,6 +82,7 @@ class FramePipeline : public FrameSink, private LayerDecoder {
   // A tone of `firstMs`, a pause, a tone of `secondMs`, a pause, all at `hz`.
   void TonePair(std::uint16_t hz, std::uint16_t firstMs, std::uint16_t secondMs);
   void GiveWayToWaiting();
+  void WriteCutMark(std::size_t more);
   // The decoding of the frame's layers, for the publisher (at the first ask).
   void DecodeInto(const FrameRecord& record, FrameLayers& layers) override;
   // Runs `wait` without the monitor lock and puts back the colour in force before it.

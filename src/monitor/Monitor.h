@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "aprs/AprsTelemetryStore.h"
 #include "archive/BidStore.h"
 #include "archive/BroadcastReception.h"
 #include "archive/MessageStore.h"
 #include "capture/MailSpy.h"
 #include "capture/PidStatisticsView.h"
 #include "capture/SpyTable.h"
-#include "decode/AprsTelemetryStore.h"
 #include "decode/DecodeContext.h"
 #include "events/EventBus.h"
 #include "heard/HeardService.h"

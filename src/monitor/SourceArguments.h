@@ -32,6 +32,8 @@ class ArgumentList {
   bool Next();
   // The argument moved to.
   std::string_view Current() const { return argv_[at_]; }
+  // Its index (1 for the first after the program's name).
+  int Index() const { return at_; }
   // Takes the argument after the current option as its value; false with "OPTION needs
   // a value" in `error` when there is none.
   bool Value(std::string_view& value, std::string& error);

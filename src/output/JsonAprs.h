@@ -1,7 +1,7 @@
 #pragma once
-// The "aprs" member of a frame object: the APRS decoder's result (decode/AprsResult.h).
+// The "aprs" member of a frame object: the APRS decoder's result (aprs/AprsResult.h).
 
-#include "decode/AprsResult.h"
+#include "aprs/AprsResult.h"
 #include "output/JsonWriter.h"
 
 namespace qw {

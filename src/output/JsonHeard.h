@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "decode/Maidenhead.h"
+#include "aprs/Maidenhead.h"
 #include "heard/HeardList.h"
 #include "output/JsonWriter.h"
 

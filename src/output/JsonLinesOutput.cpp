@@ -31,8 +31,7 @@ JsonLinesOutput::JsonLinesOutput(EventBus& bus, int fd, bool closeAtEnd, std::st
 
 JsonLinesOutput::~JsonLinesOutput() {
   Finish();
-  if (closeAtEnd_ && ::close(fd_) != 0 && !Failed())
-    Bus().Tell(" " + Name() + ": " + std::strerror(errno));
+  if (closeAtEnd_ && ::close(fd_) != 0 && !Failed()) Bus().Tell(" " + Name() + ": " + std::strerror(errno));
 }
 
 void JsonLinesOutput::Push(std::string_view line) {
@@ -55,7 +54,7 @@ bool JsonLinesOutput::ItemOfStation(const StationEvent& event, std::string& item
 // The lines go out in as few writes as the system takes: one gathering write of up to
 // IOV_MAX lines, again from where a short write stopped.
 void JsonLinesOutput::Consume(std::span<std::string> items) {
-  std::size_t next = 0;   // the first line not yet handed to a write
+  std::size_t next = 0;    // the first line not yet handed to a write
   std::size_t offset = 0;  // how much of it was written already
   while (next < items.size()) {
     iovecs_.clear();

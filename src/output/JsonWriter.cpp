@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "decode/IpAddress.h"
-#include "platform/TerminalGlyphs.h"
+#include "platform/Cp850.h"
+#include "platform/Utf8.h"
 
 namespace qw {
 namespace {
@@ -61,41 +62,6 @@ void HexString(JsonWriter& w, ByteView bytes) {
   });
 }
 
-bool IsValidUtf8(std::string_view bytes) {
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto b = static_cast<std::uint8_t>(bytes[i]);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t extra;
-    char32_t cp;
-    if (b >= 0xC2 && b <= 0xDF) {
-      extra = 1;
-      cp = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      extra = 2;
-      cp = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      extra = 3;
-      cp = b & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= bytes.size()) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto c = static_cast<std::uint8_t>(bytes[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += extra + 1;
-  }
-  return true;
-}
-
 void TextString(JsonWriter& w, std::string_view bytes) {
   if (IsValidUtf8(bytes)) {
     Utf8String(w, bytes);
@@ -105,7 +71,7 @@ void TextString(JsonWriter& w, std::string_view bytes) {
   std::size_t length = 0;
   for (char c : bytes) {
     const auto b = static_cast<std::uint8_t>(c);
-    const Utf8Glyph glyph = EncodeUtf8(b < 0x80 ? char32_t{b} : Cp850ToUnicode(b));
+    const Utf8Glyph glyph = EncodeUtf8(Cp850ToUnicode(b));
     if (length + glyph.length > scratch.size()) break;
     for (std::uint8_t k = 0; k < glyph.length; ++k) scratch[length++] = glyph.bytes[k];
   }

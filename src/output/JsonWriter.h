@@ -46,7 +46,4 @@ void TextString(JsonWriter& w, std::string_view bytes);
 // "44.1.2.3"
 void IpAddressString(JsonWriter& w, const std::array<std::uint8_t, 4>& address);
 
-// True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates).
-bool IsValidUtf8(std::string_view bytes);
-
 }  // namespace qw

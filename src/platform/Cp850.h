@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/Utf8.h"
+
 namespace qw {
 
 // Unicode code points of the CP850 bytes 0x80..0xFF.
@@ -51,16 +53,8 @@ struct Utf8Literal {
 // (the throw cannot be evaluated in a constant expression).
 template <std::size_t N>
 constexpr char32_t DecodeAt(const Utf8Literal<N>& s, std::size_t& i) {
-  auto b = static_cast<unsigned char>(s.bytes[i++]);
-  if (b < 0x80) return b;
-  int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-  if (extra < 0) throw "invalid UTF-8 in a _cp literal";
-  char32_t cp = b & (0x3F >> extra);
-  for (int k = 0; k < extra; ++k) {
-    auto c = static_cast<unsigned char>(s.bytes[i++]);
-    if ((c & 0xC0) != 0x80) throw "invalid UTF-8 in a _cp literal";
-    cp = (cp << 6) | (c & 0x3F);
-  }
+  const char32_t cp = DecodeUtf8(std::string_view(s.bytes, N - 1), i);
+  if (cp == kNotUtf8) throw "invalid UTF-8 in a _cp literal";
   return cp;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/PipeServer.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -25,11 +26,47 @@ OsCode PipeServer::Create(std::string_view os2Name, PipeMode mode, std::string_v
   std::string path;
   if (OsCode code = PipeSocketPath(os2Name, pipeDir, path); code != kNoError) return code;
   if (OsCode code = MakePipeDirectories(pipeDir, path, calls_); code != kNoError) return code;
+  if (OsCode code = TakeLock(path); code != kNoError) return code;
   path_ = std::move(path);
   mode_ = mode;
   OsCode code = Listen();
-  if (code != kNoError) path_.clear();
+  if (code != kNoError) {
+    path_.clear();
+    ReleaseLock();
+  }
   return code;
+}
+
+OsCode PipeServer::TakeLock(const std::string& socketPath) {
+  const std::string lockPath = socketPath + ".lock";
+  // A server that ends removes its lock file while it still holds the lock; one that
+  // opened the file just before took a lock on a file no longer there, and tries again.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int fd = calls_.Open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+    if (fd < 0) return OsCodeFromErrno(-fd);
+    if (const int locked = calls_.LockExclusive(fd); locked < 0) {
+      calls_.Close(fd);
+      return locked == -EWOULDBLOCK ? kErrorPipeBusy : OsCodeFromErrno(-locked);
+    }
+    struct stat held {
+    }, named{};
+    if (calls_.Fstat(fd, held) == 0 && calls_.Lstat(lockPath.c_str(), named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino) {
+      lock_ = fd;
+      lockPath_ = lockPath;
+      return kNoError;
+    }
+    calls_.Close(fd);
+  }
+  return kErrorPipeBusy;
+}
+
+void PipeServer::ReleaseLock() {
+  if (lock_ < 0) return;
+  calls_.Unlink(lockPath_.c_str());
+  calls_.Close(lock_);
+  lock_ = -1;
+  lockPath_.clear();
 }
 
 OsCode PipeServer::Listen() {
@@ -131,6 +168,7 @@ void PipeServer::Close() {
     calls_.Unlink(path_.c_str());
   }
   path_.clear();
+  ReleaseLock();
 }
 
 }  // namespace qw

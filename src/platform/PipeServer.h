@@ -22,8 +22,13 @@ class PipeServer {
   PipeServer& operator=(const PipeServer&) = delete;
 
   // Makes the pipe `os2Name` in `pipeDir`, making the folders it needs (mode 0700) and
-  // replacing a socket that an earlier server left: 0; 5 when a folder on the way is not
-  // safe or the name is taken by something other than a socket; 123 for a bad name.
+  // replacing a socket that an earlier server left: 0; 231 when a server that is still
+  // running serves it; 5 when a folder on the way is not safe or the name is taken by
+  // something other than a socket; 123 for a bad name.
+  //
+  // A running server is known by the lock it holds on "<socket>.lock" beside its
+  // socket for as long as it serves (the lock goes with the process, however it
+  // ends), so a socket is replaced only when its server is gone.
   OsCode Create(std::string_view os2Name, PipeMode mode, std::string_view pipeDir);
   // The same in DefaultPipeDirectory().
   OsCode Create(std::string_view os2Name, PipeMode mode);
@@ -50,6 +55,9 @@ class PipeServer {
  private:
   OsCode Listen();
   void CloseClient();
+  // Takes the server's lock beside `socketPath`: 0, 231 when another holds it.
+  OsCode TakeLock(const std::string& socketPath);
+  void ReleaseLock();
 
   Syscalls& calls_;
   PipeMode mode_ = PipeMode::kByte;
@@ -59,6 +67,8 @@ class PipeServer {
   // The socket file this server made: Close removes it only while it is still this one.
   dev_t socketDevice_ = 0;
   ino_t socketInode_ = 0;
+  int lock_ = -1;
+  std::string lockPath_;
 };
 
 }  // namespace qw

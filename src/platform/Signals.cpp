@@ -11,7 +11,10 @@ namespace {
 // A signal handler can reach nothing but a flag of static storage.
 volatile std::sig_atomic_t terminationRequested = 0;
 
+volatile std::sig_atomic_t reloadRequested = 0;
+
 extern "C" void NoteTermination(int) { terminationRequested = 1; }
+extern "C" void NoteReload(int) { reloadRequested = 1; }
 
 }  // namespace
 
@@ -33,5 +36,18 @@ void InstallTerminationSignals() {
 }
 
 bool TerminationRequested() { return terminationRequested != 0; }
+
+void InstallReloadSignal() {
+  struct sigaction action {};
+  action.sa_handler = NoteReload;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+bool TakeReloadRequest() {
+  if (reloadRequested == 0) return false;
+  reloadRequested = 0;
+  return true;
+}
 
 }  // namespace qw

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,6 +58,10 @@ int Syscalls::Stat(const char* path, struct stat& info) { return Checked(::stat(
 int Syscalls::Lstat(const char* path, struct stat& info) { return Checked(::lstat(path, &info)); }
 
 int Syscalls::Close(int fd) { return Checked(::close(fd)); }
+
+int Syscalls::LockExclusive(int fd) {
+  return Restarting([&] { return ::flock(fd, LOCK_EX | LOCK_NB); });
+}
 
 int Syscalls::Rename(const char* from, const char* to) {
   if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;

@@ -49,6 +49,10 @@ class Syscalls {
   virtual int Chmod(const char* path, mode_t mode);
   // The names in a directory, without "." and "..".
   virtual int ListDirectory(const char* path, std::vector<std::string>& names);
+  // Takes the exclusive lock of an open file without waiting (flock): 0, or
+  // -EWOULDBLOCK while another open file holds it. The lock goes with the descriptor's
+  // close, and with the process.
+  virtual int LockExclusive(int fd);
 
   // Unix domain sockets.
   virtual int Socket(int type);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/Cp850.h"
+#include "platform/Utf8.h"
 
 namespace qw {
 
@@ -25,32 +26,8 @@ constexpr char32_t CellGlyph(std::uint8_t b) {
   return Cp850ToUnicode(b);
 }
 
-// The UTF-8 form of a cell's glyph: one to three bytes.
-struct Utf8Glyph {
-  std::uint8_t length = 0;
-  char bytes[3] = {};
-};
-
-constexpr Utf8Glyph EncodeUtf8(char32_t cp) {
-  Utf8Glyph g;
-  if (cp < 0x80) {
-    g.length = 1;
-    g.bytes[0] = static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    g.length = 2;
-    g.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
-    g.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    // Every glyph above lies in the Basic Multilingual Plane.
-    g.length = 3;
-    g.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
-    g.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    g.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return g;
-}
-
-// The UTF-8 glyph of every byte, made at compile time.
+// The UTF-8 glyph of every byte (one to three bytes: all lie in the Basic
+// Multilingual Plane), made at compile time.
 inline constexpr std::array<Utf8Glyph, 256> kCellUtf8 = [] {
   std::array<Utf8Glyph, 256> table{};
   for (int b = 0; b < 256; ++b)

@@ -56,6 +56,10 @@ class KissLink {
   virtual void Close() = 0;
   // What the link connects to, for notices and messages: "127.0.0.1:8001", "/dev/ttyUSB0".
   virtual std::string Name() const = 0;
+  // What the name led to on the connection opened last, where that is not the name
+  // itself (a symbolic link such as Direwolf's /tmp/kisstnc: "pts/5", the device below
+  // /dev without it); empty otherwise.
+  virtual std::string Target() const { return {}; }
 };
 
 // The text of an errno value, for a link's error reasons.

@@ -8,6 +8,7 @@
 #include "ax25/RawFrame.h"
 #include "decode/Ax25Fields.h"
 #include "platform/Cp850.h"
+#include "platform/Utf8.h"
 #include "sources/MalformedReason.h"
 #include "support/IsoTime.h"
 
@@ -129,18 +130,9 @@ ShortText ReceiverNameText(std::string_view utf8, std::size_t limit) {
   ShortText text;
   std::size_t i = 0;
   while (i < utf8.size() && text.Length() < limit) {
-    const auto b = static_cast<std::uint8_t>(utf8[i]);
-    const std::size_t extra = b < 0xC0 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-    char32_t cp = extra == 0 ? b : (b & (0x3F >> extra));
-    bool valid = b < 0x80 || (extra > 0 && i + extra < utf8.size());
-    for (std::size_t k = 1; valid && k <= extra; ++k) {
-      const auto c = static_cast<std::uint8_t>(utf8[i + k]);
-      valid = (c & 0xC0) == 0x80;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    i += valid ? extra + 1 : 1;
-    if (valid && (cp < 0x20 || cp == 0x7F)) continue;
-    const int byte = !valid ? -1 : cp < 0x80 ? static_cast<int>(cp) : UnicodeToCp850(cp);
+    const char32_t cp = DecodeUtf8(utf8, i);
+    if (cp < 0x20 || cp == 0x7F) continue;
+    const int byte = cp == kNotUtf8 ? -1 : UnicodeToCp850(cp);
     text.AppendByte(static_cast<std::uint8_t>(byte < 0 ? '?' : byte));
   }
   return text;

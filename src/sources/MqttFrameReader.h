@@ -40,8 +40,9 @@ class MqttFrameReader {
   std::array<std::uint8_t, FrameRecord::kMaxRaw> raw_{};
 };
 
-// The receiver name as the display shows it: CP850 (characters CP850 lacks as "?"),
-// control characters left out, at most `limit` bytes.
+// The receiver name as the display shows it: CP850 (characters CP850 lacks, and every
+// byte that starts no well-formed UTF-8 sequence, as "?"), control characters left out,
+// at most `limit` bytes.
 ShortText ReceiverNameText(std::string_view utf8, std::size_t limit);
 
 }  // namespace qw

@@ -5,8 +5,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cerrno>
+#include <climits>
 
 namespace qw {
 namespace {
@@ -58,6 +61,26 @@ bool SetRawMode(int fd, speed_t speed, std::string& error) {
   // Bytes that waited in the driver before we came are the tail of an unknown frame.
   tcflush(fd, TCIFLUSH);
   return true;
+}
+
+// The device that `fd`, opened by the name `device`, is, when `device` is a symbolic
+// link: the kernel's name of the open file (so a link changed since the open does not
+// mislead), "/dev/" left off; empty when `device` is no link.
+std::string OpenedThroughLink(const std::string& device, int fd) {
+  struct stat info {};
+  if (lstat(device.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return {};
+  std::array<char, PATH_MAX> opened{};
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = readlink(self.c_str(), opened.data(), opened.size() - 1);
+  std::string target;
+  if (length > 0) {
+    target.assign(opened.data(), static_cast<std::size_t>(length));
+  } else if (realpath(device.c_str(), opened.data()) != nullptr) {
+    target = opened.data();
+  }
+  constexpr std::string_view kDev = "/dev/";
+  if (target.starts_with(kDev)) target.erase(0, kDev.size());
+  return target;
 }
 
 }  // namespace
@@ -121,6 +144,7 @@ bool SerialLine::Open(const KissWakeup&, std::string& error) {
   }
   ioctl(fd, TIOCEXCL);
   fd_ = fd;
+  target_ = OpenedThroughLink(spec_.device, fd);
   return true;
 }
 

@@ -3,7 +3,9 @@
 // terminal such as the one `direwolf -p` makes), set to raw mode, 8 data bits, no
 // parity, one stop bit, no flow control, modem lines ignored. The TNC must already be
 // in KISS mode; the monitor only listens and never writes to it. The line is opened
-// for exclusive use, so that no second program takes bytes from under it.
+// for exclusive use, so that no second program takes bytes from under it. Where the
+// device is a symbolic link (one a program made for its pseudo terminal, which may point
+// elsewhere after that program ended), each opening notes what it led to.
 
 #include <cstdint>
 #include <string>
@@ -39,10 +41,12 @@ class SerialLine : public KissLink {
   bool Write(std::span<const std::uint8_t> bytes, const KissWakeup& wakeup, std::string& error) override;
   void Close() override;
   std::string Name() const override { return spec_.device; }
+  std::string Target() const override { return target_; }
 
  private:
   SerialLineSpec spec_;
   int fd_ = -1;
+  std::string target_;
 };
 
 }  // namespace qw

@@ -297,6 +297,42 @@ TEST_F(SpyTableTest, SpyOffWritesNoFileButCountsAndCaptures) {
   EXPECT_EQ(observer.events.back(), "finish 1");
 }
 
+// A spy opened while Spy was off gets its file at its first flush once Spy is on: the
+// header block and opening line of the frame that opened it, listed in the index, and
+// from then on every frame flushed. No fault is told.
+TEST_F(SpyTableTest, ASpyFollowedWhileSpyWasOffGetsItsFileAtItsNextFlushOnceSpyIsOn) {
+  FileFaultReport faults(console.Out(), settings);
+  table->SetFaultReport(faults);
+  settings.Spy = false;
+  Capture(Frame("ALPHA", "BRAVO", "I00^", "RELAY*", "09:00:00"), "f0\r");
+  Capture(IFrame("ALPHA", "BRAVO", 1), "f1\r");
+  settings.Spy = true;
+  EXPECT_EQ(dir.List("SPY"), std::vector<std::string>{});
+  for (int ns = 2; ns < 8; ++ns) Capture(IFrame("ALPHA", "BRAVO", ns), "f" + std::to_string(ns) + "\r");
+  Capture(IFrame("ALPHA", "BRAVO", 0), "g0\r");
+  EXPECT_EQ(AlphaBravoFile(), HeaderBlock("ALPHA", "BRAVO", "09:00:00") +
+                                  OpeningBlock("ALPHA", "BRAVO", "RELAY*", "09:00:00") +
+                                  "f0\rf1\rf2\rf3\rf4\rf5\rf6\rf7\r");
+  EXPECT_EQ(dir.Read(std::string(kSpyIndexHtmlName)),
+            std::string(kSpyIndexHtmlHeading) + "\r\n" +
+                "ID: 272809  <A HREF=SPY/272809.TXT>ALPHA&lt;&gt;BRAVO</A> <br>\r\n");
+  EXPECT_TRUE(console.MonitorLines().empty());
+  // Closing at the end writes what is still held into the same file.
+  table->CloseAllSpies();
+  EXPECT_NE(AlphaBravoFile().find("f7\rg0\r"), std::string::npos);
+}
+
+// A spy opened with Spy off whose only flush comes at the end, with Spy on by then.
+TEST_F(SpyTableTest, ClosingASpyOpenedWhileSpyWasOffBeginsItsFile) {
+  settings.Spy = false;
+  Capture(IFrame("ALPHA", "BRAVO", 0), "one");
+  settings.Spy = true;
+  table->CloseAllSpies();
+  std::string expected = HeaderBlock() + OpeningBlock() + "one";
+  for (int i = 1; i <= 7; ++i) expected += Gap("ALPHA", true);
+  EXPECT_EQ(AlphaBravoFile(), expected);
+}
+
 TEST_F(SpyTableTest, AReopenedSpyAppendsToItsFileWithoutANewIndexLine) {
   Capture(IFrame("ALPHA", "BRAVO", 0), "one");
   table->CloseAllSpies();

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "DecodeFixture.h"
-#include "decode/AprsTelemetryStore.h"
+#include "aprs/AprsTelemetryStore.h"
 #include "decode/Dispatch.h"
 #include "decode/MonitorHeader.h"
 #include "platform/Cp850.h"

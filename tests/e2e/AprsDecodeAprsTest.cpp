@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "decode/Aprs.h"
+#include "aprs/Aprs.h"
 #include "testsupport/Process.h"
 #include "testsupport/TempDir.h"
 

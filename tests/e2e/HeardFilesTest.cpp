@@ -15,6 +15,7 @@
 #include "link/ReplayRecorder.h"
 #include "support/ByteView.h"
 #include "support/ShortText.h"
+#include "testsupport/CaptureFile.h"
 #include "testsupport/Chromium.h"
 #include "testsupport/Process.h"
 #include "testsupport/TempDir.h"
@@ -100,6 +101,41 @@ TEST(HeardFiles, ADamagedStateFileIsReportedAndSetAside) {
   EXPECT_NE(ReadAll(work / "HEARD.DAT").find("S\tDL9ZZZ\t"), std::string::npos);
   EXPECT_NE(ReadAll(work / "HEARD.TXT").find("DL9ZZZ"), std::string::npos);
   EXPECT_FALSE(fs::exists(work / "HEARD.HTM"));
+}
+
+// A capture whose records are not in time order (merged from two receivers, say): the
+// rows of HEARD.HTM and HEARD.DAT go by the time each station was last heard, not by
+// the order the frames were read in.
+TEST(HeardFiles, TheRowsOfAReplayedCaptureGoByLastHeard) {
+  TempDir work;
+  std::ofstream(work / "Moni.Ini", std::ios::binary) << "HeardFiles=true\r\n";
+  const std::string capture = work / "merged.pcap";
+  pcap_t* dead = pcap_open_dead(3, 65535);
+  pcap_dumper_t* dumper = pcap_dump_open(dead, capture.c_str());
+  ASSERT_NE(dumper, nullptr);
+  for (const auto& [call, seconds] :
+       {std::pair{"DL1AAA", 1700000300L}, std::pair{"DL2BBB", 1700000100L}, std::pair{"DL3CCC", 1700000200L}}) {
+    const Bytes frame = RawFrame(call, "CQ", {}, "Hallo\r");
+    pcap_pkthdr header{};
+    header.ts.tv_sec = seconds;
+    header.caplen = header.len = static_cast<bpf_u_int32>(frame.size());
+    pcap_dump(reinterpret_cast<u_char*>(dumper), &header, frame.data());
+  }
+  pcap_dump_close(dumper);
+  pcap_close(dead);
+  const ProcessResult run = RunMonitor(work, "pcap:" + capture);
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+
+  for (const auto& [file, mark] : {std::pair{"HEARD.HTM", "<tr><td>"}, std::pair{"HEARD.DAT", "S\t"}}) {
+    const std::string text = ReadAll(work / file);
+    const std::size_t a = text.find(std::string(mark) + "DL1AAA"), b = text.find(std::string(mark) + "DL2BBB"),
+                      c = text.find(std::string(mark) + "DL3CCC");
+    ASSERT_NE(a, std::string::npos) << text;
+    ASSERT_NE(b, std::string::npos) << text;
+    ASSERT_NE(c, std::string::npos) << text;
+    EXPECT_LT(a, c) << file;
+    EXPECT_LT(c, b) << file;
+  }
 }
 
 }  // namespace

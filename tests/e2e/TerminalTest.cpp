@@ -16,91 +16,10 @@
 #include "testsupport/Process.h"
 #include "testsupport/RawAx25Frame.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Tmux.h"
 
 namespace qw::test {
 namespace {
-
-class Tmux {
- public:
-  explicit Tmux(const std::string& workDir) : socket_("quelwick-test-" + std::to_string(getpid())), work_(workDir) {}
-  ~Tmux() { Run({"kill-server"}); }
-
-  bool Start(const std::string& command, int columns = 80, int rows = 25) {
-    if (Run({"-f", "/dev/null", "new-session", "-d", "-s", "q", "-x", std::to_string(columns), "-y",
-             std::to_string(rows), "-c", work_, command})
-            .exitCode != 0)
-      return false;
-    return Run({"set-option", "-t", "q", "remain-on-exit", "on"}).exitCode == 0;
-  }
-  std::string Screen() { return Run({"capture-pane", "-p", "-t", "q"}).output; }
-  // The screen with its SGR sequences, row by row.
-  std::vector<std::string> ColouredRows() {
-    std::vector<std::string> rows;
-    std::istringstream lines(Run({"capture-pane", "-p", "-e", "-t", "q"}).output);
-    for (std::string line; std::getline(lines, line);) rows.push_back(line);
-    return rows;
-  }
-  void Keys(const std::string& keys) { Run({"send-keys", "-t", "q", keys}); }
-  bool Dead() { return Run({"list-panes", "-t", "q", "-F", "#{pane_dead}"}).output == "1\n"; }
-  // Esc, then the program's end.
-  bool EndsWithEsc() {
-    Keys("Escape");
-    return WaitFor([&] { return Dead(); });
-  }
-  void Resize(int columns, int rows) {
-    Run({"resize-window", "-t", "q", "-x", std::to_string(columns), "-y", std::to_string(rows)});
-  }
-  // A pane variable such as #{cursor_flag}.
-  std::string Show(const std::string& format) {
-    std::string value = Run({"display", "-p", "-t", "q", format}).output;
-    if (!value.empty() && value.back() == '\n') value.pop_back();
-    return value;
-  }
-  // The screen's rows.
-  std::vector<std::string> Rows() {
-    std::vector<std::string> rows;
-    std::istringstream lines(Screen());
-    for (std::string line; std::getline(lines, line);) rows.push_back(line);
-    return rows;
-  }
-  bool ScreenShows(const std::string& text) {
-    return WaitFor([&] { return Screen().find(text) != std::string::npos; });
-  }
-
- private:
-  ProcessResult Run(std::vector<std::string> args) {
-    args.insert(args.begin(), {"tmux", "-L", socket_});
-    return RunProcess({args, work_, {{"TERM", "xterm-256color"}}, ""}, std::chrono::seconds(20));
-  }
-  std::string socket_;
-  std::string work_;
-};
-
-bool HaveTmux() { return RunProcess({{"tmux", "-V"}}).exitCode == 0; }
-
-// The 256-colour indices a row's text starts in (its last 38;5;N and 48;5;N before the
-// first character that is not part of an escape sequence); -1 for one not set so.
-std::pair<int, int> LeadingColours(const std::string& row) {
-  int foreground = -1, background = -1;
-  std::size_t i = 0;
-  while (i < row.size() && row[i] == '\x1b') {
-    const std::size_t end = row.find('m', i);
-    if (end == std::string::npos) break;
-    const std::string sgr = row.substr(i + 2, end - i - 2);
-    if (sgr.rfind("38;5;", 0) == 0) foreground = std::stoi(sgr.substr(5));
-    if (sgr.rfind("48;5;", 0) == 0) background = std::stoi(sgr.substr(5));
-    i = end + 1;
-  }
-  return {foreground, background};
-}
-
-// Waits until the pane has `rows` rows and its last one is the status legend.
-bool StatusAtTheBottom(Tmux& tmux, std::size_t rows) {
-  return WaitFor([&] {
-    const std::vector<std::string> shown = tmux.Rows();
-    return shown.size() == rows && shown.back().rfind("TAB=Statusanz.wechs.", 0) == 0;
-  });
-}
 
 // Each test has a working directory of its own and a tmux server on it.
 class Terminal : public ::testing::Test {

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -29,8 +29,9 @@ const ReceptionTime kMinuteStart = std::chrono::system_clock::from_time_t(1'800'
 TEST(EventStream, AFramesSourceTellsEverySubscriberEveryEventInOrder) {
   TempDir dir;
   const std::string capture = dir / "events.pcap";
-  WriteAx25Capture(capture, {RawFrame("DL1ABC", "CQ", {}, "hello"), Bytes{0x01, 0x02},
-                             RawFrame("DB0XYZ-2", "CQ", {"DB0RPT*"}, "relayed"), RawFrame("DL1ABC", "CQ", {}, "again")});
+  WriteAx25Capture(capture,
+                   {RawFrame("DL1ABC", "CQ", {}, "hello"), Bytes{0x01, 0x02},
+                    RawFrame("DB0XYZ-2", "CQ", {"DB0RPT*"}, "relayed"), RawFrame("DL1ABC", "CQ", {}, "again")});
   EventRig rig;
   rig.SubscribeRecorderAndHeardList();
   std::string error;

@@ -104,7 +104,8 @@ TEST(QueuedConsumer, AFailedConsumerTakesNothingMoreAndWhatWasLeftOutIsToldAtThe
   consumer.Finish();
   bus.PublishNotices();
   ASSERT_FALSE(notices.lines.empty());
-  EXPECT_EQ(notices.lines.back(), " slow: " + std::to_string(consumer.Dropped()) + " items left out (the output did not keep up)");
+  EXPECT_EQ(notices.lines.back(),
+            " slow: " + std::to_string(consumer.Dropped()) + " items left out (the output did not keep up)");
 }
 
 class CountingDecoder : public LayerDecoder {
@@ -126,7 +127,7 @@ TEST(FrameDecoding, TheLayersAreDecodedAtTheFirstAskOnceForEveryConsumer) {
   EXPECT_TRUE(event.Layers().segmentInnerDecoded);
   EXPECT_TRUE(event.Layers().segmentInnerDecoded);
   EXPECT_EQ(decoder.calls, 1);
-  decoding.Reset();  // the next frame
+  decoding.Reset();    // the next frame
   record.pid = NoPid;  // without a PID nothing is decoded
   EXPECT_FALSE(event.Layers().segmentInnerDecoded);
   EXPECT_EQ(decoder.calls, 1);

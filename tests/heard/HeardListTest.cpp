@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-#include "decode/AprsResult.h"
+#include "aprs/AprsResult.h"
 #include "heard/ChannelLoad.h"
 #include "heard/HeardList.h"
 #include "heard/HeardStateFile.h"

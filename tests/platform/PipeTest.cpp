@@ -302,6 +302,32 @@ TEST_F(PipeServerTest, MessageSizesOutsideOneToTheMaximumAreRefused) {
   EXPECT_EQ(server_.Write(std::string(kMaxPipeMessage + 1, 'x')), kErrorBufferOverflow);
 }
 
+// A second server of a pipe that a running server serves is refused and touches
+// nothing: the first stays reachable. Once the first has gone (its lock file may stay
+// behind, as after a kill), the pipe can be served again.
+TEST_F(PipeServerTest, ASecondServerOfALivePipeIsRefusedAndLeavesTheFirstAlone) {
+  ASSERT_EQ(server_.Create(kMon, PipeMode::kByte, PipeDir()), kNoError);
+  {
+    PipeServer second;
+    EXPECT_EQ(second.Create(kMon, PipeMode::kByte, PipeDir()), kErrorPipeBusy);
+    EXPECT_EQ(second.SocketPath(), "");
+  }
+  PipeClient client;
+  ASSERT_EQ(client.Open(kMon, PipeDir()), kNoError);
+  ASSERT_EQ(server_.Accept(20000), kNoError);
+  ASSERT_EQ(server_.Write("first"), kNoError);
+  // Also while its client is attached (it listens no more then).
+  EXPECT_EQ(PipeServer().Create(kMon, PipeMode::kByte, PipeDir()), kErrorPipeBusy);
+  server_.Close();
+  EXPECT_EQ(ReadBytesToTheEnd(client).bytes, "first");
+  struct stat info {};
+  EXPECT_NE(::lstat((PipeDir() + "/MON.lock").c_str(), &info), 0);
+
+  ASSERT_EQ(::close(::creat((PipeDir() + "/MON.lock").c_str(), 0600)), 0);  // left, nobody holds it
+  PipeServer next;
+  EXPECT_EQ(next.Create(kMon, PipeMode::kByte, PipeDir()), kNoError);
+}
+
 TEST_F(PipeServerTest, NeverRemovesAFileThatIsNotASocket) {
   ASSERT_EQ(::mkdir(PipeDir().c_str(), 0700), 0);
   const std::string path = PipeDir() + "/MON";

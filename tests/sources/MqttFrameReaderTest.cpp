@@ -104,6 +104,7 @@ TEST(MqttFrameReader, TheReceiverNameIsShownInCp850WithoutControlCharacters) {
   EXPECT_EQ(ReceiverNameText("Süd\x01-Pi", 32).View(), S("Süd-Pi"_cp));
   EXPECT_EQ(ReceiverNameText("\xE2\x82\xAC\xFF", 32).View(), "??");  // no euro in CP850; a stray byte
   EXPECT_EQ(ReceiverNameText("abcdef", 3).View(), "abc");
+  EXPECT_EQ(ReceiverNameText("\xC0\x80x", 32).View(), "??x");  // an overlong NUL is no character
 }
 
 }  // namespace
