@@ -48,13 +48,13 @@
 #include <mutex>
 #include <span>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "events/EventBus.h"
 #include "events/EventSubscriber.h"
+#include "support/ThreadStart.h"
 
 namespace qw {
 
@@ -81,14 +81,16 @@ class QueuedConsumer : public EventSubscriber {
   QueuedConsumer(const QueuedConsumer&) = delete;
   QueuedConsumer& operator=(const QueuedConsumer&) = delete;
 
-  // Starts the consumer's thread; false when it cannot be made.
+  // Starts the consumer's thread; false when it cannot be made (that is told, and every
+  // item is dropped and counted).
   bool Start() {
-    try {
-      thread_ = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
-      return false;
+    if (StartThread(thread_, [this] { Run(); })) return true;
+    {
+      std::lock_guard lock(mutex_);
+      refusing_ = true;
     }
-    return true;
+    bus_.Tell(" " + name_ + ": no thread to take the " + noun_ + "; they are left out");
+    return false;
   }
   // Consumes what waits, ends the thread, and tells how many items were left out. A
   // derived class calls it in its destructor. Not on the consumer's thread.

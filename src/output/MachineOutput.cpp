@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
 namespace qw {
@@ -11,19 +10,17 @@ namespace qw {
 bool MachineOutput::OpenJson(const std::string& path, std::string& error) {
   std::unique_ptr<JsonLinesOutput> json;
   if (path == "-") {
-    json = std::make_unique<JsonLinesOutput>(bus_, STDOUT_FILENO, false, "JSON output (stdout)", receiver_);
+    json = std::make_unique<JsonLinesOutput>(bus_, STDOUT_FILENO, false, "JSON output (stdout)", receiver_, calls_);
   } else {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int fd = calls_.Open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (fd < 0) {
-      error = "cannot open the JSON output " + path + ": " + std::strerror(errno);
+      error = "cannot open the JSON output " + path + ": " + std::strerror(-fd);
       return false;
     }
-    json = std::make_unique<JsonLinesOutput>(bus_, fd, true, "JSON output " + path, receiver_);
+    json = std::make_unique<JsonLinesOutput>(bus_, fd, true, "JSON output " + path, receiver_, calls_);
   }
-  if (!json->Start()) {
-    error = "cannot start the JSON output's thread";
-    return false;
-  }
+  // Without a thread nothing is written there; the user is told, and the monitor runs on.
+  json->Start();
   json_ = std::move(json);
   return true;
 }

@@ -15,13 +15,16 @@
 #include "mqtt/MqttClient.h"
 #include "output/JsonLinesOutput.h"
 #include "output/MqttOutput.h"
+#include "platform/Syscalls.h"
 
 namespace qw {
 
 class MachineOutput {
  public:
-  // `receiver` is the "source" member of the objects (--name).
-  MachineOutput(EventBus& bus, std::string receiver) : bus_(bus), receiver_(std::move(receiver)) {}
+  // `receiver` is the "source" member of the objects (--name). The JSON Lines file is
+  // opened, written and closed through `calls`.
+  MachineOutput(EventBus& bus, std::string receiver, Syscalls& calls = SystemCalls())
+      : bus_(bus), receiver_(std::move(receiver)), calls_(calls) {}
   ~MachineOutput() { Finish(); }
   MachineOutput(const MachineOutput&) = delete;
   MachineOutput& operator=(const MachineOutput&) = delete;
@@ -46,6 +49,7 @@ class MachineOutput {
  private:
   EventBus& bus_;
   const std::string receiver_;
+  Syscalls& calls_;
   std::unique_ptr<JsonLinesOutput> json_;
   std::unique_ptr<MqttOutput> mqtt_;
 };

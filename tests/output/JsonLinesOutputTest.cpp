@@ -78,7 +78,7 @@ TEST_P(StuckOutput, CostsTheProducerABoundedWaitThenLinesAreDropped) {
   {
     EventBus bus;
     bus.SetHoldBack(GetParam());
-    JsonLinesOutput output(bus, fds[1], false, "stuck", "rx", 4);
+    JsonLinesOutput output(bus, fds[1], false, "stuck", "rx", SystemCalls(), 4);
     ASSERT_TRUE(output.Start());
     const std::string line(40, 'x');
     for (int i = 0; i < 400; ++i) output.Push(line);
