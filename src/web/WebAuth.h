@@ -42,7 +42,7 @@ class WebAuth {
 
  private:
   mutable std::mutex mutex_;
-  std::string digest_;  // SHA-256 of the password; empty: none
+  std::string digest_;                                              // SHA-256 of the password; empty: none
   std::map<std::string, Clock::time_point, std::less<>> sessions_;  // token -> its end
   struct Failures {
     Clock::time_point since;

@@ -180,7 +180,7 @@ class WebSocketSession : public LiveSocket, public std::enable_shared_from_this<
       next_ = batch.first + batch.entries.size();
       if (batch.missed > 0)
         pending_.push_back(std::make_shared<const std::string>("{\"missed\":" + std::to_string(batch.missed) +
-                                                                ",\"next\":" + std::to_string(batch.first) + "}"));
+                                                               ",\"next\":" + std::to_string(batch.first) + "}"));
       for (LiveRing::Entry& entry : batch.entries) pending_.push_back(std::move(entry));
       pendingAt_ = 0;
     }
@@ -194,15 +194,15 @@ class WebSocketSession : public LiveSocket, public std::enable_shared_from_this<
   void Write(LiveRing::Entry message) {
     writing_ = true;
     ws_.text(true);
-    ws_.async_write(net::buffer(*message), [self = this->shared_from_this(), message](beast::error_code error,
-                                                                                       std::size_t) {
-      self->writing_ = false;
-      if (error) {
-        self->closed_ = true;
-        return;
-      }
-      self->Send();
-    });
+    ws_.async_write(net::buffer(*message),
+                    [self = this->shared_from_this(), message](beast::error_code error, std::size_t) {
+                      self->writing_ = false;
+                      if (error) {
+                        self->closed_ = true;
+                        return;
+                      }
+                      self->Send();
+                    });
   }
 
   WebServer::Impl& server_;
@@ -228,10 +228,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>> {
   void Start() {
     if constexpr (std::is_same_v<Stream, beast::ssl_stream<beast::tcp_stream>>) {
       beast::get_lowest_layer(stream_).expires_after(kIdleTimeout);
-      stream_.async_handshake(ssl::stream_base::server,
-                              [self = this->shared_from_this()](beast::error_code error) {
-                                if (!error) self->Read();
-                              });
+      stream_.async_handshake(ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code error) {
+        if (!error) self->Read();
+      });
     } else {
       Read();
     }
@@ -388,12 +387,10 @@ void WebServer::Impl::Accept() {
         std::string peer = remote.address().to_string();
         if (tls_) {
           std::make_shared<HttpSession<beast::ssl_stream<beast::tcp_stream>>>(
-              *this, beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *tls_),
-              std::move(peer))
+              *this, beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *tls_), std::move(peer))
               ->Start();
         } else {
-          std::make_shared<HttpSession<beast::tcp_stream>>(*this, beast::tcp_stream(std::move(socket)),
-                                                           std::move(peer))
+          std::make_shared<HttpSession<beast::tcp_stream>>(*this, beast::tcp_stream(std::move(socket)), std::move(peer))
               ->Start();
         }
       }

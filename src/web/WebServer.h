@@ -49,7 +49,7 @@ class WebContent {
 
 struct WebServerOptions {
   std::string address = "127.0.0.1";
-  std::uint16_t port = 8080;  // 0: any free port (tests)
+  std::uint16_t port = 8080;   // 0: any free port (tests)
   std::string tlsCertificate;  // PEM files; both or neither
   std::string tlsKey;
   std::string tileHost;  // "https://tile.example.org" when map tiles come from there

@@ -24,8 +24,10 @@ TEST(WebTargetTest, TakesThePathAndTheParametersApart) {
 }
 
 TEST(WebTargetTest, RefusesWhatIsNoPathOfOurs) {
-  for (const std::string& bad : std::vector<std::string>{"", "stations", "//x", "/a//b", "/..", "/a/../b", "/a/./b", "/%2e%2e/x", "/a%2F..%2Fb", "/a%5cb", "/a\\b",
-        "/a%00b", "/a%zz", "/a%4", "/a%", "/x?q=%00", "/x?q=%g1", "/a#b", std::string(WebTarget::kMaxTarget + 1, 'a')})
+  for (const std::string& bad :
+       std::vector<std::string>{"", "stations", "//x", "/a//b", "/..", "/a/../b", "/a/./b", "/%2e%2e/x", "/a%2F..%2Fb",
+                                "/a%5cb", "/a\\b", "/a%00b", "/a%zz", "/a%4", "/a%", "/x?q=%00", "/x?q=%g1", "/a#b",
+                                std::string(WebTarget::kMaxTarget + 1, 'a')})
     EXPECT_FALSE(ParseWebTarget(bad)) << bad;
   std::string many = "/x?";
   for (std::size_t i = 0; i <= WebTarget::kMaxParameters; ++i) many += "a=1&";
