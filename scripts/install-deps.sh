@@ -8,9 +8,10 @@ job="${1:-test}"
 # The compiler, CMake, ncurses (wide) for the screen, libpcap for the pcap source and
 # --pcap-out, RapidJSON for the JSON output and the MQTT source, libmosquitto for MQTT.
 # toml++ for the service's configuration file, libsystemd (with pkgconf to find it) for its
-# readiness notices; Boost (Beast and Asio) and OpenSSL for the web view's server and its TLS.
+# readiness notices; Boost (Beast and Asio) and OpenSSL for the web view's server and its TLS,
+# Leaflet (built into the program) for its map.
 build="build-essential cmake g++ libncurses-dev libpcap-dev rapidjson-dev libmosquitto-dev
-       libtomlplusplus-dev libsystemd-dev pkgconf libboost-dev libssl-dev"
+       libtomlplusplus-dev libsystemd-dev pkgconf libboost-dev libssl-dev libjs-leaflet"
 # GoogleTest, Google Benchmark; clang with libclang-rt-14-dev: the fuzz targets
 # (libFuzzer). For the end-to-end tests: tmux (the real terminal), mosquitto (the MQTT
 # broker, started by the tests themselves on a loopback port, never as a service), direwolf (the
