@@ -279,6 +279,8 @@ int main(int argc, char** argv) {
   int result = 0;
   if (const std::uint32_t malformed = frames->Malformed(); malformed > 0)
     std::fprintf(stderr, "quelwick-feed: %u malformed frames left out\n", malformed);
+  if (const std::uint32_t commands = frames->KissCommands(); commands > 0)
+    std::fprintf(stderr, "quelwick-feed: %u KISS command frames (TXDELAY, P, SLOTTIME ...) passed over\n", commands);
   if (!pcapOut.empty()) {
     if (recorder.Close()) {
       std::fprintf(stderr, "quelwick-feed: %u frames recorded in %s\n", recorder.Written(), pcapOut.c_str());

@@ -69,6 +69,7 @@ bool ParseMonitorHeader(ShortText header, FrameRecord& record) {
   record.controlText.Clear();
   record.trailer.Clear();
   record.dama = false;
+  record.reservedBitsOff = false;
   record.pid = NoPid;
   record.pidConverted = false;
 

@@ -18,6 +18,8 @@ namespace {
 
 // Why the log gets a text source's frame as malformed.
 constexpr std::string_view kHeaderUnreadable = "Kopfzeile unlesbar";
+// The end of the header line of a frame whose reserved SSID bits are off (ShowBad).
+constexpr std::string_view kReservedBitsOffMark = " [Reservebits nicht AX.25]";
 
 // True when the frame is dropped by a search in `mode` whose result was `found`.
 bool DroppedBySearch(std::uint8_t mode, bool found) {
@@ -73,8 +75,10 @@ void FramePipeline::ProcessFrame(FrameRecord& record) {
     if (settings.Beep) TonePair(1340, 50, 150);  // the data search's tones
   }
 
-  // The header line as it is shown.
-  const ShortText line = FormatHeaderLine(record, length);
+  // The header line as it is shown; for debugging a stack, reserved bits that are not
+  // as AX.25 sets them are told at its end.
+  ShortText line = FormatHeaderLine(record, record.infoSent);
+  if (settings.ShowBad && record.reservedBitsOff) line += kReservedBitsOffMark;
   // Frames without PID: always shown, never with a body, never handed on.
   if (pid == NoPid) {
     out.SetTextAttr(settings.Farbe_Header_AX25_Ctrl);
@@ -106,6 +110,7 @@ void FramePipeline::ProcessFrame(FrameRecord& record) {
       }
       ShowDecoded(ctx_, static_cast<std::uint8_t>(pid & 0xFF), data, *decoded);
       ctx_.record = nullptr;
+      if (record.InfoCut() > 0) WriteCutMark(record.InfoCut());
       out.LineEnd();
     } else {
       out.SetTextAttr(settings.Farbe_Header_Zusatz);
@@ -120,6 +125,15 @@ void FramePipeline::ProcessFrame(FrameRecord& record) {
     consumer_->ReceiveBroadcastFrame(record, data);
   else
     consumer_->CaptureFrame(record, data);
+}
+
+// The display shows the first kMaxInfo bytes of a longer field; how many more it had.
+void FramePipeline::WriteCutMark(std::size_t more) {
+  ShortText mark(" [...");
+  mark += UnsignedToText(static_cast<std::uint32_t>(more));
+  mark += " Bytes mehr]";
+  ctx_.out.SetTextAttr(ctx_.settings.Farbe_Header_Zusatz);
+  ctx_.out.Write(mark);
 }
 
 const FrameLayers* FramePipeline::LogFrame(FrameRecord& record) {

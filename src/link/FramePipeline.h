@@ -67,6 +67,7 @@ class FramePipeline : public FrameSink {
   // A tone of `firstMs`, a pause, a tone of `secondMs`, a pause, all at `hz`.
   void TonePair(std::uint16_t hz, std::uint16_t firstMs, std::uint16_t secondMs);
   void GiveWayToWaiting();
+  void WriteCutMark(std::size_t more);
   // Hands the frame to the log with its layers, decoded here; the layers, or null when
   // a text source's header does not parse.
   const FrameLayers* LogFrame(FrameRecord& record);

@@ -13,6 +13,9 @@
 //   that never ends, more than eight digipeaters, a broken KISS escape ...): counted,
 //   and each handed to the notices with its reason and bytes, so that the runner can
 //   show it (ShowBad); the runner shows the count at the end.
+// - the KISS command frames received (TXDELAY, P, SLOTTIME ...: settings for a TNC,
+//   which a capture of a host's KISS stream holds): no frames, passed over and counted;
+//   the runner shows the count at the end.
 // - whether it ended because its file is damaged: cut short in the middle of a record,
 //   not readable to its end, or not of its kind. Every whole frame before the damage
 //   has been delivered, a notice has said what is wrong, and the runner ends the
@@ -57,6 +60,8 @@ class FrameSource {
   void SetNotices(SourceNotices* notices) { notices_ = notices; }
   // Frames received but left out as malformed, so far. Any thread.
   std::uint32_t Malformed() const { return malformed_.load(); }
+  // KISS command frames passed over, so far. Any thread.
+  std::uint32_t KissCommands() const { return kissCommands_.load(); }
   // The source ended at damage in its file (see above). Any thread.
   bool EndedDamaged() const { return damaged_.load(); }
 
@@ -69,6 +74,7 @@ class FrameSource {
     malformed_.fetch_add(1);
     if (notices_) notices_->OnMalformedFrame(reason, bytes);
   }
+  void CountKissCommand() { kissCommands_.fetch_add(1); }
   // Tells what is damaged, as a notice, and marks the end as a failure.
   void EndDamaged(std::string_view line) {
     damaged_ = true;
@@ -80,6 +86,7 @@ class FrameSource {
  private:
   SourceNotices* notices_ = nullptr;
   std::atomic<std::uint32_t> malformed_{0};
+  std::atomic<std::uint32_t> kissCommands_{0};
   std::atomic<bool> damaged_{false};
 };
 

@@ -67,7 +67,10 @@ bool PcapSource::Take(const std::uint8_t* data, std::uint32_t captured, std::uin
       ReportMalformed(kKissByteMissing, record);
       return false;
     }
-    if ((record[0] & 0x0F) != kKissDataFrame) return false;
+    if ((record[0] & 0x0F) != kKissDataFrame) {
+      CountKissCommand();
+      return false;
+    }
     port = static_cast<std::uint8_t>(record[0] >> 4);
     record = record.Sub(1);
   }

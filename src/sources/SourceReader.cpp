@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "link/FrameSink.h"
+#include "platform/Cp850.h"
 #include "support/Numbers.h"
 #include "ui/ConsoleOutput.h"
 #include "ui/ExitRequest.h"
@@ -17,6 +18,14 @@ ShortText MalformedNotice(std::uint32_t count) {
   ShortText line(" Quelle: ");
   line += LongToText(static_cast<std::int32_t>(count));
   line += count == 1 ? " fehlerhafter Rahmen ausgelassen" : " fehlerhafte Rahmen ausgelassen";
+  return line;
+}
+
+// KISS command frames are no AX.25 frames; how many the source passed over.
+ShortText KissCommandsNotice(std::uint32_t count) {
+  ShortText line(" Quelle: ");
+  line += LongToText(static_cast<std::int32_t>(count));
+  line += " KISS-Befehlsrahmen (TXDELAY, P, SLOTTIME ...) übergangen"_cp;
   return line;
 }
 
@@ -79,6 +88,10 @@ void SourceReader::Run() {
   if (const std::uint32_t malformed = source_->Malformed(); malformed > 0) {
     MonitorLock::Guard hold(context_.screen.Lock());
     WriteNotice(MalformedNotice(malformed));
+  }
+  if (const std::uint32_t commands = source_->KissCommands(); commands > 0) {
+    MonitorLock::Guard hold(context_.screen.Lock());
+    WriteNotice(KissCommandsNotice(commands));
   }
   if (ended) {
     MonitorLock::Guard hold(context_.screen.Lock());

@@ -91,6 +91,7 @@ std::string LocalClock(long seconds) {
 struct Played {
   std::vector<std::string> headers, infos;
   std::uint32_t malformed = 0;
+  std::uint32_t kissCommands = 0;
   // The malformed frames as the source reported them: reason and length.
   std::vector<std::pair<std::string, std::size_t>> reported;
 };
@@ -121,6 +122,7 @@ Played Play(const std::string& path, bool loop = false, std::size_t limit = 100)
     out.infos.emplace_back(frame.Info().Chars());
   }
   out.malformed = source->Malformed();
+  out.kissCommands = source->KissCommands();
   return out;
 }
 
@@ -158,6 +160,21 @@ TEST_P(PcapFormats, LinkTypeAx25KissTakesThePortAndPassesOverCommands) {
   ASSERT_EQ(played.headers.size(), 2u);
   EXPECT_EQ(WithoutTime(played.headers[0]), "fm DL1ABC to QST via DB0XYZ* WIDE2-1 ctl UI^ pid F0");
   EXPECT_EQ(WithoutTime(played.headers[1]), "4:fm DB0QWK-1 to DK5ZB ctl I00^ pid F0");
+  EXPECT_EQ(played.malformed, 0u);
+}
+
+TEST_P(PcapFormats, KissCommandFramesAreCountedApart) {
+  // A host's KISS stream: TXDELAY 30, P 63, SLOTTIME 10 on port 0, a frame, TXTAIL on port 1.
+  const std::string path = dir_ / "commands.cap";
+  Write(path, kLinkTypeAx25Kiss,
+        {{WithKissByte(0x01, Bytes{30})},
+         {WithKissByte(0x02, Bytes{63})},
+         {WithKissByte(0x03, Bytes{10})},
+         {WithKissByte(0x00, kBeacon)},
+         {WithKissByte(0x14, Bytes{2})}});
+  Played played = Play(path);
+  ASSERT_EQ(played.headers.size(), 1u);
+  EXPECT_EQ(played.kissCommands, 4u);
   EXPECT_EQ(played.malformed, 0u);
 }
 
