@@ -13,10 +13,14 @@ std::string_view AssetContentType(std::string_view name) {
     std::string_view ending, type;
   };
   static constexpr Type kTypes[] = {
-      {".html", "text/html; charset=utf-8"},     {".js", "text/javascript; charset=utf-8"},
-      {".css", "text/css; charset=utf-8"},       {".json", "application/json"},
-      {".geojson", "application/geo+json"},      {".png", "image/png"},
-      {".svg", "image/svg+xml"},                 {".txt", "text/plain; charset=utf-8"},
+      {".html", "text/html; charset=utf-8"},
+      {".js", "text/javascript; charset=utf-8"},
+      {".css", "text/css; charset=utf-8"},
+      {".json", "application/json"},
+      {".geojson", "application/geo+json"},
+      {".png", "image/png"},
+      {".svg", "image/svg+xml"},
+      {".txt", "text/plain; charset=utf-8"},
   };
   for (const Type& t : kTypes)
     if (name.ends_with(t.ending)) return t.type;
