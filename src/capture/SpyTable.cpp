@@ -13,12 +13,33 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kSpyDirName = "SPY";
 constexpr std::string_view kClosingLine = "= = = = = = = geschlossen = = = = = = =";
 
-ShortText SpyFileName(std::int32_t key, bool html) {
+// The spy file names of a key: "SPY\<key>.TXT", then "SPY\<key>-2.TXT", "-3" ...
+// (`number` 1, 2, 3 ...) for pairs that share the key.
+ShortText SpyFileName(std::int32_t key, int number, bool html) {
   ShortText name(kSpyDirName);
   name += "\\";
   name += LongToText(key);
+  if (number > 1) {
+    name += "-";
+    name += LongToText(number);
+  }
   name += html ? ".TXT" : ".SPY";
   return name;
+}
+
+// No more pairs of one key are told apart; past them a pair gets no spy file.
+constexpr int kMaxPairsOfOneKey = 1000;
+// The header block's first two lines fit in this.
+constexpr std::size_t kHeaderRoom = 2 * (ShortText::kCapacity + 2);
+
+// The value of the header line `name` ("From: ") at the start of `text`, its line end
+// taken off; false when `text` does not start with such a whole line.
+bool HeaderValue(std::string_view& text, std::string_view name, std::string_view& value) {
+  const std::size_t end = text.find(kLineEnd);
+  if (end == std::string_view::npos || text.substr(0, name.size()) != name) return false;
+  value = text.substr(name.size(), end - name.size());
+  text.remove_prefix(end + kLineEnd.size());
+  return true;
 }
 
 }  // namespace
@@ -71,13 +92,15 @@ void SpyTable::CaptureFrame(const FrameRecord& record, ByteView info) {
   if (key == 0) return;
 
   // Frames of one connection come in runs: the entry of the frame before is looked at
-  // first (no two entries have the same key).
   int slot = 0;
   int freeSlot = 0;
-  if (const SpyEntry* last = EntryAt(lastSpyIndex_); last != nullptr && last->key == key) slot = lastSpyIndex_;
+  // first; an entry holds one station pair, whatever other pairs share its key.
+  if (const SpyEntry* last = EntryAt(lastSpyIndex_);
+      last != nullptr && last->key == key && last->HoldsPair(record.fromCall, record.toCall))
+    slot = lastSpyIndex_;
   for (int i = 1; slot == 0 && i <= SpySlotCount(); ++i) {
     const SpyEntry& candidate = entries_[static_cast<std::size_t>(i - 1)];
-    if (candidate.key == key) {
+    if (candidate.key == key && candidate.HoldsPair(record.fromCall, record.toCall)) {
       slot = i;
       break;
     }
@@ -135,7 +158,8 @@ int SpyTable::OpenSpy(int freeSlot, const FrameRecord& record, std::int32_t key)
   SpyEntry& entry = *EntryAt(slot);
   entry.Clear();
   if (MakeSpyDir() == kDirFailed) settings_.Spy = false;
-  entry.fileName = SpyFileName(key, settings_.IdxHTML);
+  // The file's name is found when the file is begun (FindSpyFile).
+  entry.fileName = SpyFileName(key, 1, settings_.IdxHTML);
   entry.callA = record.fromCall;
   entry.callB = record.toCall;
   entry.openingVia = record.viaList;
@@ -182,7 +206,7 @@ void SpyTable::CloseSpyFile(File& file, const SpyEntry& entry) {
 
 bool SpyTable::BeginSpyFile(SpyEntry& entry, std::int32_t key, bool makeRoom, bool& noRoom) {
   bool created = false;
-  if (!StartSpyFile(entry, makeRoom, created, noRoom)) return false;
+  if (!StartSpyFile(entry, key, makeRoom, created, noRoom)) return false;
   // The index line names the entry's key and calls.
   if (created) index_.WriteSpyIndexLine(SpyIndexItem{key, entry.fileName, entry.callA, entry.callB});
   entry.fileStarted = true;
@@ -193,15 +217,40 @@ bool SpyTable::BeginSpyFile(SpyEntry& entry, std::int32_t key, bool makeRoom, bo
 // writes the opening block and closes it again. False when the file cannot be had; a
 // file just made whose header block failed is deleted again, so that the next opening
 // makes it whole (and lists it in the index).
-bool SpyTable::StartSpyFile(SpyEntry& entry, bool makeRoom, bool& created, bool& noRoom) {
+OsCode SpyTable::FindSpyFile(SpyEntry& entry, std::int32_t key, bool& exists) {
+  for (int number = 1; number <= kMaxPairsOfOneKey; ++number) {
+    entry.fileName = SpyFileName(key, number, settings_.IdxHTML);
+    File probe(calls_);
+    const OsCode code = probe.OpenRead(root_.Path(entry.fileName));
+    if (code == kErrorFileNotFound || code == kErrorPathNotFound) {
+      exists = false;
+      return kNoError;
+    }
+    if (code != kNoError) return code;
+    // The file is the pair's when its header block names the pair.
+    char head[kHeaderRoom];
+    std::size_t got = 0;
+    if (const OsCode read = probe.Read(head, sizeof head, got); read != kNoError) return read;
+    std::string_view text(head, got);
+    std::string_view from, to;
+    if (HeaderValue(text, "From: ", from) && HeaderValue(text, "To: ", to) &&
+        entry.HoldsPair(ShortText(from), ShortText(to))) {
+      exists = true;
+      return kNoError;
+    }
+  }
+  return kErrorFileExists;
+}
+
+bool SpyTable::StartSpyFile(SpyEntry& entry, std::int32_t key, bool makeRoom, bool& created, bool& noRoom) {
   bool exists = false;
   {
-    File probe(calls_);
     for (;;) {
-      const OsCode code = probe.OpenRead(root_.Path(entry.fileName));
+      const OsCode code = FindSpyFile(entry, key, exists);
+      if (code == kNoError) break;
       if (code != kErrorTooManyOpenFiles) {
-        exists = code == kNoError;
-        break;
+        faults_->Report(FileKind::kSpy, root_.Path(entry.fileName), code);
+        return false;
       }
       // Too many files open: the oldest spies make room, one at a time.
       if (!makeRoom || CloseOldestSpy() == 0) {
@@ -350,29 +399,29 @@ void SpyTable::CloseAllSpies() {
 }
 
 File* SpyTable::OpenSpyFile(SpyEntry& entry) {
-  if (entry.key == currentOpenKey_ && spyFile_.IsOpen()) return &spyFile_;
+  if (&entry == openEntry_ && spyFile_.IsOpen()) return &spyFile_;
   // A spy opened while Spy was off (or whose file could not be had then) begins its
   // file now. Room is not made here: closing the oldest spy could close this one.
   bool noRoom = false;
   if (!entry.fileStarted && !BeginSpyFile(entry, entry.key, false, noRoom)) return nullptr;
-  if (currentOpenKey_ != 0) {
+  if (openEntry_ != nullptr) {
     if (const OsCode code = spyFile_.Close(); code != kNoError)
       faults_->Report(FileKind::kSpy, root_.Path(openFileName_), code);
-    currentOpenKey_ = 0;
+    openEntry_ = nullptr;
   }
   if (const OsCode code = spyFile_.OpenAppend(root_.Path(entry.fileName)); code != kNoError) {
     faults_->Report(FileKind::kSpy, root_.Path(entry.fileName), code);
     return nullptr;
   }
-  currentOpenKey_ = entry.key;
+  openEntry_ = &entry;
   openFileName_ = entry.fileName;
   return &spyFile_;
 }
 
 void SpyTable::ReleaseSpyFile(const SpyEntry& entry) {
-  if (entry.key != 0 && entry.key == currentOpenKey_) {
+  if (entry.key != 0 && &entry == openEntry_) {
     CloseSpyFile(spyFile_, entry);
-    currentOpenKey_ = 0;
+    openEntry_ = nullptr;
   }
 }
 

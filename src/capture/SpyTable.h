@@ -15,10 +15,17 @@
 // frame that opened the spy) at its first flush once Spy is on, so that switching the
 // spies on also gives the connections already followed their files.
 //
+// Station pairs: an entry belongs to one pair. Different pairs can have the same
+// connection key (DC4XP-DB0QWK and DL1BBB-DB0QWK do); each gets an entry and a file
+// of its own, so the lines of one connection are never filed as another's.
+//
 // Files: the spy directory "SPY" and the index lie in the file root; a spy file is
 // named after the connection key only ("SPY\272809.TXT", ".SPY" when IdxHTML is off),
-// so no received text ever reaches a path. One spy file at a time is open (the shared
-// spy file); writes for the same spy reuse it.
+// so no received text ever reaches a path. A file of that name whose header block
+// (From: and To:) names another pair belongs to that pair, in this run or an earlier
+// one: the pair takes the next name of its key that is free or its own, "SPY\272809-2.TXT",
+// "-3" and so on. The index line of each file names its pair. One spy file at a time is
+// open (the shared spy file); writes for the same spy reuse it.
 //
 // Write faults: every write and close of a spy file is checked. A piece that does not
 // go in whole is cut off again, so a spy file never ends in a part of a frame; the
@@ -92,7 +99,7 @@ class SpyTable : public SpyView {
   // Spies opened minus spies closed (the status area's count).
   std::int16_t OpenSpyCount() const { return openSpyCount_; }
   // The key of the spy whose file is open in the shared spy file; 0 for none.
-  std::int32_t CurrentOpenKey() const { return currentOpenKey_; }
+  std::int32_t CurrentOpenKey() const { return openEntry_ != nullptr ? openEntry_->key : 0; }
   // Entry `slot` (1..SpySlotCount), or null outside the table.
   const SpyEntry* Entry(int slot) const;
 
@@ -103,7 +110,11 @@ class SpyTable : public SpyView {
   // False when the file could not be had; noRoom: because too many files are open and
   // (with makeRoom) no spy is left to close.
   bool BeginSpyFile(SpyEntry& entry, std::int32_t key, bool makeRoom, bool& noRoom);
-  bool StartSpyFile(SpyEntry& entry, bool makeRoom, bool& created, bool& noRoom);
+  bool StartSpyFile(SpyEntry& entry, std::int32_t key, bool makeRoom, bool& created, bool& noRoom);
+  // The entry's spy file among the names of its key: the first that is free (exists:
+  // false) or whose header block names the entry's pair (exists: true). 0, or the code
+  // that stopped the search (4: too many files open).
+  OsCode FindSpyFile(SpyEntry& entry, std::int32_t key, bool& exists);
   MakeDirResult MakeSpyDir();
   void FlushSlots(SpyEntry& entry, int slot, int d, int from, int to);
   void FlushAllSlots(SpyEntry& entry, int slot, int d);
@@ -132,8 +143,8 @@ class SpyTable : public SpyView {
   std::int16_t openSpyCount_ = 0;
   std::int16_t lastSpyIndex_ = 0;
   File spyFile_;
-  std::int32_t currentOpenKey_ = 0;
-  ShortText openFileName_;  // the file of currentOpenKey_
+  const SpyEntry* openEntry_ = nullptr;  // the spy whose file is open in spyFile_
+  ShortText openFileName_;                // the file of openEntry_
   FileFaultReport ownFaults_;
   FileFaultReport* faults_ = &ownFaults_;
   std::string line_;
