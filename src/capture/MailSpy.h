@@ -57,6 +57,7 @@
 #include "archive/MessageStore.h"
 #include "capture/ConnectionObserver.h"
 #include "capture/MailSpyState.h"
+#include "platform/RootedPath.h"
 #include "platform/Syscalls.h"
 #include "settings/Settings.h"
 #include "support/ByteView.h"
@@ -137,7 +138,7 @@ class MailSpy : public ConnectionObserver {
   // True for an ordinary file of 0 bytes.
   bool FileIsEmpty(const std::string& path);
   void Fail(int code, std::string_view path, OsCode reason);
-  std::string Path(std::string_view relative) const;
+  std::string Path(std::string_view relative) const { return RootedPath(root_, relative); }
 
   const Settings& settings_;
   MessageStore& store_;
