@@ -241,8 +241,7 @@ OsCode SpyTable::FindSpyFile(SpyEntry& entry, std::int32_t key, bool& exists) {
   return kErrorFileExists;
 }
 
-bool SpyTable::StartSpyFile(int slot, SpyEntry& entry, std::int32_t key, bool makeRoom, bool& created,
-                            bool& noRoom) {
+bool SpyTable::StartSpyFile(int slot, SpyEntry& entry, std::int32_t key, bool makeRoom, bool& created, bool& noRoom) {
   bool exists = false;
   {
     for (;;) {

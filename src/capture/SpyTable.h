@@ -24,11 +24,10 @@
 // so no received text ever reaches a path. A file of that name whose header block
 // (From: and To:) names another pair belongs to that pair, in this run or an earlier
 // one: the pair takes the next name of its key that is free or its own,
-// "SPY\272809-2.TXT", "-3" and so on; the index line of each file names its pair. The spy directory is made at the first
-// opening of a spy and again only when a spy file finds it gone. The spy files stay
-// open in a bounded set of handles with write buffers (SpyFiles; by default one handle
-// and no buffer, as one shared spy file): a spy that opens again finds its file still
-// open, and FlushSpyFiles writes what the buffers hold.
+// "SPY\272809-2.TXT", "-3" and so on; the index line of each file names its pair. The spy directory is made at the
+// first opening of a spy and again only when a spy file finds it gone. The spy files stay open in a bounded set of
+// handles with write buffers (SpyFiles; by default one handle and no buffer, as one shared spy file): a spy that opens
+// again finds its file still open, and FlushSpyFiles writes what the buffers hold.
 //
 // Lookups: the entry of a key, the first free entry and the least recently used one
 // come from SpyTableIndex, without a pass over the entries; the table, its size and
