@@ -251,6 +251,10 @@ void WriteAprs(JsonWriter& w, const AprsResult& aprs) {
   w.StartObject();
   Key(w, "type");
   Utf8String(w, TypeName(aprs.type));
+  if (aprs.typeChar != 0) {
+    Key(w, "identifier");
+    TextString(w, std::string_view(&aprs.typeChar, 1));
+  }
   Code(w, "error", AprsErrorCode(aprs.error));
   Code(w, "warning", AprsErrorCode(aprs.warning));
   if (aprs.thirdPartyDepth > 0) {

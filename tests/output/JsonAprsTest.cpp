@@ -15,7 +15,7 @@
 namespace qw {
 namespace {
 
-// The "aprs" object of `info` from `source` to `destination`.
+// The "aprs" object of `info` from `source` to `destination` (valid until the next call).
 class JsonAprsTest : public ::testing::Test {
  protected:
   const rapidjson::Value& Aprs(std::string_view info, std::string_view destination = "APRS",
@@ -42,6 +42,7 @@ class JsonAprsTest : public ::testing::Test {
 TEST_F(JsonAprsTest, PositionWithTimestampPhgAndDatum) {
   const rapidjson::Value& a = Aprs("@092345z4903.50N/07201.75W#PHG51324/Test!W52!");
   EXPECT_EQ(Str(a["type"]), "position");
+  EXPECT_EQ(Str(a["identifier"]), "@");
   EXPECT_EQ(Str(a["format"]), "uncompressed");
   EXPECT_DOUBLE_EQ(a["resolution"].GetDouble(), 1.852);
   EXPECT_FALSE(a.HasMember("ambiguity"));
@@ -59,6 +60,10 @@ TEST_F(JsonAprsTest, PositionWithTimestampPhgAndDatum) {
   EXPECT_EQ(Str(a["datum"]), "W");
   EXPECT_EQ(Str(a["comment"]), "/Test");
   EXPECT_EQ(Str(a["symbol"]), "/#");
+
+  const rapidjson::Value& other = Aprs("#W1");
+  EXPECT_EQ(Str(other["type"]), "other");
+  EXPECT_EQ(Str(other["identifier"]), "#");
 
   const rapidjson::Value& vague = Aprs("!4903.5 N/07201.7 W-");
   EXPECT_EQ(vague["ambiguity"].GetUint(), 1u);
