@@ -358,6 +358,15 @@ void TextMember(JsonWriter& w, std::string_view name, const ShortText& text) {
   TextString(w, text.View());
 }
 
+// A time of a file header in seconds since 1970, null when the header holds none.
+void TimeMember(JsonWriter& w, std::string_view name, std::int32_t seconds) {
+  Key(w, name);
+  if (seconds != 0)
+    w.Int(seconds);
+  else
+    w.Null();
+}
+
 void WritePacsat(JsonWriter& w, const PacsatBroadcast& pacsat) {
   const bool directory = pacsat.kind == PacsatBroadcast::Kind::Directory;
   Key(w, "pacsat");
@@ -406,6 +415,15 @@ void WritePacsat(JsonWriter& w, const PacsatBroadcast& pacsat) {
       TextMember(w, "at", h.atBbs);
       TextMember(w, "bid", h.bid);
       TextMember(w, "title", h.title);
+      // The name and extension without the blanks that pad them.
+      Key(w, "name");
+      AliasString(w, h.fileName.View());
+      Key(w, "ext");
+      AliasString(w, h.fileExt.View());
+      TimeMember(w, "created", h.createTime);
+      TimeMember(w, "modified", h.lastModified);
+      TimeMember(w, "uploaded", h.uploadTime);
+      TimeMember(w, "expires", h.expireTime);
       w.EndObject();
     }
   }
