@@ -251,8 +251,9 @@ TEST(JsonLayers, ADatagramOneByteShortIsNotComplete) {
 TEST(JsonLayers, AnIcmpErrorCarriesTheReturnedDatagramAsLayers) {
   const Ipv4Address near = {44, 130, 1, 1};
   const Ipv4Address far = {44, 130, 9, 9};
-  const PacketBytes probe = Ipv4Datagram({.source = near, .destination = far, .protocol = kIpProtocolUdp, .id = 7},
-                                         PacketView(demo::UdpDatagram(near, far, 1025, 33434, PacketView(PacketBytes(20, 0)))));
+  const PacketBytes probe =
+      Ipv4Datagram({.source = near, .destination = far, .protocol = kIpProtocolUdp, .id = 7},
+                   PacketView(demo::UdpDatagram(near, far, 1025, 33434, PacketView(PacketBytes(20, 0)))));
   const PacketBytes error = Ipv4Datagram({.source = far, .destination = near, .protocol = kIpProtocolIcmp},
                                          PacketView(IcmpUnreachable(3, PacketView(probe))));
   const rapidjson::Document object = LayersObject(0xCC, PacketView(error));
@@ -277,8 +278,8 @@ TEST(JsonLayers, ANetRomProtocolExtensionCarriesItsIpDatagram) {
   // Family 0x0C: the datagram follows the 20 bytes of network and transport header.
   const Ipv4Address a = {44, 130, 1, 1};
   const Ipv4Address b = {44, 130, 2, 2};
-  const PacketBytes datagram =
-      Ipv4Datagram({.source = a, .destination = b}, PacketView(demo::UdpDatagram(a, b, 1024, 53, PacketView(PacketBytes(4, 'x')))));
+  const PacketBytes datagram = Ipv4Datagram(
+      {.source = a, .destination = b}, PacketView(demo::UdpDatagram(a, b, 1024, 53, PacketView(PacketBytes(4, 'x')))));
   PacketBytes packet = Ax25AddressField("DB0AAA");
   const PacketBytes destination = Ax25AddressField("DB0BBB");
   packet.insert(packet.end(), destination.begin(), destination.end());
