@@ -79,8 +79,7 @@ std::string StoreJournal::Encode(const StoreJournalEntry& e) {
     PutText(out, text->View());
   for (const std::int32_t number : {h.fileSize, h.storeCounter, h.fileNumber})
     PutNumber(out, static_cast<std::uint32_t>(number), 4);
-  const std::uint16_t crc =
-      Crc16(kCrcSeed, ByteView(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()));
+  const std::uint16_t crc = Crc16(kCrcSeed, ByteView(reinterpret_cast<const std::uint8_t*>(out.data()), out.size()));
   PutNumber(out, crc, 2);
   return out;
 }
@@ -98,8 +97,8 @@ bool StoreJournal::Decode(std::string_view bytes, StoreJournalEntry& e) {
   MessageHeader& h = e.header;
   h = MessageHeader();
   bool ok = r.Text(e.newsPath) && r.Text(e.target) && r.Signed(e.newsSize, 8) && r.Text(e.boardDir) &&
-            r.Signed(e.day.year, 2) && r.Signed(e.day.month, 1) && r.Signed(e.day.day, 1) &&
-            r.Signed(e.day.hour, 1) && r.Signed(e.day.minute, 1) && r.Signed(e.day.second, 1) && r.Number(html, 1);
+            r.Signed(e.day.year, 2) && r.Signed(e.day.month, 1) && r.Signed(e.day.day, 1) && r.Signed(e.day.hour, 1) &&
+            r.Signed(e.day.minute, 1) && r.Signed(e.day.second, 1) && r.Number(html, 1);
   for (ShortText* text : {&h.destination, &h.source, &h.title, &h.atBbs, &h.bid, &h.storedName})
     ok = ok && r.Text(*text);
   for (std::int32_t* number : {&h.fileSize, &h.storeCounter, &h.fileNumber}) ok = ok && r.Signed(*number, 4);
