@@ -6,6 +6,18 @@
 
 namespace qw {
 
+void AppendShownControlText(ShortText& text, const FrameRecord& record) {
+  text += record.controlText;
+  if (record.dama) text += 'D';
+  if (record.pidConverted) text.Append(kPidConversionMark);
+}
+
+ShortText ShownControlText(const FrameRecord& record) {
+  ShortText text;
+  AppendShownControlText(text, record);
+  return text;
+}
+
 ShortText FormatHeaderLine(const FrameRecord& record, int infoLength) {
   // A frame another receiver heard starts with that receiver's name, as a port would.
   ShortText line;
@@ -27,7 +39,7 @@ ShortText FormatHeaderLine(const FrameRecord& record, int infoLength) {
     line.Append(")");
   }
   line.Append(" ");
-  line += record.controlText;
+  AppendShownControlText(line, record);
   if (record.pid >= 0) {
     line.Append(" ");
     AppendPidName(line, record.pid);
