@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "events/EventBus.h"
 #include "monitor/Monitor.h"
 #include "monitor/OutputSpec.h"
 #include "monitor/ServiceConfig.h"
@@ -26,6 +27,7 @@
 #include "platform/ServiceBackend.h"
 #include "serve/PcapWriter.h"
 #include "sources/SourceReader.h"
+#include "store/QueryCommand.h"
 
 namespace {
 
@@ -33,6 +35,7 @@ constexpr std::string_view kUsage =
     "usage: quelwick [--source SOURCE [--rate N] [--loop|--once] [--pcap-out FILE]]\n"
     "                [--json-out FILE|-] [--mqtt-out URL] [--mqtt-login FILE] [--name NAME]\n"
     "                [--service] [--config FILE]\n"
+    "       quelwick query [--db STORE] [FILTER...] [--format lines|json|pcap] (quelwick query --help)\n"
     "\n"
     "Without options Quelwick attaches to the monitor pipe of FlexPacket/2 or GP/2\n"
     "(served on Linux by quelwick-feed). With --source it reads frames itself:\n";
@@ -93,9 +96,28 @@ bool ApplyConfig(const std::string& path, qw::SourceArguments& arguments, std::s
   return true;
 }
 
+// The event stream's notices on stderr: while JSON takes stdout, and once the screen
+// has ended.
+class NoticesToStderr : public qw::EventSubscriber {
+ public:
+  // `mark`: the journal's priority in front of each line ("<4>" in the service), or "".
+  explicit NoticesToStderr(const char* mark) : mark_(mark) {}
+  void OnNotice(const qw::NoticeEvent& event) override {
+    const std::string_view line = event.line;
+    std::fprintf(stderr, "%squelwick:%s%.*s\n", mark_, line.starts_with(' ') ? "" : " ",
+                 static_cast<int>(line.size()), line.data());
+  }
+
+ private:
+  const char* mark_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Questions to the store of the past: a command of its own.
+  if (argc > 1 && std::string_view(argv[1]) == "query")
+    return qw::RunQuery(std::vector<std::string>(argv + 2, argv + argc));
   qw::SourceArguments arguments;
   const ServiceChoice service = FindServiceChoice(argc, argv);
   // In the service, what goes to stderr is read by the journal: errors are marked as such.
@@ -148,7 +170,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
-  std::unique_ptr<qw::MachineOutput> output = qw::OpenMachineOutput(arguments, error);
+  // The run's event stream: the monitor publishes into it, the outputs consume it.
+  qw::EventBus events;
+  std::unique_ptr<qw::MachineOutput> output = qw::OpenMachineOutput(arguments, events, error);
   if (!output && !error.empty()) {
     std::fprintf(stderr, "%squelwick: %s\n", errorMark, error.c_str());
     return 2;
@@ -158,17 +182,16 @@ int main(int argc, char** argv) {
   const bool jsonOnStdout = arguments.jsonOut == "-";
   // In the service they are warnings for the journal.
   const char* const warningMark = service.service ? "<4>" : "";
-  auto toStderr = [warningMark](std::string_view line) {
-    std::fprintf(stderr, "%squelwick:%s%.*s\n", warningMark, line.starts_with(' ') ? "" : " ",
-                 static_cast<int>(line.size()), line.data());
-  };
+  NoticesToStderr toStderr(warningMark);
   qw::MonitorOptions options;
+  options.events = &events;
   options.output = output.get();
+  options.receiver = qw::ReceiverName(arguments);
   qw::StationService station(output.get());
   if (service.service) options.service = &station;
   if (output && jsonOnStdout) {
-    options.outputNoticesElsewhere = true;
-    output->SetNotices(toStderr);
+    options.noticesElsewhere = true;
+    events.Subscribe(toStderr);
   }
   // Outlives the monitor's run, and so the reader that records into it.
   qw::PcapWriter recorder;
@@ -194,6 +217,7 @@ int main(int argc, char** argv) {
     }
     qw::FrameTap* tap = pcapOut.empty() ? nullptr : &recorder;
     options.sourceName = source;
+    options.sourceIsFile = !(*opened)->Live();
     options.source = [opened, tap](const qw::LinkReaderContext& context) -> std::unique_ptr<qw::LinkReader> {
       auto reader = std::make_unique<qw::SourceReader>(std::move(*opened), context);
       reader->SetTap(tap);
@@ -221,8 +245,9 @@ int main(int argc, char** argv) {
   // The outputs write and send what waits; what they still have to tell goes to stderr,
   // after the screen has ended.
   if (output) {
-    output->SetNotices(toStderr);
+    events.Subscribe(toStderr);
     output->Finish();
+    events.PublishNotices();
   }
   // After the screen has ended, so that the message stays visible.
   if (!pcapOut.empty() && !recorder.Close()) {

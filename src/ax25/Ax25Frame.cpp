@@ -58,8 +58,12 @@ const TypeEntry& EntryOf(Ax25FrameType type) {
   return kTypes.back();
 }
 
+// Pads a callsign to its six characters: the blank AX.25 names, and the NUL that some
+// satellites' stacks send in its place.
+constexpr bool IsCallPadding(char c) { return c == ' ' || c == '\0'; }
+
 // One 7-byte address field; false when its callsign is not letters and digits followed
-// only by padding blanks.
+// only by padding.
 bool DecodeAddress(ByteView field, Ax25Address& address) {
   address = Ax25Address{};
   // Counted in a local: a store through the call's chars could alias the length.
@@ -67,7 +71,7 @@ bool DecodeAddress(ByteView field, Ax25Address& address) {
   bool padding = false;
   for (std::size_t i = 0; i < kAx25CallLength; ++i) {
     const auto c = static_cast<char>(field[i] >> 1);
-    if (c == ' ') {
+    if (IsCallPadding(c)) {
       padding = true;
     } else if (padding || !IsAx25CallChar(c)) {
       return false;

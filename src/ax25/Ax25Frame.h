@@ -6,8 +6,8 @@
 // without further checks. It refuses, with a reason, frames shorter than two addresses
 // and a control byte, an address field that does not end before the bytes do or before
 // a tenth address, callsigns that are not 1 to 6 letters or digits followed only by
-// padding blanks, and I or UI frames without their PID byte. It never reads past the
-// bytes it is given.
+// padding (blanks, or NULs as some satellites send), and I or UI frames without their
+// PID byte. It never reads past the bytes it is given.
 
 #include <array>
 #include <cstddef>
@@ -53,7 +53,7 @@ enum class Ax25DecodeResult : std::uint8_t {
   MissingSource,       // the address field ends after the destination
   AddressNotEnded,     // the bytes end inside the address field
   TooManyDigipeaters,  // no end of the address field after the eighth digipeater
-  BadCallsign,         // a callsign character other than a letter, digit or padding blank
+  BadCallsign,         // a callsign character other than a letter, digit or padding
   MissingControl,      // the frame ends after the address field, or inside a two-byte control field
   MissingPid,          // an I or UI frame without its PID byte
 };

@@ -20,6 +20,7 @@ void Fill(const Ax25Frame& frame, ByteView raw, ReceptionTime received, std::uin
   FillFrameRecord(frame, LocalTimeOf(received, clock), kissPort, out);
   out.SetRaw(raw);
   out.received = received;
+  out.timeReplaced = false;
   // The control field follows the addresses: two bytes for I and S frames modulo 128.
   const std::size_t at = kAx25AddressLength * (2 + std::size_t{frame.digipeaterCount});
   out.controlLength = frame.modulo128 && frame.Numbered() ? 2 : 1;
@@ -28,7 +29,15 @@ void Fill(const Ax25Frame& frame, ByteView raw, ReceptionTime received, std::uin
 
 }  // namespace
 
-bool IsDamaFrame(const Ax25Frame& frame) { return (frame.source.reserved & 0x01) == 0; }
+bool IsDamaFrame(const Ax25Frame& frame) { return frame.source.reserved == kAx25DamaReservedBits; }
+
+bool HasReservedBitsOff(const Ax25Frame& frame) {
+  if (frame.destination.reserved != kAx25ReservedBits) return true;
+  if (frame.source.reserved != kAx25ReservedBits && !IsDamaFrame(frame)) return true;
+  for (std::size_t i = 0; i < frame.digipeaterCount; ++i)
+    if (frame.digipeaters[i].reserved != kAx25ReservedBits) return true;
+  return false;
+}
 
 ShortText KissPortPrefix(std::uint8_t kissPort) {
   ShortText prefix;
@@ -59,6 +68,7 @@ void FillFrameRecord(const Ax25Frame& frame, const LocalTime& receivedLocal, std
   record.trailer.Clear();
   AppendTimeOfDay(record.trailer, receivedLocal.hour, receivedLocal.minute, receivedLocal.second);
   record.dama = IsDamaFrame(frame);
+  record.reservedBitsOff = HasReservedBitsOff(frame);
   record.pid = frame.HasPid() && frame.pid >= 0 ? frame.pid : NoPid;
   // The mark stands before the trailer; without a PID the blank before it is left in the
   // control text when the parser takes the mark out.

@@ -17,9 +17,13 @@
 
 namespace qw {
 
-// A source address whose SSID byte has bit 5 clear comes from a DAMA master; the
-// terminal programs mark such frames with " [DAMA]" before the trailer.
+// A source address whose SSID byte has bit 5 clear and bit 6 set, as AX.25 sets it,
+// comes from a DAMA master; the terminal programs mark such frames with " [DAMA]" before
+// the trailer. A stack that clears both bits is no DAMA master.
 bool IsDamaFrame(const Ax25Frame& frame);
+// Some address's reserved bits are not as AX.25 sets them (both set; the source's bit 5
+// clear for a DAMA master): a stack of its own, as on some satellites.
+bool HasReservedBitsOff(const Ax25Frame& frame);
 
 // The port prefix of the header for a frame from KISS port `kissPort` (0..15), or empty.
 // The header names its port with one digit, and a header without a prefix is port 1,

@@ -6,6 +6,7 @@
 #include "platform/File.h"
 #include "support/DateTime.h"
 #include "support/Numbers.h"
+#include "support/Text.h"
 
 namespace qw {
 namespace {
@@ -13,23 +14,18 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr std::string_view kCrLf = "\r\n";
-constexpr std::uint16_t kMaxTempNumber = 0xFFFF;
+// Temporary numbers: as many as nine digits give, which no archive runs out of (the
+// original's 65,535 did, kept texts holding their numbers for good).
+constexpr std::uint32_t kMaxTempNumber = 999999999;
+constexpr std::size_t kMaxTempDigits = 9;
+// Kept texts found at the start are noted up to this number; one above it is found
+// when its name comes up (its file exists).
+constexpr std::uint32_t kNotedNumbers = 1u << 20;
 constexpr std::size_t kShortestHeader = 31;
 
 // The byte at a 1-based column; 0 outside the line.
 char At(const ShortText& line, std::int32_t column) {
   return column >= 1 ? static_cast<char>(line.ByteAt(static_cast<std::size_t>(column - 1))) : '\0';
-}
-
-// The 1-based position of the first occurrence of `pattern`; 0 when none.
-std::int32_t Pos(const ShortText& line, std::string_view pattern) {
-  const std::size_t at = line.View().find(pattern);
-  return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(at + 1);
-}
-
-// The text from a 1-based column on, at most `count` bytes.
-ShortText From(const ShortText& line, std::int32_t column, std::size_t count = ShortText::kCapacity) {
-  return column >= 1 ? line.Sub(static_cast<std::size_t>(column - 1), count) : ShortText();
 }
 
 bool StartsWith(const ShortText& line, std::string_view prefix) {
@@ -47,7 +43,7 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
 
 // A two-character number of the date; 0 when it is none.
 std::uint8_t DatePair(const ShortText& line, std::int32_t column) {
-  const std::int32_t value = TextToLong(From(line, column, 2));
+  const std::int32_t value = TextToLong(Copy(line, column, 2));
   return value < 0 || value > 255 ? 0 : static_cast<std::uint8_t>(value);
 }
 
@@ -63,14 +59,6 @@ MailSpy::MailSpy(const Settings& settings, MessageStore& store, StatusDisplay& s
       calls_(calls),
       now_(now != nullptr ? now : NowSeconds),
       states_(static_cast<std::size_t>(slotCount < 0 ? 0 : slotCount)) {}
-
-std::string MailSpy::Path(std::string_view relative) const {
-  if (root_.empty()) return std::string(relative);
-  std::string path(root_);
-  if (path.back() != '/') path.push_back('/');
-  path.append(relative);
-  return path;
-}
 
 MailCaptureState* MailSpy::StateAt(int slot) {
   if (slot < 1) return nullptr;
@@ -141,7 +129,7 @@ void MailSpy::FeedLine(MailCaptureState& state, const ShortText& line) {
   if (state.headerForm == 1) {
     if (state.lineCount == 2) state.header.title = line;
     if (state.lineCount == 3 && StartsWith(line, "*** Bulletin-ID:")) {
-      ShortText bid = From(line, 18, MessageHeader::kShortRoom);
+      ShortText bid = Copy(line, 18, static_cast<int>(MessageHeader::kShortRoom));
       bid.Truncate(bid.Length() >= 4 ? bid.Length() - 4 : 0);
       state.header.bid = bid;
     }
@@ -152,7 +140,7 @@ void MailSpy::FeedLine(MailCaptureState& state, const ShortText& line) {
       state.header.bodyOffset = offset;
       state.remaining = state.header.fileSize;
     }
-    if (state.headerPhase == 1 && StartsWith(line, "Subj:")) state.header.title = From(line, 6);
+    if (state.headerPhase == 1 && StartsWith(line, "Subj:")) state.header.title = Copy(line, 6);
   }
 
   AppendLine(state, line);
@@ -221,8 +209,8 @@ bool MailSpy::DetectHeaderLine(const ShortText& line, MailCaptureState& candidat
     candidate.sizeEndColumn = 52;
     MessageHeader::Set(candidate.header.destination, line.View().substr(0, static_cast<std::size_t>(p - 1)),
                        MessageHeader::kShortRoom);
-    MessageHeader::Set(candidate.header.atBbs, From(line, p + 2, 8), MessageHeader::kShortRoom);
-    MessageHeader::Set(candidate.header.source, From(line, 21, 6), MessageHeader::kShortRoom);
+    MessageHeader::Set(candidate.header.atBbs, Copy(line, p + 2, 8), MessageHeader::kShortRoom);
+    MessageHeader::Set(candidate.header.source, Copy(line, 21, 6), MessageHeader::kShortRoom);
     return true;
   }
   const std::int32_t bytesAt = Pos(line, " Bytes ");
@@ -238,8 +226,7 @@ bool MailSpy::DetectHeaderLine(const ShortText& line, MailCaptureState& candidat
   MessageHeader::Set(candidate.header.source, line.View().substr(0, static_cast<std::size_t>(p)),
                      MessageHeader::kShortRoom);
   // The word from column p + 3 with the blank that ends it; none without that blank.
-  const ShortText word = From(line, p + 3);
-  const std::string_view rest = word.View();
+  const std::string_view rest = Copy(line, p + 3);
   const std::size_t blank = rest.find(' ');
   if (blank != std::string_view::npos) {
     MessageHeader::Set(candidate.header.destination, rest.substr(0, blank + 1), MessageHeader::kShortRoom);
@@ -258,7 +245,7 @@ void MailSpy::StartMessage(MailCaptureState& state, MailCaptureState& fresh, con
   std::int32_t pos = fresh.sizeEndColumn;
   while (IsDigit(At(line, pos))) --pos;
   const std::int32_t digits = fresh.sizeEndColumn - pos;
-  const std::int32_t size = digits > 0 ? TextToLong(From(line, pos + 1, static_cast<std::size_t>(digits))) : 0;
+  const std::int32_t size = digits > 0 ? TextToLong(Copy(line, pos + 1, digits)) : 0;
   if (size < 1) return;
 
   // The message before is finished; the new one keeps the connection's calls.
@@ -287,11 +274,12 @@ void MailSpy::StartMessage(MailCaptureState& state, MailCaptureState& fresh, con
 
 bool MailSpy::CreateTempFile(MailCaptureState& fresh) {
   bool madeRoot = false;
-  std::uint32_t n = 1;
+  // No number below searchFrom_ is free: the search does not start at 1 every time.
+  std::uint32_t n = searchFrom_;
   for (;;) {
     while (n < numberTaken_.size() && numberTaken_[n]) ++n;
     ShortText base(kTempPrefix);
-    base += WordToText(static_cast<std::uint16_t>(n));
+    base += LongToText(static_cast<std::int32_t>(n));
     const std::string path = Path(std::string(base.View()) + std::string(kTempExtension));
     if (n > kMaxTempNumber) {
       Fail(kExitCannotCreate, path, kErrorFileExists);
@@ -304,8 +292,9 @@ bool MailSpy::CreateTempFile(MailCaptureState& fresh) {
       numberTaken_[n] = true;  // by this message, or by a file that is not ours
       if (code == kErrorFileExists) continue;
       file.Close();
+      searchFrom_ = n + 1;
       fresh.baseName = base.Sub(0, MailCaptureState::kBaseNameRoom);
-      fresh.tempNumber = static_cast<std::uint16_t>(n);
+      fresh.tempNumber = n;
       faults_->Recovered(FileKind::kMailCapture);
       return true;
     }
@@ -340,7 +329,7 @@ int MailSpy::CleanUpTemporaryFiles() {
     rest.remove_prefix(kTempPrefix.size());
     std::uint32_t n = 0;
     std::size_t digits = 0;
-    while (digits < rest.size() && digits < 5 && rest[digits] >= '0' && rest[digits] <= '9')
+    while (digits < rest.size() && digits < kMaxTempDigits && rest[digits] >= '0' && rest[digits] <= '9')
       n = n * 10 + static_cast<std::uint32_t>(rest[digits++] - '0');
     if (digits == 0 || n == 0 || n > kMaxTempNumber || rest[0] == '0') continue;
     const std::string_view extension = rest.substr(digits);
@@ -348,6 +337,13 @@ int MailSpy::CleanUpTemporaryFiles() {
     if (extension == kTempExtension || extension == kNewsExtension) {
       if (DeleteFile(Path(name), calls_) == kNoError) ++removed;
     } else if (extension == kKeptExtension) {
+      // An empty kept text (left by a run on a full disk before an empty one was
+      // removed at once) keeps nothing for the sysop and only held its number.
+      if (FileIsEmpty(Path(name))) {
+        if (DeleteFile(Path(name), calls_) == kNoError) ++removed;
+        continue;
+      }
+      if (n > kNotedNumbers) continue;
       if (numberTaken_.size() <= n) numberTaken_.resize(n + 1, false);
       numberTaken_[n] = true;
     }
@@ -383,8 +379,16 @@ void MailSpy::Finish(MailCaptureState& state) {
 void MailSpy::KeepText(MailCaptureState& state, std::string_view path, OsCode code) {
   const std::string base(state.baseName.View());
   const std::string kept = base + std::string(kKeptExtension);
+  const std::string temp = Path(base + std::string(kTempExtension));
+  // A text of which nothing went in (the disk was full from its first line) is no text
+  // to keep: its file goes, and its number is free again.
+  if (FileIsEmpty(temp) && DeleteFile(temp, calls_) == kNoError) {
+    ReleaseNumber(state);
+    faults_->Report(FileKind::kMessage, path, code, "Nachricht verloren");
+    return;
+  }
   std::string note;
-  if (RenameIfAbsent(Path(base + std::string(kTempExtension)), Path(kept), calls_) == kNoError) {
+  if (RenameIfAbsent(temp, Path(kept), calls_) == kNoError) {
     note = "Nachricht bleibt in " + kept;
   } else {
     note = "Nachricht nicht gespeichert";
@@ -394,8 +398,17 @@ void MailSpy::KeepText(MailCaptureState& state, std::string_view path, OsCode co
   faults_->Report(FileKind::kMessage, path, code, note);
 }
 
+bool MailSpy::FileIsEmpty(const std::string& path) {
+  File file(calls_);
+  std::int64_t size = -1;
+  return file.OpenRead(path) == kNoError && file.Size(size) == kNoError && size == 0;
+}
+
 void MailSpy::ReleaseNumber(MailCaptureState& state) {
-  if (state.tempNumber != 0 && state.tempNumber < numberTaken_.size()) numberTaken_[state.tempNumber] = false;
+  if (state.tempNumber != 0 && state.tempNumber < numberTaken_.size()) {
+    numberTaken_[state.tempNumber] = false;
+    if (state.tempNumber < searchFrom_) searchFrom_ = state.tempNumber;
+  }
   state.tempNumber = 0;
 }
 

@@ -29,6 +29,11 @@ struct Ax25Address {
   friend bool operator==(const Ax25Address&, const Ax25Address&) = default;
 };
 
+// The reserved bits of an SSID byte (Ax25Address::reserved, bit 5 in the low bit): AX.25
+// sets both; a DAMA master clears bit 5 of its source address and leaves bit 6 set.
+inline constexpr std::uint8_t kAx25ReservedBits = 3;
+inline constexpr std::uint8_t kAx25DamaReservedBits = 2;
+
 // The characters of a callsign: letters and digits.
 inline constexpr auto kAx25CallChars = [] {
   std::array<bool, 256> table{};

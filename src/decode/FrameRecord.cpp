@@ -53,7 +53,13 @@ ShortText BuildHeader(const FrameRecord& record) {
 
 void FrameRecord::SetInfo(ByteView bytes) {
   infoLength = static_cast<std::uint16_t>(std::min(bytes.size(), kMaxInfo));
+  infoSent = static_cast<std::uint16_t>(std::min<std::size_t>(bytes.size(), UINT16_MAX));
   std::copy_n(bytes.data(), infoLength, info.data());
+}
+
+ByteView FrameRecord::FullInfo() const {
+  if (InfoCut() == 0 || rawLength < infoSent) return Info();
+  return Raw().Sub(rawLength - infoSent);
 }
 
 void FrameRecord::SetRaw(ByteView bytes) {
@@ -74,8 +80,11 @@ void FrameRecord::TakeHeaderText(const ShortText& text, ByteView information, Re
   headerBuilt_ = true;
   fromHeaderText = true;
   SetInfo(information);
+  // The terminal programs hand on at most kMaxInfo bytes; more are not the frame's.
+  infoSent = infoLength;
   rawLength = 0;
   received = time;
+  timeReplaced = false;
 }
 
 }  // namespace qw

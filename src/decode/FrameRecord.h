@@ -48,10 +48,12 @@ struct FrameRecord {
   std::uint8_t port = 1;  // radio port, 1 when the header names none; KISS port p is p + 1
   ShortText toCall;       // "CALL" or "CALL-SSID"
   ShortText fromCall;
-  ShortText viaList;          // the digipeaters, blank-separated, "*" after each repeated one
-  ShortText controlText;      // "I21^", "RR3v", "UI", ... with "D" for DAMA and "-pidConv" appended
-  ShortText trailer;          // after " - ": the reception time "HH:MM:SS" for raw sources
-  bool dama = false;          // sent by a DAMA master
+  ShortText viaList;      // the digipeaters, blank-separated, "*" after each repeated one
+  ShortText controlText;  // "I21^", "RR3v", "UI", ... with "D" for DAMA and "-pidConv" appended
+  ShortText trailer;      // after " - ": the reception time "HH:MM:SS" for raw sources
+  bool dama = false;      // sent by a DAMA master
+  // Raw sources: an address's reserved SSID bits are not as AX.25 sets them (HasReservedBitsOff).
+  bool reservedBitsOff = false;
   std::int16_t pid = NoPid;   // 0..255 for I and UI frames, NoPid otherwise; 0xBB after the conversion
   bool pidConverted = false;  // a PACSAT broadcast relayed with PID F0 (toCall "QST-1"): pid set to 0xBB
 
@@ -83,6 +85,10 @@ struct FrameRecord {
   // ---- the frame ----
   std::array<std::uint8_t, kMaxInfo> info{};
   std::uint16_t infoLength = 0;
+  // The length of the information field as the frame carried it: more than infoLength when
+  // a raw frame's field was longer than the kMaxInfo bytes kept (the whole field is then
+  // the tail of the raw frame, FullInfo()). A text source's frame is its kept bytes.
+  std::uint16_t infoSent = 0;
   // The raw AX.25 frame (addresses to the end of the information field, no FCS) when
   // the source has one; empty for text sources.
   std::array<std::uint8_t, kMaxRaw> raw{};
@@ -90,6 +96,9 @@ struct FrameRecord {
   // When the monitor received the frame, by its own clock; for a capture file the time
   // stamp of the frame's record (which the trailer shows).
   ReceptionTime received{};
+  // The source gave a time outside the range a frame may have (support/SourceTime.h):
+  // `received` is the monitor's own reception time instead.
+  bool timeReplaced = false;
   // The frame came as header text (text sources); its header fields are not filled
   // until ParseMonitorHeader has read the text.
   bool fromHeaderText = false;
@@ -99,7 +108,11 @@ struct FrameRecord {
 
   ByteView Info() const { return ByteView(info.data(), infoLength); }
   ByteView Raw() const { return ByteView(raw.data(), rawLength); }
-  // Keeps at most kMaxInfo (kMaxRaw) bytes.
+  // The information field whole: the end of the raw frame when Info() was cut, else Info().
+  ByteView FullInfo() const;
+  // How many bytes of the field Info() leaves out.
+  std::size_t InfoCut() const { return infoSent > infoLength ? infoSent - infoLength : 0; }
+  // Keeps at most kMaxInfo (kMaxRaw) bytes; infoSent is the length given.
   void SetInfo(ByteView bytes);
   void SetRaw(ByteView bytes);
 

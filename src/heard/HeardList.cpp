@@ -94,6 +94,7 @@ void HeardList::DropOldest() {
 
 HeardChange HeardList::Hear(const FrameRecord& frame, const AprsResult* aprs) {
   const std::string_view call = frame.fromCall.View();
+  counted_ = nullptr;
   if (call.empty()) return HeardChange::None;
   ++generation_;
   const std::size_t length = FrameLength(frame);
@@ -108,6 +109,7 @@ HeardChange HeardList::Hear(const FrameRecord& frame, const AprsResult* aprs) {
 
   bool created = false;
   HeardStation& station = Touch(call, frame.port, frame.received, created);
+  counted_ = &station;
   ++station.frames;
   station.bytes += length;
   CountKind(station, frame);
@@ -119,7 +121,7 @@ HeardChange HeardList::Hear(const FrameRecord& frame, const AprsResult* aprs) {
   }
 
   HeardChange change = created ? HeardChange::New : HeardChange::Updated;
-  if (aprs != nullptr && aprs->error.Empty()) {
+  if (aprs != nullptr && !aprs->HasError()) {
     if (!aprs->device.Empty()) station.device = aprs->device;
     // Objects and items are other stations' positions: only a station's own counts.
     const bool own = aprs->name.Empty();
@@ -145,6 +147,7 @@ void HeardList::Restore(const HeardStation& station) {
 }
 
 void HeardList::SetLimit(std::size_t limit) {
+  counted_ = nullptr;
   limit_ = limit == 0 ? 1 : limit;
   while (stations_.size() > limit_) DropOldest();
   ++generation_;
@@ -159,6 +162,11 @@ std::vector<const HeardStation*> HeardList::Sorted(HeardOrder order) const {
   std::vector<const HeardStation*> list;
   list.reserve(stations_.size());
   for (const HeardStation& station : stations_) list.push_back(&station);
+  // The list is in the order the frames were processed; by time heard it differs where
+  // times do not follow that order (a capture's own times, stations kept from an earlier
+  // run). Equal times keep the processed order.
+  std::stable_sort(list.begin(), list.end(),
+                   [](const HeardStation* a, const HeardStation* b) { return a->last > b->last; });
   if (order == HeardOrder::MostFrames) {
     std::stable_sort(list.begin(), list.end(),
                      [](const HeardStation* a, const HeardStation* b) { return a->frames > b->frames; });

@@ -86,9 +86,12 @@ void WriteControl(JsonWriter& w, const FrameRecord& record) {
     w.Null();
   Key(w, "modulo");
   w.Uint(record.modulo128 ? 128 : 8);
-  // Sent by a DAMA master (bit 5 of the source's SSID byte clear).
+  // Sent by a DAMA master (bit 5 of the source's SSID byte clear, bit 6 set).
   Key(w, "dama");
   w.Bool(record.dama);
+  // The reserved SSID bits of some address are not as AX.25 sets them.
+  Key(w, "reserved_bits_off");
+  w.Bool(record.reservedBitsOff);
 }
 
 }  // namespace
@@ -124,6 +127,11 @@ void JsonFrameWriter::Begin(ReceptionTime received, std::string_view receiver) {
 std::string_view JsonFrameWriter::Frame(const FrameRecord& record, const FrameLayers& layers) {
   JsonWriter& w = writer_;
   Begin(record.received, record.receiver.Empty() ? std::string_view(receiver_) : record.receiver.View());
+  // The source's own time was none a frame can have: `time` is this monitor's.
+  if (record.timeReplaced) {
+    Key(w, "time_replaced");
+    w.Bool(true);
+  }
   Key(w, "port");
   w.Uint(record.port);
   if (record.rawLength > 0) {
@@ -135,13 +143,15 @@ std::string_view JsonFrameWriter::Frame(const FrameRecord& record, const FrameLa
   // The PID as sent: a PACSAT broadcast relayed with PID F0 is decoded as one (0xBB).
   Key(w, "pid");
   NumberOrNull(w, record.pid >= 0, record.pidConverted ? kPidText : static_cast<unsigned>(record.pid));
+  // The information field whole, also where the display keeps only its first bytes.
+  const ByteView info = record.FullInfo();
   Key(w, "len");
-  w.Uint(record.infoLength);
+  w.Uint(static_cast<unsigned>(info.size()));
   Key(w, "info");
-  HexString(w, record.Info());
-  if (record.pid == kPidText && record.infoLength > 0) {
+  HexString(w, info);
+  if (record.pid == kPidText && !info.empty()) {
     Key(w, "text");
-    TextString(w, record.Info().Chars());
+    TextString(w, info.Chars());
   }
   WriteLayers(w, layers);
   w.EndObject();

@@ -36,9 +36,9 @@ class ConsoleBackend {
   // start), with the grid's new rows and columns; called with the lock that guards the
   // grid held, on the thread that renders.
   virtual bool TakeResize(int& /*rows*/, int& /*columns*/) { return false; }
-  // The colours that must stay readable (the settings' default colours): where the
-  // terminal can choose its colours (256 of them), a pair of these that reads below
-  // 3:1 is lightened or darkened until it reads. The attributes keep their meaning.
+  // The colours that must stay readable (the settings' default colours): a pair of these
+  // that reads below 4.5:1 is made to read (TerminalStyle.h). The attributes keep their
+  // meaning.
   virtual void KeepReadable(std::span<const std::uint8_t> /*attrs*/) {}
   // A person at a full-screen terminal (status area, messages that wait for a key).
   virtual bool Interactive() const = 0;

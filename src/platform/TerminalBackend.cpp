@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -82,8 +83,12 @@ TerminalBackend::TerminalBackend(screen* term, bool utf8)
   scrollok(stdscr, FALSE);
   leaveok(stdscr, FALSE);
   set_escdelay(25);
-  if (has_colors() && start_color() == OK) {
-    scheme_ = TerminalScheme(ChooseTerminalColours(true, COLORS, COLOR_PAIRS));
+  // NO_COLOR (no-color.org): no colours at all; bold and reverse video keep the marks.
+  const char* noColour = std::getenv("NO_COLOR");
+  const char* termType = std::getenv("TERM");
+  if ((noColour == nullptr || *noColour == '\0') && has_colors() && start_color() == OK) {
+    scheme_ = TerminalScheme(ChooseTerminalColours(true, COLORS, COLOR_PAIRS),
+                             PaletteOfTerminal(termType != nullptr ? termType : ""));
     for (int pair = 0; pair < scheme_.PairCount(); ++pair) SetPair(pair);
   }
   rows_ = std::max(LINES, 1);

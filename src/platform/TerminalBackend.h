@@ -1,7 +1,7 @@
 #pragma once
 // The terminal backend: stdin and stdout are terminals. Curses (wide-character build)
 // shows the grid full screen: CP850 bytes as their Unicode glyphs (TerminalGlyphs.h),
-// PC attributes as colour pairs (TerminalStyle.h). It draws at a steady rate, never per
+// PC attributes as colour pairs (TerminalStyle.h), none where NO_COLOR is set. It draws at a steady rate, never per
 // character: Render copies the grid when it changed and draws what differs from the
 // last drawing, at most every kMinFrameMs; RenderNow (after a key) draws at once. When the program ends (Finish) curses
 // gives the terminal back and the final screen is printed on its normal screen, so it stays visible after the program

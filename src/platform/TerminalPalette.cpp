@@ -90,4 +90,21 @@ ColourPair ReadableColourPair(int foreground, int background, double minimum) {
   return ColourPair{NearestXtermColour(fgEnd), NearestXtermColour(bgEnd)};
 }
 
+const std::array<Rgb, 16>& PaletteColours(TerminalPaletteKind kind) {
+  return kind == TerminalPaletteKind::LinuxConsole ? kLinuxConsolePalette : kXtermPalette;
+}
+
+TerminalPaletteKind PaletteOfTerminal(std::string_view term) {
+  return term == "linux" || term.starts_with("linux-") ? TerminalPaletteKind::LinuxConsole : TerminalPaletteKind::Xterm;
+}
+
+int ReadableForeground(int foreground, int background, const std::array<Rgb, 16>& palette, double minimum) {
+  const Rgb bg = palette[static_cast<std::size_t>(background & 7)];
+  auto reads = [&](int colour) { return ContrastRatio(palette[static_cast<std::size_t>(colour & 15)], bg) >= minimum; };
+  if (reads(foreground)) return foreground & 15;
+  if (reads(foreground ^ 8)) return (foreground ^ 8) & 15;
+  constexpr int kBlack = 0, kWhite = 15;
+  return ContrastRatio(palette[kBlack], bg) >= ContrastRatio(palette[kWhite], bg) ? kBlack : kWhite;
+}
+
 }  // namespace qw

@@ -85,7 +85,9 @@ std::string SgrForStyle(const CellStyle& style, TerminalColours colours) {
   return sgr;
 }
 
-TerminalScheme::TerminalScheme(TerminalColours colours) : colours_(colours) {
+TerminalScheme::TerminalScheme(TerminalColours colours, TerminalPaletteKind palette)
+    : colours_(colours), palette_(palette) {
+  foregrounds_.fill(-1);
   if (colours_ != TerminalColours::TwoFiftySix) return;
   for (int pair = 0; pair < static_cast<int>(pairs_.size()); ++pair) {
     int fg = 0, bg = 0;
@@ -106,12 +108,34 @@ void TerminalScheme::PairColours(int pair, int& foreground, int& background) con
 
 CellStyle TerminalScheme::Style(std::uint8_t attr) const {
   CellStyle s = StyleForAttr(attr, colours_);
-  if (colours_ == TerminalColours::TwoFiftySix) PairColours(s.pair, s.foreground, s.background);
+  if (colours_ == TerminalColours::TwoFiftySix) {
+    PairColours(s.pair, s.foreground, s.background);
+  } else if (colours_ != TerminalColours::Mono) {
+    if (const int shown = foregrounds_[attr & 0x7F]; shown >= 0) {
+      if (colours_ == TerminalColours::Eight) {
+        s.foreground = shown & 7;
+        s.bold = shown >= 8;
+        s.pair = SwapDefault(s.background * 8 + s.foreground);
+      } else {
+        s.foreground = shown;
+        s.pair = SwapDefault(s.background * 16 + s.foreground);
+      }
+    }
+  }
   return s;
 }
 
 bool TerminalScheme::MakeReadable(std::uint8_t attr) {
-  if (colours_ != TerminalColours::TwoFiftySix) return false;
+  if (colours_ == TerminalColours::Mono) return false;
+  if (colours_ != TerminalColours::TwoFiftySix) {
+    // The colour number the terminal shows: bright (8-15) on 8 colours by bold.
+    const CellStyle style = Style(attr);
+    const int shown = style.foreground + (colours_ == TerminalColours::Eight && style.bold ? 8 : 0);
+    const int readable = ReadableForeground(shown, style.background, PaletteColours(palette_), kMinimumContrast);
+    if (readable == shown) return false;
+    foregrounds_[attr & 0x7F] = static_cast<std::int8_t>(readable);
+    return true;
+  }
   const int pair = StyleForAttr(attr, colours_).pair;
   const ColourPair readable = ReadableColourPair(attr & 0x0F, (attr >> 4) & 0x07, kMinimumContrast);
   ColourPair& p = pairs_[static_cast<std::size_t>(pair)];

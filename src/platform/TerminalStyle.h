@@ -54,25 +54,33 @@ void PairColours(int pair, TerminalColours colours, int& foreground, int& backgr
 // the colours as the style says.
 std::string SgrForStyle(const CellStyle& style, TerminalColours colours);
 
-// What a terminal shows: its colours as above, and on 256 colours the colours of each
-// pair, some of them made readable. Made from the colours alone, nothing is made
-// readable (the conversion is meant).
+// What a terminal shows: its colours as above, and the colours of some attributes
+// made readable: on 256 colours a pair's colours are lightened or darkened; on 8 and 16
+// colours the attribute takes the pair of another foreground (TerminalPalette.h), which
+// on 8 colours may be bright (bold) where the PC colour was not, or the other way round.
+// Made from the colours alone, nothing is made readable (the conversion is meant).
 class TerminalScheme {
  public:
-  static constexpr double kMinimumContrast = 3.0;  // WCAG 2, for large text and UI parts
+  static constexpr double kMinimumContrast = 4.5;  // WCAG 2, for normal text
 
-  TerminalScheme(TerminalColours colours = TerminalColours::Mono);  // NOLINT: implicit by design
+  TerminalScheme(TerminalColours colours = TerminalColours::Mono,  // NOLINT: implicit by design
+                 TerminalPaletteKind palette = TerminalPaletteKind::Xterm);
   TerminalColours Colours() const { return colours_; }
+  TerminalPaletteKind Palette() const { return palette_; }
   int PairCount() const { return qw::PairCount(colours_); }
   void PairColours(int pair, int& foreground, int& background) const;
   CellStyle Style(std::uint8_t attr) const;
-  // On 256 colours, the pair of `attr` reads at least kMinimumContrast from now on;
-  // true when its colours changed.
+  // `attr` reads at least kMinimumContrast from now on (in the terminal's palette on 8
+  // and 16 colours); true when what it shows changed.
   bool MakeReadable(std::uint8_t attr);
 
  private:
   TerminalColours colours_;
+  TerminalPaletteKind palette_;
   std::array<ColourPair, 128> pairs_{};  // by pair number, 256 colours only
+  // On 8 and 16 colours: the colour number 0-15 shown as the foreground of each PC
+  // attribute (foreground and background, blink left off); -1 as StyleForAttr has it.
+  std::array<std::int8_t, 128> foregrounds_{};
 };
 
 }  // namespace qw

@@ -13,6 +13,9 @@
 //   that never ends, more than eight digipeaters, a broken KISS escape ...): counted,
 //   and each handed to the notices with its reason and bytes, so that the runner can
 //   show it (ShowBad); the runner shows the count at the end.
+// - the KISS command frames received (TXDELAY, P, SLOTTIME ...: settings for a TNC,
+//   which a capture of a host's KISS stream holds): no frames, passed over and counted;
+//   the runner shows the count at the end.
 // - whether it ended because its file is damaged: cut short in the middle of a record,
 //   not readable to its end, or not of its kind. Every whole frame before the damage
 //   has been delivered, a notice has said what is wrong, and the runner ends the
@@ -24,6 +27,7 @@
 #include <string_view>
 
 #include "decode/FrameRecord.h"
+#include "decode/MalformedFrame.h"
 #include "support/ByteView.h"
 #include "support/ShortText.h"
 
@@ -39,6 +43,9 @@ class SourceNotices {
     (void)reason;
     (void)bytes;
   }
+  // The same with the port and the reception time where the source knows them; a runner
+  // that wants them takes this one.
+  virtual void OnMalformed(const MalformedFrame& frame) { OnMalformedFrame(frame.reason, frame.bytes); }
 };
 
 class FrameSource {
@@ -57,6 +64,8 @@ class FrameSource {
   void SetNotices(SourceNotices* notices) { notices_ = notices; }
   // Frames received but left out as malformed, so far. Any thread.
   std::uint32_t Malformed() const { return malformed_.load(); }
+  // KISS command frames passed over, so far. Any thread.
+  std::uint32_t KissCommands() const { return kissCommands_.load(); }
   // The source ended at damage in its file (see above). Any thread.
   bool EndedDamaged() const { return damaged_.load(); }
 
@@ -65,10 +74,12 @@ class FrameSource {
     if (notices_) notices_->OnSourceNotice(line);
   }
   // Counts a frame left out and hands it to the notices.
-  void ReportMalformed(std::string_view reason, ByteView bytes) {
+  void ReportMalformed(std::string_view reason, ByteView bytes) { ReportMalformed(MalformedFrame{reason, bytes}); }
+  void ReportMalformed(const MalformedFrame& frame) {
     malformed_.fetch_add(1);
-    if (notices_) notices_->OnMalformedFrame(reason, bytes);
+    if (notices_) notices_->OnMalformed(frame);
   }
+  void CountKissCommand() { kissCommands_.fetch_add(1); }
   // Tells what is damaged, as a notice, and marks the end as a failure.
   void EndDamaged(std::string_view line) {
     damaged_ = true;
@@ -80,6 +91,7 @@ class FrameSource {
  private:
   SourceNotices* notices_ = nullptr;
   std::atomic<std::uint32_t> malformed_{0};
+  std::atomic<std::uint32_t> kissCommands_{0};
   std::atomic<bool> damaged_{false};
 };
 

@@ -21,7 +21,9 @@ LinkSource::Decoded KissSource::Decode(ByteView bytes, std::size_t& position, Fr
     const KissDecoder::Event event = decoder_.Push(bytes[position++]);
     if (event == KissDecoder::Event::Malformed) {
       ReportMalformed(MalformedReason(decoder_.LastDrop()), decoder_.Dropped());
-    } else if (event == KissDecoder::Event::Frame && decoder_.Command() == kKissDataFrame) {
+    } else if (event == KissDecoder::Event::Frame && decoder_.Command() != kKissDataFrame) {
+      CountKissCommand();
+    } else if (event == KissDecoder::Event::Frame) {
       const Ax25DecodeResult result = RawToFrameRecord(decoder_.Payload(), Links(), std::chrono::system_clock::now(),
                                                        frame, decoder_.Port(), Clock());
       if (result == Ax25DecodeResult::Ok) return Decoded::Frame;

@@ -58,7 +58,7 @@ bool LinkSource::Reconnect() {
     if (stopped_ || !wakeup_.Sleep(pauseMs_)) return false;
     std::string reason;
     if (Connect(reason)) {
-      Notice(" " + name_ + ": verbunden");
+      NoticeConnected();
       return true;
     }
     if (stopped_) return false;
@@ -67,10 +67,19 @@ bool LinkSource::Reconnect() {
   }
 }
 
+void LinkSource::NoticeConnected() {
+  const std::string target = link_->Target();
+  if (!lastTarget_.empty() && target != lastTarget_)
+    Notice(" " + name_ + ": zeigt jetzt auf " + (target.empty() ? link_->Name() : target) + " (vorher " + lastTarget_ +
+           ")");
+  lastTarget_ = target;
+  Notice(" " + name_ + (target.empty() ? "" : " (" + target + ")") + ": verbunden");
+}
+
 FrameSource::Result LinkSource::Next(FrameRecord& frame) {
   if (connectedNotice_) {
     connectedNotice_ = false;
-    Notice(" " + name_ + ": verbunden");
+    NoticeConnected();
   }
   for (;;) {
     if (stopped_) return Result::End;

@@ -8,7 +8,8 @@
 // address or device is reported at once. When the peer goes away later (the TCP
 // connection ends, the serial adapter is unplugged) the source tells the user and
 // tries again after a growing pause (1, 2, 4, 8, 16, 30, 30 ... s), for as long as the
-// program runs; a connection that brought a frame, or that lasted as long as the
+// program runs (each connection's notice names what a linked device led to, and says so
+// when that changed); a connection that brought a frame, or that lasted as long as the
 // longest pause, starts the pauses again at the first. Stop ends every wait at once.
 // I and S frames of a link heard set up with SABME are decoded modulo 128
 // (LinkModulusTable.h); the table is kept across reconnects, as the links on the air go
@@ -71,6 +72,9 @@ class LinkSource : public FrameSource {
   bool Reconnect();
   void ConnectionLost(const std::string& reason);
   std::string PauseText() const;
+  // " KISS /tmp/kisstnc (pts/5): verbunden", after a notice of a target that changed
+  // since the connection before.
+  void NoticeConnected();
 
   std::unique_ptr<KissLink> link_;
   std::string name_;  // "KISS 127.0.0.1:8001", the start of every notice
@@ -82,6 +86,7 @@ class LinkSource : public FrameSource {
   int pauseMs_ = 0;  // the pause before the coming attempt
   bool connected_ = false;
   bool connectedNotice_ = false;  // the first connection's notice waits for Next
+  std::string lastTarget_;        // the link's target at the connection before
   bool frameSinceConnect_ = false;
   std::chrono::steady_clock::time_point connectedAt_;
   std::array<std::uint8_t, 4096> buffer_{};

@@ -3,13 +3,16 @@
 // terminal such as the one `direwolf -p` makes), set to raw mode, 8 data bits, no
 // parity, one stop bit, no flow control, modem lines ignored. The TNC must already be
 // in KISS mode; the monitor only listens and never writes to it. The line is opened
-// for exclusive use, so that no second program takes bytes from under it.
+// for exclusive use, so that no second program takes bytes from under it. Where the
+// device is a symbolic link (one a program made for its pseudo terminal, which may point
+// elsewhere after that program ended), each opening notes what it led to.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "sources/KissLink.h"
+#include "platform/Syscalls.h"
+#include "sources/DescriptorLink.h"
 
 namespace qw {
 
@@ -28,21 +31,20 @@ bool ParseSerialLineSpec(std::string_view text, SerialLineSpec& spec, std::strin
 // True for the baud rates a serial line can be set to.
 bool IsSerialBaudRate(std::uint32_t baud);
 
-class SerialLine : public KissLink {
+class SerialLine : public DescriptorLink {
  public:
-  explicit SerialLine(SerialLineSpec spec);
+  explicit SerialLine(SerialLineSpec spec, Syscalls& calls = SystemCalls());
   ~SerialLine() override;
 
   bool Open(const KissWakeup& wakeup, std::string& error) override;
-  ReadResult Read(std::span<std::uint8_t> into, const KissWakeup& wakeup, std::size_t& got,
-                  std::string& error) override;
-  bool Write(std::span<const std::uint8_t> bytes, const KissWakeup& wakeup, std::string& error) override;
+  // Gives up the exclusive use before the descriptor is closed.
   void Close() override;
   std::string Name() const override { return spec_.device; }
+  std::string Target() const override { return target_; }
 
  private:
   SerialLineSpec spec_;
-  int fd_ = -1;
+  std::string target_;
 };
 
 }  // namespace qw

@@ -1,9 +1,9 @@
 #include "sources/SourceReader.h"
 
-#include <system_error>
-
 #include "link/FrameSink.h"
+#include "platform/Cp850.h"
 #include "support/Numbers.h"
+#include "support/ThreadStart.h"
 #include "ui/ConsoleOutput.h"
 #include "ui/ExitRequest.h"
 #include "ui/MonitorLock.h"
@@ -17,6 +17,14 @@ ShortText MalformedNotice(std::uint32_t count) {
   ShortText line(" Quelle: ");
   line += LongToText(static_cast<std::int32_t>(count));
   line += count == 1 ? " fehlerhafter Rahmen ausgelassen" : " fehlerhafte Rahmen ausgelassen";
+  return line;
+}
+
+// KISS command frames are no AX.25 frames; how many the source passed over.
+ShortText KissCommandsNotice(std::uint32_t count) {
+  ShortText line(" Quelle: ");
+  line += LongToText(static_cast<std::int32_t>(count));
+  line += " KISS-Befehlsrahmen (TXDELAY, P, SLOTTIME ...) übergangen"_cp;
   return line;
 }
 
@@ -43,12 +51,7 @@ SourceReader::~SourceReader() {
 }
 
 bool SourceReader::Start() {
-  try {
-    thread_ = std::thread([this] { Run(); });
-  } catch (const std::system_error&) {
-    return false;
-  }
-  return true;
+  return StartThread(thread_, [this] { Run(); });
 }
 
 void SourceReader::Stop() {
@@ -80,6 +83,10 @@ void SourceReader::Run() {
     MonitorLock::Guard hold(context_.screen.Lock());
     WriteNotice(MalformedNotice(malformed));
   }
+  if (const std::uint32_t commands = source_->KissCommands(); commands > 0) {
+    MonitorLock::Guard hold(context_.screen.Lock());
+    WriteNotice(KissCommandsNotice(commands));
+  }
   if (ended) {
     MonitorLock::Guard hold(context_.screen.Lock());
     WriteNotice(EndedNotice(frames, context_.screen.Interactive()));
@@ -93,11 +100,11 @@ void SourceReader::OnSourceNotice(std::string_view line) {
   if (turn.Entered()) WriteNotice(line);
 }
 
-void SourceReader::OnMalformedFrame(std::string_view reason, ByteView bytes) {
+void SourceReader::OnMalformed(const MalformedFrame& frame) {
   const Screen::FrameTurn turn(context_.screen, stopping_);
   if (!turn.Entered()) return;
-  context_.sink.ProcessMalformedFrame(reason, bytes);
-  if (context_.screen.StatusPage() == Screen::kStatisticsPage) context_.screen.DrawStatus();
+  context_.sink.ProcessMalformed(frame);
+  if (context_.screen.StatusPage() == kStatisticsPage) context_.screen.DrawStatus();
 }
 
 void SourceReader::WriteNotice(std::string_view line) { context_.screen.Out().WriteNotice(line, noticeAttr_); }

@@ -211,8 +211,8 @@ TEST(Ax25DecodeTest, MalformedFramesAreRefused) {
 
 TEST(Ax25DecodeTest, EveryByteOfACallsignIsCheckedAsACharacter) {
   // Each of the 256 byte values in the second place of a call: a letter or digit (the byte
-  // shifted right) makes a call, a blank ends it (and only blanks may follow), anything
-  // else is refused.
+  // shifted right) makes a call, a blank or a NUL ends it (and only padding may follow),
+  // anything else is refused.
   for (int byte = 0; byte < 256; ++byte) {
     Bytes raw = Cat({Addr("DB0XYZ"), Addr("A", 0, false, true), {0x63}});
     raw[8] = static_cast<std::uint8_t>(byte);
@@ -223,13 +223,30 @@ TEST(Ax25DecodeTest, EveryByteOfACallsignIsCheckedAsACharacter) {
     if (letterOrDigit) {
       ASSERT_EQ(result, Ax25DecodeResult::Ok) << byte;
       EXPECT_EQ(frame.source.Call(), std::string("A") + c) << byte;
-    } else if (c == ' ') {
+    } else if (c == ' ' || c == '\0') {
       ASSERT_EQ(result, Ax25DecodeResult::Ok) << byte;
       EXPECT_EQ(frame.source.Call(), "A") << byte;
     } else {
       EXPECT_EQ(result, Ax25DecodeResult::BadCallsign) << byte;
     }
   }
+}
+
+TEST(Ax25DecodeTest, NulPaddedCallsignsAsSatellitesSendThem) {
+  // A cubesat's stack pads LU7AA with a NUL where AX.25 puts a blank; the reserved bits of
+  // both SSID bytes are clear as well.
+  Bytes raw = Cat({Addr("CQ"), Addr("LU7AA", 0, false, true), {0x03, 0xF0, 0x03, 0x47}});
+  raw[12] = 0x00;
+  raw[6] = 0x00;
+  raw[13] = 0x01;
+  Ax25Frame frame;
+  ASSERT_EQ(Decode(raw, frame), Ax25DecodeResult::Ok);
+  EXPECT_EQ(frame.source.Call(), "LU7AA");
+  EXPECT_EQ(frame.source.reserved, 0);
+  // Padding ends the call: a letter after a NUL is refused as after a blank.
+  raw[12] = 'A' << 1;
+  raw[11] = 0x00;
+  EXPECT_EQ(Decode(raw, frame), Ax25DecodeResult::BadCallsign);
 }
 
 TEST(Ax25AddressTest, EveryCallLengthAndSsidIsWritten) {

@@ -146,6 +146,37 @@ TEST(RawFrameRecord, NumbersAndControlBytesAreTheFramesOwn) {
   EXPECT_EQ(record.control[0], raw[21]);
 }
 
+TEST(RawFrameRecord, DamaOnlyWhereTheOtherReservedBitIsSet) {
+  // The reserved bits of the source, destination and digipeater SSID bytes (bit 6 high,
+  // bit 5 low), the DAMA mark and the mark of bits AX.25 does not set so.
+  struct Case {
+    std::uint8_t source, destination, digipeater;
+    bool dama, off;
+    std::string_view control;
+  };
+  const Case cases[] = {
+      {3, 3, 3, false, false, "UI^"}, {2, 3, 3, true, false, "UI^D"},  // a DAMA master
+      {0, 0, 3, false, true, "UI^"},                                   // a satellite's stack: both bits clear, no DAMA
+      {1, 3, 3, false, true, "UI^"},                                   // bit 6 clear, bit 5 set
+      {3, 2, 3, false, true, "UI^"},                                   // the destination's bit 5 means nothing
+      {3, 3, 0, false, true, "UI^"},
+  };
+  for (const Case& c : cases) {
+    Ax25Frame frame = Build({.via = {"DB0AAA"}, .pid = 0xCC, .info = "E"});
+    frame.source.reserved = c.source;
+    frame.destination.reserved = c.destination;
+    frame.digipeaters[0].reserved = c.digipeater;
+    std::array<std::uint8_t, FrameRecord::kMaxRaw> raw{};
+    const std::size_t length = EncodeAx25Frame(frame, raw);
+    FrameRecord record;
+    ASSERT_EQ(RawToFrameRecord(ByteView(raw.data(), length), false, kNoon, record), Ax25DecodeResult::Ok);
+    SCOPED_TRACE(std::string(record.Header().View()));
+    EXPECT_EQ(record.dama, c.dama);
+    EXPECT_EQ(record.reservedBitsOff, c.off);
+    EXPECT_EQ(record.controlText.View(), c.control);
+  }
+}
+
 // Every frame of the demo scene: the record straight from the frame equals the record
 // the monitor made before from the header text.
 TEST(RawFrameRecord, EveryDemoFrameAgreesWithItsParsedHeader) {

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <cerrno>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "capture/ConnectionKey.h"
 #include "capture/SpyIndex.h"
 #include "platform/Cp850.h"
+#include "testsupport/TempDir.h"
 #include "ui/FileFaultReport.h"
 
 namespace qw {
@@ -350,6 +352,63 @@ TEST_F(SpyTableTest, AReopenedSpyAppendsToItsFileWithoutANewIndexLine) {
   EXPECT_EQ(AlphaBravoFile(), expected);
 }
 
+// ---- station pairs that share a key ----
+
+TEST_F(SpyTableTest, PairsWithTheSameKeyHaveEntriesAndFilesOfTheirOwnAlsoAfterARestart) {
+  ASSERT_EQ(ConnectionKeyOf("DC4XP", "DB0QWK"), 372094);
+  ASSERT_EQ(ConnectionKeyOf("DL1BBB", "DB0QWK"), 372094);
+  ASSERT_EQ(ConnectionKeyOf("DD1AIB", "DB0QWK"), 372094);
+  Capture(IFrame("DC4XP", "DB0QWK", 0), "dc4xp 1\r");
+  Capture(IFrame("DL1BBB", "DB0QWK", 0), "dl1bbb 1\r");
+  Capture(IFrame("DB0QWK", "DL1BBB", 0), "qwk to dl1bbb\r");
+  EXPECT_EQ(table->OpenSpyCount(), 2);
+  EXPECT_EQ(table->Entry(1)->fileName, "SPY\\372094.TXT");
+  EXPECT_EQ(table->Entry(2)->fileName, "SPY\\372094-2.TXT");
+  EXPECT_EQ(Dir(1, A).grossPackets, 1);
+  EXPECT_EQ(Dir(1, B).grossPackets, 0);  // DB0QWK's answer to DL1BBB is not DC4XP's connection's
+  EXPECT_EQ(Dir(2, A).grossPackets, 1);
+  EXPECT_EQ(Dir(2, B).grossPackets, 1);
+  table->CloseAllSpies();
+
+  // Each connection's lines in its own file, in its own direction.
+  auto gaps = [](const std::string& call, bool fromA) {
+    std::string text;
+    for (int i = 1; i <= 7; ++i) text += Gap(call, fromA);
+    return text;
+  };
+  const std::string dc4xp =
+      HeaderBlock("DC4XP", "DB0QWK") + OpeningBlock("DC4XP", "DB0QWK") + "dc4xp 1\r" + gaps("DC4XP", true);
+  const std::string dl1bbb = HeaderBlock("DL1BBB", "DB0QWK") + OpeningBlock("DL1BBB", "DB0QWK") + "dl1bbb 1\r" +
+                             gaps("DL1BBB", true) + "qwk to dl1bbb\r" + gaps("DB0QWK", false);
+  EXPECT_EQ(dir.Read("SPY/372094.TXT"), dc4xp);
+  EXPECT_EQ(dir.Read("SPY/372094-2.TXT"), dl1bbb);
+  // The mail-spy capture of each connection follows its entry.
+  EXPECT_EQ(observer.events[0], "start 1 DC4XP>DB0QWK");
+  EXPECT_EQ(observer.events[1], "start 2 DL1BBB>DB0QWK");
+
+  // The next run: each pair finds its own file by its header, whichever comes first; a
+  // third pair of the key takes the next free name. The index names each file's pair.
+  table = std::make_unique<SpyTable>(settings, console.Out(), status, identity, dir.Path(), kSpySlotCount);
+  Capture(Frame("DB0QWK", "DL1BBB", "I00^", "", "13:00:00"), "dl1bbb 2\r");
+  Capture(Frame("DD1AIB", "DB0QWK", "I00^", "", "13:00:01"), "dd1aib 1\r");
+  Capture(Frame("DB0QWK", "DC4XP", "I00^", "", "13:00:02"), "dc4xp 2\r");
+  EXPECT_EQ(table->Entry(1)->fileName, "SPY\\372094-2.TXT");
+  EXPECT_EQ(table->Entry(2)->fileName, "SPY\\372094-3.TXT");
+  EXPECT_EQ(table->Entry(3)->fileName, "SPY\\372094.TXT");
+  table->CloseAllSpies();
+  EXPECT_EQ(dir.Read("SPY/372094.TXT"),
+            dc4xp + OpeningBlock("DB0QWK", "DC4XP", "", "13:00:02") + "dc4xp 2\r" + gaps("DB0QWK", true));
+  EXPECT_EQ(dir.Read("SPY/372094-2.TXT"),
+            dl1bbb + OpeningBlock("DB0QWK", "DL1BBB", "", "13:00:00") + "dl1bbb 2\r" + gaps("DB0QWK", true));
+  EXPECT_EQ(dir.Read("SPY/372094-3.TXT").substr(0, HeaderBlock("DD1AIB", "DB0QWK", "13:00:01").size()),
+            HeaderBlock("DD1AIB", "DB0QWK", "13:00:01"));
+  EXPECT_EQ(dir.Read(std::string(kSpyIndexHtmlName)),
+            std::string(kSpyIndexHtmlHeading) + "\r\n" +
+                "ID: 372094  <A HREF=SPY/372094.TXT>DC4XP&lt;&gt;DB0QWK</A> <br>\r\n"
+                "ID: 372094  <A HREF=SPY/372094-2.TXT>DL1BBB&lt;&gt;DB0QWK</A> <br>\r\n"
+                "ID: 372094  <A HREF=SPY/372094-3.TXT>DD1AIB&lt;&gt;DB0QWK</A> <br>\r\n");
+}
+
 TEST_F(SpyTableTest, TextNamingFollowsIdxHtmlAtOpening) {
   settings.IdxHTML = false;
   Capture(IFrame("ALPHA", "BRAVO", 0), "one");
@@ -430,6 +489,67 @@ TEST_F(SpyTableTest, TheSharedSpyFileStaysOpenForTheSameSpy) {
   EXPECT_EQ(table->CurrentOpenKey(), table->Entry(2)->key);
   table->CloseAllSpies();
   EXPECT_EQ(table->CurrentOpenKey(), 0);
+}
+
+}  // namespace
+}  // namespace qw
+
+namespace qw {
+namespace {
+
+// Every file of a directory below `root`, by name.
+std::map<std::string, std::string> FilesBelow(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file())
+      files[std::filesystem::relative(entry.path(), root).string()] = test::ReadFileBytes(entry.path());
+  }
+  return files;
+}
+
+// Twelve connections taking turns through a table of five entries (a spy closed for
+// nearly every frame), with repeats, gaps and UI frames, into a table of one shared file
+// that writes through, and into one that keeps `handles` files open with buffers.
+std::map<std::string, std::string> PlayConnections(SpyFileOptions files) {
+  CaptureDir dir;
+  Settings settings;
+  settings.Spy = true;
+  MemoryConsole console;
+  RecordingStatus status(console);
+  const ProgramIdentity identity = ProgramIdentity::Make("Quelwick", "25.7.96");
+  {
+    SpyTable table(settings, console.Out(), status, identity, dir.Path(), 5, SystemCalls(), files);
+    for (int i = 0; i < 600; ++i) {
+      const int link = (i * 7) % 12;
+      const std::string a = "DA" + std::to_string(link) + "AA";
+      const std::string b = "DB" + std::to_string(link) + "BB";
+      const bool fromA = (i / 12) % 2 == 0;
+      const std::string info = "line " + std::to_string(i / 3) + "\r";
+      FrameRecord record = i % 11 == 0 ? Frame(fromA ? a : b, fromA ? b : a, "UI^")
+                                       : IFrame(fromA ? a : b, fromA ? b : a, (i / 12 + (i % 5 == 0)) % 8);
+      table.CaptureFrame(record, ByteView(info.data(), info.size()));
+      if (i == 300) table.FlushSpyFiles();
+    }
+    table.CloseAllSpies();
+  }
+  return FilesBelow(dir.Path());
+}
+
+TEST(SpyTableFiles, OpenFilesWithBuffersHoldWhatOneSharedFileHolds) {
+  const auto shared = PlayConnections({});
+  ASSERT_GT(shared.size(), 12u);
+  for (const SpyFileOptions& files : {SpyFileOptions{3, 64}, SpyFileOptions{16, 8192}, SpyFileOptions{1, 8192}})
+    EXPECT_EQ(PlayConnections(files), shared) << files.handles << " handles, " << files.bufferBytes << " bytes";
+}
+
+TEST_F(SpyTableTest, ASpyDirectoryRemovedMeanwhileIsMadeAgain) {
+  Capture(IFrame("ALPHA", "BRAVO", 0), "one");
+  table->CloseAllSpies();
+  std::filesystem::remove_all(dir.Path() + "/SPY");
+  Capture(IFrame("CHARLY", "DELTA", 0), "two");
+  table->CloseAllSpies();
+  EXPECT_EQ(dir.List("SPY").size(), 1u);
+  EXPECT_TRUE(settings.Spy);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // with the lines it must show.
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <cstdint>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,6 +83,24 @@ std::string MonitorCapture(const std::vector<Bytes>& frames, const std::string& 
   return run.output;
 }
 
+// The frame objects `--json-out -` writes for a capture of `frames` (one a line).
+std::vector<rapidjson::Document> JsonOfCapture(const std::vector<Bytes>& frames) {
+  TempDir work;
+  WriteAx25Capture(work / "in.pcap", frames);
+  ProcessResult run =
+      RunProcess({{Quelwick(), "--source", "pcap:" + work / "in.pcap", "--json-out", "-"}, work.Path(), {}, ""});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  std::vector<rapidjson::Document> objects;
+  std::istringstream lines(run.output);
+  for (std::string line; std::getline(lines, line);) {
+    rapidjson::Document object;
+    object.Parse(line.c_str());
+    EXPECT_FALSE(object.HasParseError()) << line;
+    if (object.IsObject() && object.HasMember("raw")) objects.push_back(std::move(object));
+  }
+  return objects;
+}
+
 void ExpectLines(const std::string& output, const std::vector<std::string>& lines) {
   std::string block;
   for (const std::string& line : lines) block += line + "\n";
@@ -135,14 +155,23 @@ TEST(RealTraffic, NetRomAppendedBytesAreDumpedAndTheConnectAcknowledgeNamesBothC
                       RawFrame("KA2DEW-2", "KB2SCS-1", {}, Info(infoAck), Ax25FrameType::I, 0xCF)});
   ExpectLines(output, {"░░Net/ROM░KA2DEW-2 » KB2SCS-1 <ConReq>   ttl:25", " KA2DEW-2»W2ABC  L4-Größe:4  Ind:3 ID:4",
                        "B4 00   ┤."});
+  ExpectLines(output, {"B4 00   ┤.", " BPQ-Timeout:180 s"});
+  // The JSON names the two calls and the timeout.
+  const std::vector<rapidjson::Document> json =
+      JsonOfCapture({RawFrame("KA2DEW-2", "KB2SCS-1", {}, Info(request), Ax25FrameType::I, 0xCF)});
+  ASSERT_EQ(json.size(), 1u);
+  const rapidjson::Value& netrom = json[0]["netrom"];
+  EXPECT_STREQ(netrom["node"].GetString(), "KA2DEW-2");
+  EXPECT_STREQ(netrom["user"].GetString(), "W2ABC");
+  EXPECT_EQ(netrom["timeout"].GetUint(), 180u);
   ExpectLines(output, {"░░Net/ROM░KA2DEW-2 » KB2SCS-1 <ConAck>   ttl:25 L4-Größe:4  Deine Ind:3 ID:4 Meine Ind:9 ID:10",
                        "47   G"});
   ExpectLines(output, {"░░Net/ROM░KA2DEW-2 » KB2SCS-1 <InfAck>   ttl:25 Ind:9 ID:10 R:1", "40   @"});
 }
 
 TEST(RealTraffic, MalformedFramesShowTheirReasonLengthAndBytesWithShowBad) {
-  // A satellite's frame whose destination is not shifted, a callsign padded with NUL,
-  // a fragment of an address.
+  // A satellite's frame whose destination is not shifted, a fragment of an address, and a
+  // callsign padded with NUL as a satellite's stack sends it (a frame: NUL pads as a blank).
   Bytes unshifted = RawFrame("PFS3-11", "QST-1", {}, "x");
   for (std::size_t i = 0; i < 6; ++i) unshifted[i] = static_cast<std::uint8_t>(unshifted[i] >> 1);
   Bytes padded = RawFrame("DL1AB", "QST", {}, "y");
@@ -153,15 +182,78 @@ TEST(RealTraffic, MalformedFramesShowTheirReasonLengthAndBytesWithShowBad) {
   const std::string shown = MonitorCapture(frames, "ShowBad=true\r\n");
   ExpectLines(shown, {"░░Fehlerrahmen░ Rufzeichen ungültig  Len:17",
                       "51 53 54 20 20 20 E2 A0   8C A6 66 40 40 77 03 F0   QST   Ôá îªf@@w.-", "78   x"});
-  ExpectLines(shown, {"░░Fehlerrahmen░ Rufzeichen ungültig  Len:17",
-                      "A2 A6 A8 40 40 00 E0 88   98 62 82 84 40 61 03 F0   óª¿@@.Óê ÿbéä@a.-", "79   y"});
   ExpectLines(shown, {"░░Fehlerrahmen░ zu kurz  Len:3", "88 98 62   êÿb"});
+  EXPECT_NE(shown.find("░░AX25░DL1AB»QST UI^ Text"), std::string::npos);
   EXPECT_NE(shown.find("░░AX25░DL1ABC»QST UI^ Text"), std::string::npos);
-  EXPECT_NE(shown.find(" Quelle: 3 fehlerhafte Rahmen ausgelassen\n"), std::string::npos);
+  EXPECT_NE(shown.find(" Quelle: 2 fehlerhafte Rahmen ausgelassen\n"), std::string::npos);
 
   const std::string counted = MonitorCapture(frames);
   EXPECT_EQ(counted.find("Fehlerrahmen"), std::string::npos) << "ShowBad is off by default";
-  EXPECT_NE(counted.find(" Quelle: 3 fehlerhafte Rahmen ausgelassen\n"), std::string::npos);
+  EXPECT_NE(counted.find(" Quelle: 2 fehlerhafte Rahmen ausgelassen\n"), std::string::npos);
+}
+
+// A cubesat's telemetry beacon: the source LU7AA padded with NUL, both reserved bits of
+// both SSID bytes clear.
+Bytes CubesatBeacon() {
+  const Bytes telemetry = {0x03, 0x47, 0x26, 0x00, 0x00, 0x33, 0x00, 0x02, 0x00, 0x32, 0x00, 0xa9, 0x0d, 0x78,
+                           0x0f, 0x19, 0x4c, 0xb3, 0x00, 0x01, 0x7e, 0x00, 0x00, 0x05, 0x00, 0x9c, 0xff, 0x10,
+                           0x27, 0x00, 0x00, 0x04, 0x01, 0xe8, 0x03, 0x00, 0x64, 0x00, 0x00, 0x00, 0x11};
+  Bytes frame = RawFrame("LU7AA", "CQ", {}, Info(telemetry));
+  frame[6] &= 0x9F;  // destination SSID byte
+  frame[12] = 0x00;  // the source's sixth character
+  frame[13] &= 0x9F;
+  return frame;
+}
+
+TEST(RealTraffic, SatelliteStacksAreNoDamaMasters) {
+  const std::string plain = MonitorCapture({CubesatBeacon()});
+  EXPECT_NE(plain.find("░░AX25░LU7AA»CQ UI^ Text  "), std::string::npos) << plain;
+  EXPECT_EQ(plain.find("Reservebits"), std::string::npos) << "only with ShowBad";
+  const std::string debugging = MonitorCapture({CubesatBeacon()}, "ShowBad=true\r\n");
+  EXPECT_NE(debugging.find(" Len:41 [Reservebits nicht AX.25]\n"), std::string::npos) << debugging;
+
+  // Its telemetry by the content rule: the mark, or with Binaer a dump.
+  EXPECT_NE(MonitorCapture({CubesatBeacon()}, "TextTest=1\r\n").find(" Len:41 \"binär\"\n"), std::string::npos);
+  ExpectLines(MonitorCapture({CubesatBeacon()}, "TextTest=1\r\nBinaer=true\r\n"),
+              {"03 47 26 00 00 33 00 02   00 32 00 A9 0D 78 0F 19   .G&..3.. .2.®.x.."});
+
+  const std::vector<rapidjson::Document> json = JsonOfCapture({CubesatBeacon()});
+  ASSERT_EQ(json.size(), 1u);
+  EXPECT_STREQ(json[0]["src"].GetString(), "LU7AA");
+  EXPECT_FALSE(json[0]["dama"].GetBool());
+  EXPECT_TRUE(json[0]["reserved_bits_off"].GetBool());
+}
+
+TEST(RealTraffic, AFieldOver500BytesTellsItsLengthAndTheCut) {
+  // 547 bytes on the air: two addresses, control, PID and 531 information bytes.
+  std::string info;
+  for (int i = 0; i < 531; ++i) info += i % 10 == 9 ? ' ' : static_cast<char>('A' + i % 26);
+  const Bytes frame = RawFrame("DL1ABC", "QST", {}, info);
+  ASSERT_EQ(frame.size(), 547u);
+  const std::string output = MonitorCapture({frame});
+  EXPECT_NE(output.find(" Len:531\n"), std::string::npos) << output;
+  // The display keeps 500 bytes (line mode writes them as one line).
+  EXPECT_NE(output.find(" Len:531\n" + info.substr(0, 500) + " [...31 Bytes mehr]\n"), std::string::npos) << output;
+
+  const std::vector<rapidjson::Document> json = JsonOfCapture({frame});
+  ASSERT_EQ(json.size(), 1u);
+  EXPECT_EQ(json[0]["len"].GetUint(), 531u);
+  EXPECT_EQ(json[0]["info"].GetStringLength(), 2u * 531);
+  EXPECT_EQ(std::string(json[0]["text"].GetString()), info);
+}
+
+TEST(RealTraffic, KissCommandFramesOfAHostsStreamAreCountedAtTheEnd) {
+  TempDir work;
+  const Bytes beacon = RawFrame("DL1ABC", "QST", {}, "hello world");
+  Bytes kissBeacon = {0x00};
+  kissBeacon.insert(kissBeacon.end(), beacon.begin(), beacon.end());
+  WriteAx25Capture(work / "in.pcap", {{0x01, 30}, {0x02, 63}, {0x03, 10}, kissBeacon}, 202);
+  ProcessResult run = RunProcess({{Quelwick(), "--source", "pcap:" + work / "in.pcap"}, work.Path(), {}, ""});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_NE(run.output.find("hello world"), std::string::npos);
+  EXPECT_NE(run.output.find(" Quelle: 3 KISS-Befehlsrahmen (TXDELAY, P, SLOTTIME ...) übergangen\n"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("fehlerhaft"), std::string::npos);
 }
 
 }  // namespace

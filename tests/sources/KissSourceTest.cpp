@@ -102,6 +102,7 @@ TEST(KissSource, DeliversDataFramesWithPortAndLeavesOutTheRest) {
   ASSERT_TRUE(WaitFor([&] { return runner.Malformed().size() == 2; }));
   EXPECT_EQ(source->Malformed(), 2u);
   EXPECT_EQ(runner.Malformed(), (std::vector<std::string>{"zu kurz/10", "KISS-Escape fehlerhaft/2"}));
+  EXPECT_EQ(source->KissCommands(), 1u);
 }
 
 TEST(KissSource, FramesSplitAcrossManyReadsArriveWhole) {

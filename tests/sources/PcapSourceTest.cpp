@@ -16,6 +16,7 @@
 #include "monitor/SourceSpec.h"
 #include "platform/Cp850.h"
 #include "sources/PcapSource.h"
+#include "testsupport/CaptureFile.h"
 #include "testsupport/KissTestSupport.h"
 #include "testsupport/TempDir.h"
 
@@ -43,34 +44,11 @@ void WritePcap(const std::string& path, int linkType, const std::vector<Record>&
   pcap_close(dead);
 }
 
-// pcapng: a section header, one interface of `linkType`, an enhanced packet block per
-// record (timestamps in microseconds).
 void WritePcapng(const std::string& path, int linkType, const std::vector<Record>& records) {
-  Bytes file;
-  auto u32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) file.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  };
-  auto u16 = [&](std::uint16_t v) {
-    file.push_back(static_cast<std::uint8_t>(v));
-    file.push_back(static_cast<std::uint8_t>(v >> 8));
-  };
-  u32(0x0A0D0D0A), u32(28), u32(0x1A2B3C4D), u16(1), u16(0), u32(0xFFFFFFFF), u32(0xFFFFFFFF), u32(28);
-  u32(1), u32(20), u16(static_cast<std::uint16_t>(linkType)), u16(0), u32(65535), u32(20);
-  for (const Record& record : records) {
-    const std::uint32_t padded = (static_cast<std::uint32_t>(record.bytes.size()) + 3) & ~3u;
-    const std::uint32_t total = 32 + padded;
-    const std::uint64_t micros = static_cast<std::uint64_t>(record.seconds) * 1000000;
-    u32(6), u32(total), u32(0), u32(static_cast<std::uint32_t>(micros >> 32)), u32(static_cast<std::uint32_t>(micros));
-    u32(static_cast<std::uint32_t>(record.bytes.size()));
-    u32(record.length ? record.length : static_cast<std::uint32_t>(record.bytes.size()));
-    file.insert(file.end(), record.bytes.begin(), record.bytes.end());
-    file.insert(file.end(), padded - record.bytes.size(), 0);
-    u32(total);
-  }
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(out, nullptr);
-  std::fwrite(file.data(), 1, file.size(), out);
-  std::fclose(out);
+  std::vector<PcapngRecord> blocks;
+  for (const Record& record : records)
+    blocks.push_back({record.bytes, static_cast<std::uint64_t>(record.seconds) * 1000000, record.length});
+  WriteAx25Pcapng(path, blocks, linkType);
 }
 
 Bytes WithKissByte(std::uint8_t commandByte, const Bytes& raw) {
@@ -91,6 +69,7 @@ std::string LocalClock(long seconds) {
 struct Played {
   std::vector<std::string> headers, infos;
   std::uint32_t malformed = 0;
+  std::uint32_t kissCommands = 0;
   // The malformed frames as the source reported them: reason and length.
   std::vector<std::pair<std::string, std::size_t>> reported;
 };
@@ -121,6 +100,7 @@ Played Play(const std::string& path, bool loop = false, std::size_t limit = 100)
     out.infos.emplace_back(frame.Info().Chars());
   }
   out.malformed = source->Malformed();
+  out.kissCommands = source->KissCommands();
   return out;
 }
 
@@ -158,6 +138,21 @@ TEST_P(PcapFormats, LinkTypeAx25KissTakesThePortAndPassesOverCommands) {
   ASSERT_EQ(played.headers.size(), 2u);
   EXPECT_EQ(WithoutTime(played.headers[0]), "fm DL1ABC to QST via DB0XYZ* WIDE2-1 ctl UI^ pid F0");
   EXPECT_EQ(WithoutTime(played.headers[1]), "4:fm DB0QWK-1 to DK5ZB ctl I00^ pid F0");
+  EXPECT_EQ(played.malformed, 0u);
+}
+
+TEST_P(PcapFormats, KissCommandFramesAreCountedApart) {
+  // A host's KISS stream: TXDELAY 30, P 63, SLOTTIME 10 on port 0, a frame, TXTAIL on port 1.
+  const std::string path = dir_ / "commands.cap";
+  Write(path, kLinkTypeAx25Kiss,
+        {{WithKissByte(0x01, Bytes{30})},
+         {WithKissByte(0x02, Bytes{63})},
+         {WithKissByte(0x03, Bytes{10})},
+         {WithKissByte(0x00, kBeacon)},
+         {WithKissByte(0x14, Bytes{2})}});
+  Played played = Play(path);
+  ASSERT_EQ(played.headers.size(), 1u);
+  EXPECT_EQ(played.kissCommands, 4u);
   EXPECT_EQ(played.malformed, 0u);
 }
 

@@ -160,6 +160,24 @@ TEST(FindInBuffer, FirstExactOccurrence) {
     EXPECT_EQ(FindInBuffer(Bytes(c.buffer), ShortText(c.pattern)), c.offset) << c.buffer << " / " << c.pattern;
 }
 
+TEST(Positions, CountFromOneAndCopyOnlyWhatIsThere) {
+  const ShortText text("DB0ABC to CQ via DB0XYZ");
+  EXPECT_EQ(Pos(text, "DB0"), 1);
+  EXPECT_EQ(Pos(text, " via "), 13);
+  EXPECT_EQ(Pos(text, "NONE"), 0);
+  struct Case {
+    int from, count;
+    std::string_view copied;
+  } cases[] = {
+      {1, 6, "DB0ABC"}, {18, 99, "DB0XYZ"},  // a count past the end stops there
+      {0, 2, "DB"},     {-5, 2, "DB"},       // a start below 1 counts as 1
+      {23, 1, "Z"},     {24, 1, ""},         // the last byte; beyond the end
+      {5, 0, ""},       {5, -3, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Copy(text, c.from, c.count), c.copied) << c.from << " " << c.count;
+  EXPECT_EQ(Copy(text, 18), "DB0XYZ");
+}
+
 TEST(LooksLikeText, LooksForBlankOrCrInTheFirst20Bytes) {
   EXPECT_TRUE(LooksLikeText(Bytes("a\rb")));
   EXPECT_TRUE(LooksLikeText(Bytes("hello world")));
@@ -169,6 +187,32 @@ TEST(LooksLikeText, LooksForBlankOrCrInTheFirst20Bytes) {
   const std::string blank21 = std::string(20, 'x') + " ";
   EXPECT_TRUE(LooksLikeText(Bytes(blank20)));
   EXPECT_FALSE(LooksLikeText(Bytes(blank21)));
+}
+
+TEST(LooksLikeText, ByContentTellsTelemetryFromText) {
+  struct Case {
+    std::string_view bytes;
+    bool text;
+  };
+  const Case cases[] = {
+      // A cubesat's telemetry beacon: NULs and small numbers, a CR among them.
+      {std::string_view("\x03\x47\x26\x00\x00\x33\x00\x02\x00\x32\x00\xa9\x0d\x78\x0f\x19", 16), false},
+      {"hello world", true},
+      {"nospacesatallinthisbeacontext", true},  // the seed's rule calls it binary
+      {"Gr\x81\xE1"
+       "e f\x81r alle\r",
+       true},  // CP850 umlauts
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e f\xC3\xBCr alle",
+       true},                                    // UTF-8
+      {"\x1b[1;33mDB0QWK\x1b[0m>\x07\r", true},  // colour sequences and a bell
+      {"\x1a\r", true},                          // the end of a message
+      {std::string_view("Hello\0", 6), false},   // one NUL in six bytes
+      {std::string_view("A beacon that ends in a NUL\0", 28), true},
+      {std::string_view("\x01\x02", 2), false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LooksLikeTextByContent(Bytes(c.bytes)), c.text) << c.bytes;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ Tmux::Tmux(const std::string& workDir, std::string term)
 Tmux::~Tmux() { Run({"kill-server"}); }
 
 bool Tmux::Start(const std::string& command, int columns, int rows) {
+  const std::string run = term_.empty() ? command : "env TERM=" + term_ + " " + command;
   if (Run({"-f", "/dev/null", "new-session", "-d", "-s", "q", "-x", std::to_string(columns), "-y", std::to_string(rows),
            "-c", work_, command})
           .exitCode != 0)
@@ -72,7 +73,7 @@ bool Tmux::ScreenShows(const std::string& text) {
 
 ProcessResult Tmux::Run(std::vector<std::string> args) {
   args.insert(args.begin(), {"tmux", "-L", socket_});
-  return RunProcess({args, work_, {{"TERM", term_}}, ""}, std::chrono::seconds(20));
+  return RunProcess({args, work_, {{"TERM", "xterm-256color"}}, ""}, std::chrono::seconds(20));
 }
 
 bool HaveTmux() { return RunProcess({{"tmux", "-V"}}).exitCode == 0; }

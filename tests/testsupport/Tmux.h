@@ -13,8 +13,9 @@ namespace qw::test {
 
 class Tmux {
  public:
-  // `term`: the terminal type the pane's program sees (TERM).
-  explicit Tmux(const std::string& workDir, std::string term = "xterm-256color");
+  // `term`: the terminal type the pane's program sees (TERM); empty for tmux's own
+  // (tmux-256color).
+  explicit Tmux(const std::string& workDir, std::string term = "");
   ~Tmux();
   Tmux(const Tmux&) = delete;
   Tmux& operator=(const Tmux&) = delete;
