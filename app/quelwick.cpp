@@ -104,8 +104,8 @@ class NoticesToStderr : public qw::EventSubscriber {
   explicit NoticesToStderr(const char* mark) : mark_(mark) {}
   void OnNotice(const qw::NoticeEvent& event) override {
     const std::string_view line = event.line;
-    std::fprintf(stderr, "%squelwick:%s%.*s\n", mark_, line.starts_with(' ') ? "" : " ",
-                 static_cast<int>(line.size()), line.data());
+    std::fprintf(stderr, "%squelwick:%s%.*s\n", mark_, line.starts_with(' ') ? "" : " ", static_cast<int>(line.size()),
+                 line.data());
   }
 
  private:

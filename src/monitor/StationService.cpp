@@ -9,7 +9,7 @@ void StationService::Ready() {
 
 void StationService::Reload() {
   notify_.Reloading();
-  (void)output_;
+  if (output_ != nullptr) output_->Reopen();
   notify_.Ready();
 }
 

@@ -29,6 +29,17 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The frame objects' addresses and what follows them (the time of reception before them
+// differs between runs); the heard list's objects are left out.
+std::vector<std::string> Frames(const std::vector<std::string>& lines) {
+  std::vector<std::string> frames;
+  for (const std::string& line : lines)
+    if (const std::size_t at = line.find("\"src\"");
+        at != std::string::npos && line.find("\"heard\"") == std::string::npos)
+      frames.push_back(line.substr(at, 60));
+  return frames;
+}
+
 // The service manager's end of the notification protocol: a datagram socket at a path.
 class NotifySocket {
  public:
@@ -77,7 +88,7 @@ TEST_F(Service, TellsReadinessWritesNothingOnStdoutAndReopensItsJsonFileOnReload
   const ProcessResult reference =
       RunProcess({{Quelwick(), "--source", "demo", "--once", "--rate", "0", "--json-out", "-"}, work.Path(), {}, ""});
   ASSERT_EQ(reference.exitCode, 0) << reference.errors;
-  const std::vector<std::string> expected = Lines(reference.output);
+  const std::vector<std::string> expected = Frames(Lines(reference.output));
   ASSERT_GT(expected.size(), 50u);
 
   WriteConfig(
@@ -101,17 +112,12 @@ TEST_F(Service, TellsReadinessWritesNothingOnStdoutAndReopensItsJsonFileOnReload
   EXPECT_EQ(service.Wait(std::chrono::seconds(60)), 0) << "the service ends with its source";
   EXPECT_TRUE(notify.Got("STOPPING=1"));
 
-  std::vector<std::string> got = Lines(ReadFileBytes(work / "frames.jsonl.1"));
-  const std::vector<std::string> after = Lines(ReadFileBytes(work / "frames.jsonl"));
+  std::vector<std::string> got = Frames(Lines(ReadFileBytes(work / "frames.jsonl.1")));
+  const std::vector<std::string> after = Frames(Lines(ReadFileBytes(work / "frames.jsonl")));
   EXPECT_FALSE(after.empty()) << "no new file after the reload";
   got.insert(got.end(), after.begin(), after.end());
-  ASSERT_EQ(got.size(), expected.size());
-  // The objects carry the time of reception, which differs between the runs: the
-  // addresses and the information say that each frame is there once, in order.
-  for (std::size_t i = 0; i < got.size(); ++i) {
-    const auto raw = [](const std::string& line) { return line.substr(line.find("\"src\"")); };
-    EXPECT_EQ(raw(got[i]).substr(0, 60), raw(expected[i]).substr(0, 60)) << i;
-  }
+  // Each frame is there once, in order, across the two files.
+  EXPECT_EQ(got, expected);
   EXPECT_EQ(ReadFileBytes(work / "stdout.txt"), "");
 }
 
