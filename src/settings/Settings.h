@@ -69,6 +69,12 @@ struct Settings {
   // The channel's bit rate and the TX delay in ms, for the estimate of the channel load.
   std::uint32_t Baud = 1200;
   std::uint32_t TxDelay = 300;
+  // Received text that is valid UTF-8 is shown as its characters; off, every byte as its
+  // CP850 character, as the original showed it.
+  bool ShowUTF8 = true;
+  // The language of the screen and its messages: "en" English; anything else (empty by
+  // default) German, the original's.
+  ShortText Language;
 };
 
 // Fixed values that are not settings.

@@ -54,6 +54,8 @@ extern const std::array<SettingRow, kSettingCount> SettingsTable = {{
     {"HeardFiles", &Settings::HeardFiles},
     {"Baud", &Settings::Baud},
     {"TxDelay", &Settings::TxDelay},
+    {"ShowUTF8", &Settings::ShowUTF8},
+    {"Language", &Settings::Language},
 }};
 
 std::vector<std::uint8_t> DefaultColours() {

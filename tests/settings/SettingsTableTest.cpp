@@ -80,6 +80,8 @@ TEST(SettingsTable, RowsInFileOrderWithTheirMembers) {
       {"HeardFiles", B, &p.HeardFiles},
       {"Baud", U, &p.Baud},
       {"TxDelay", U, &p.TxDelay},
+      {"ShowUTF8", B, &p.ShowUTF8},
+      {"Language", T, &p.Language},
   };
   static_assert(std::size(expected) == kSettingCount);
   for (std::size_t i = 0; i < kSettingCount; ++i) {
