@@ -19,58 +19,28 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
-#include "demo/DemoScene.h"
+#include "BenchCaptures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path BenchDir() { return fs::temp_directory_path() / ("quelwick-bench-" + std::to_string(getuid())); }
+using qw::bench::BenchDir;
+using qw::bench::Capture;
 
 fs::path BuildDir() {
   // The benchmark lies in build-bench/bench, the programs in build-bench/app.
   std::error_code ignored;
   return fs::read_symlink("/proc/self/exe", ignored).parent_path().parent_path();
-}
-
-// A capture of `frames` frames: the demo scene's raw frames over and over, 10 ms apart
-// (a busy channel: every second of capture time holds 100 frames). Written once and
-// kept; returns its path, empty when it cannot be written.
-std::string Capture(long frames) {
-  const fs::path path = BenchDir() / ("capture-" + std::to_string(frames) + ".pcap");
-  std::error_code error;
-  if (fs::exists(path, error)) return path.string();
-  fs::create_directories(BenchDir(), error);
-  const qw::DemoScript scene = qw::BuildDemoScene();
-  pcap_t* dead = pcap_open_dead(DLT_AX25, 65535);
-  const std::string partial = path.string() + ".part";
-  pcap_dumper_t* dump = dead ? pcap_dump_open(dead, partial.c_str()) : nullptr;
-  if (!dump) {
-    if (dead) pcap_close(dead);
-    return {};
-  }
-  long long micros = 1'798'200'000LL * 1'000'000;  // 2026-12-25 15:20 UTC
-  const auto& entries = scene.Entries();
-  for (long i = 0; i < frames; ++i) {
-    const auto& raw = entries[static_cast<std::size_t>(i) % entries.size()].raw;
-    pcap_pkthdr header{};
-    header.ts.tv_sec = static_cast<time_t>(micros / 1'000'000);
-    header.ts.tv_usec = static_cast<suseconds_t>(micros % 1'000'000);
-    header.caplen = header.len = static_cast<bpf_u_int32>(raw.size());
-    pcap_dump(reinterpret_cast<u_char*>(dump), &header, raw.data());
-    micros += 10'000;
-  }
-  pcap_dump_close(dump);
-  pcap_close(dead);
-  fs::rename(partial, path, error);
-  return error ? std::string() : path.string();
 }
 
 struct ChildRun {
@@ -114,12 +84,12 @@ bool TsharkInstalled() {
 // tshark's frames per second of CPU time on the capture of `frames` frames, summary
 // (`tshark -r`) or full decode (`tshark -r -V`): the best of three runs, measured once
 // per run of the benchmark; 0 without tshark.
-double TsharkRate(long frames, bool detail) {
-  static std::map<std::pair<long, bool>, double> rates;
-  const auto key = std::make_pair(frames, detail);
+double TsharkRate(const std::string& kind, long frames, bool detail) {
+  static std::map<std::tuple<std::string, long, bool>, double> rates;
+  const auto key = std::make_tuple(kind, frames, detail);
   if (auto found = rates.find(key); found != rates.end()) return found->second;
   double best = 0;
-  const std::string capture = Capture(frames);
+  const std::string capture = Capture(kind, frames);
   if (TsharkInstalled() && !capture.empty()) {
     std::vector<std::string> argv{"tshark", "-r", capture};
     if (detail) argv.push_back("-V");
@@ -132,32 +102,48 @@ double TsharkRate(long frames, bool detail) {
   return best;
 }
 
-// One whole run of the monitor per iteration on the capture of `frames` frames, in a
-// directory that holds nothing but a settings file of `settings` (no file: every setting
-// at its default).
-void RunMonitor(benchmark::State& state, long frames, const std::string& settings,
-                const std::vector<std::string>& extraArguments) {
-  const std::string capture = Capture(frames);
+// How a row runs the monitor.
+struct Run {
+  std::string kind = "mix";  // the capture (BenchCaptures.h)
+  std::string settings;      // the settings file; empty: none (every setting at its default)
+  std::vector<std::string> arguments;
+  // Every run after the first starts where the one before ended (its files kept): a
+  // restart.
+  bool restart = false;
+};
+
+// One whole run of the monitor per iteration on the capture of `frames` frames of the
+// row's kind, in a directory that holds nothing but the row's settings file.
+void RunMonitor(benchmark::State& state, long frames, const Run& row) {
+  const std::string& settings = row.settings;
+  const std::string capture = Capture(row.kind, frames);
   if (capture.empty()) {
     state.SkipWithError("cannot write the capture");
     return;
   }
   const fs::path work = BenchDir() / "run";
   std::vector<std::string> argv{(BuildDir() / "app" / "quelwick").string(), "--source", "pcap:" + capture};
-  argv.insert(argv.end(), extraArguments.begin(), extraArguments.end());
+  argv.insert(argv.end(), row.arguments.begin(), row.arguments.end());
   long peakKb = 0;
   double cpuSeconds = 0;
+  double wallSeconds = 0;
+  bool first = true;
   for (auto _ : state) {
     std::error_code error;
-    fs::remove_all(work, error);
-    fs::create_directories(work, error);
+    if (first || !row.restart) {
+      fs::remove_all(work, error);
+      fs::create_directories(work, error);
+    }
+    first = false;
     if (!settings.empty()) {
       if (std::FILE* ini = std::fopen((work / "Moni.Ini").c_str(), "wb")) {
         std::fputs(settings.c_str(), ini);
         std::fclose(ini);
       }
     }
+    const auto start = std::chrono::steady_clock::now();
     const ChildRun run = RunChild(argv, work);
+    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!run.ok) {
       state.SkipWithError("quelwick did not end with 0");
       return;
@@ -172,28 +158,35 @@ void RunMonitor(benchmark::State& state, long frames, const std::string& setting
   state.counters["frames_per_s"] = perSecond;
   state.counters["us_per_frame"] = 1e6 / perSecond;
   state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024.0;
-  if (const double summary = TsharkRate(frames, false); summary > 0) {
+  state.counters["wall_per_cpu"] = wallSeconds / cpuSeconds;
+  if (const double summary = TsharkRate(row.kind, frames, false); summary > 0) {
     state.counters["tshark_per_s"] = summary;
     state.counters["x_tshark"] = perSecond / summary;
   }
-  if (const double detail = TsharkRate(frames, true); detail > 0) {
+  if (const double detail = TsharkRate(row.kind, frames, true); detail > 0) {
     state.counters["tshark_V_per_s"] = detail;
     state.counters["x_tshark_V"] = perSecond / detail;
   }
 }
 
 // Every setting at its default (broadcast reception, display of every frame, tones).
-void Defaults(benchmark::State& state) { RunMonitor(state, state.range(0), {}, {}); }
+void Defaults(benchmark::State& state) { RunMonitor(state, state.range(0), {}); }
 
 // The spies and the mail-spy capture on as well: the cost per frame must stay flat
 // as the run grows.
-void SpyAndMailSpy(benchmark::State& state) { RunMonitor(state, state.range(0), "Spy=true\r\nMailSpy=true\r\n", {}); }
+void SpyAndMailSpy(benchmark::State& state) {
+  RunMonitor(state, state.range(0), {.settings = "Spy=true\r\nMailSpy=true\r\n"});
+}
 
 // The costs of the outputs and displays that are off by default, each on its own.
-void JsonOut(benchmark::State& state) { RunMonitor(state, state.range(0), {}, {"--json-out", "/dev/null"}); }
-void ShowBad(benchmark::State& state) { RunMonitor(state, state.range(0), "ShowBad=true\r\n", {}); }
+void JsonOut(benchmark::State& state) { RunMonitor(state, state.range(0), {.arguments = {"--json-out", "/dev/null"}}); }
+void ShowBad(benchmark::State& state) { RunMonitor(state, state.range(0), {.settings = "ShowBad=true\r\n"}); }
 // Without the heard list (on by default): the defaults less its cost.
-void HeardOff(benchmark::State& state) { RunMonitor(state, state.range(0), "HeardMax=0\r\n", {}); }
+void HeardOff(benchmark::State& state) { RunMonitor(state, state.range(0), {.settings = "HeardMax=0\r\n"}); }
+
+// A busy channel, one kind of traffic at a time (BenchCaptures.h), default settings but
+// where the row says.
+void Traffic(benchmark::State& state, const Run& row) { RunMonitor(state, state.range(0), row); }
 
 BENCHMARK(Defaults)
     ->Arg(10'000)
@@ -209,8 +202,49 @@ BENCHMARK(SpyAndMailSpy)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-BENCHMARK(JsonOut)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(JsonOut)->Arg(100'000)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ShowBad)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HeardOff)->Arg(100'000)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+BENCHMARK_CAPTURE(Traffic, stations_1000, Run{.kind = "stations-1000"})
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(Traffic, links_100_spy, Run{.kind = "links-100", .settings = "Spy=true\r\n"})
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(Traffic, links_1000_spy, Run{.kind = "links-1000", .settings = "Spy=true\r\n"})
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(Traffic, aprs, Run{.kind = "aprs"})
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(Traffic, netrom, Run{.kind = "netrom"})
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(Traffic, pacsat, Run{.kind = "pacsat"})
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+// A million stations in the heard list, kept in HEARD.DAT: the second and third runs
+// start by loading the list the run before left.
+BENCHMARK_CAPTURE(Traffic, heard_1000000,
+                  Run{.kind = "stations-1000000",
+                      .settings = "HeardMax=1000000\r\nHeardFiles=true\r\n",
+                      .restart = true})
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -17,8 +17,12 @@ elseif(QUELWICK_SANITIZE STREQUAL "thread")
   target_compile_options(qw_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(qw_options INTERFACE -fsanitize=thread)
 elseif(QUELWICK_SANITIZE STREQUAL "fuzzer")
-  target_compile_options(qw_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  target_link_options(qw_options INTERFACE -fsanitize=address,undefined)
+  # Undefined behaviour ends the run as a finding (without -fno-sanitize-recover UBSan
+  # only prints a line and the fuzzer goes on). Reports inside third-party headers that
+  # cannot be mended from here are left out at compile time by name: cmake/ubsan-ignore.txt.
+  target_compile_options(qw_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                         -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/ubsan-ignore.txt -fno-omit-frame-pointer)
+  target_link_options(qw_options INTERFACE -fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
 # qw_library(NAME [DEPS ...]): a static library of every .cpp in the current folder.

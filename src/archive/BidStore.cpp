@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "archive/ArchiveDir.h"
+#include "platform/RootedPath.h"
 #include "support/ByteView.h"
 
 namespace qw {
@@ -10,14 +11,6 @@ namespace {
 
 constexpr std::size_t kLoadRecords = 1024;  // records read per block at the opening
 constexpr std::size_t kFirstCells = 1024;
-
-std::string RootedPath(std::string_view root, std::string_view relative) {
-  if (root.empty()) return std::string(relative);
-  std::string path(root);
-  if (path.back() != '/') path.push_back('/');
-  path.append(relative);
-  return path;
-}
 
 }  // namespace
 

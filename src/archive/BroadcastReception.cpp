@@ -5,7 +5,9 @@
 #include "archive/ArchiveDir.h"
 #include "checksum/Crc16.h"
 #include "decode/PacsatHeader.h"
+#include "platform/RootedPath.h"
 #include "support/Numbers.h"
+#include "support/System.h"
 
 namespace qw {
 namespace {
@@ -52,23 +54,15 @@ const BcSlot& BroadcastReception::Slot(int slot) const {
 }
 
 std::string_view BroadcastReception::Path(const ShortText& basePath, std::string_view extension) {
-  path_.clear();
-  if (!root_.empty()) {
-    path_.assign(root_);
-    if (path_.back() != '/') path_.push_back('/');
-  }
-  path_.append(basePath.View());
+  AssignRootedPath(path_, root_, basePath.View());
   path_.append(extension);
   return path_;
 }
 
 bool BroadcastReception::MakeBbsDir(bool again) {
   if (bbsMade_ && !again) return true;
-  // As MakeDir: made or already there is success; through the file layer's system
-  // calls and under the file root.
-  const std::string_view dir = Path(ShortText(kBbsDirName), {});
-  const OsCode code = CreateDir(dir, calls_);
-  bbsMade_ = code == kNoError || (code == kErrorAccessDenied && PathExists(dir, calls_));
+  // Made or already there is success.
+  bbsMade_ = MakeDir(Path(ShortText(kBbsDirName), {}), calls_) != kDirFailed;
   return bbsMade_;
 }
 

@@ -27,14 +27,6 @@ void AppendFit(std::string& out, const ShortText& text, int width) { out.append(
 MailIndex::MailIndex(const Settings& settings, std::string_view root, Syscalls& calls, LocalClock clock)
     : settings_(settings), root_(root), calls_(calls), clock_(clock) {}
 
-std::string MailIndex::Path(std::string_view relative) const {
-  if (root_.empty()) return std::string(relative);
-  std::string path(root_);
-  if (path.back() != '/') path.push_back('/');
-  path.append(relative);
-  return path;
-}
-
 std::string MailIndex::EscapeText(std::string_view text) {
   std::string out;
   ShortText run;

@@ -22,6 +22,7 @@
 #include "archive/LocalClock.h"
 #include "decode/MessageHeader.h"
 #include "platform/File.h"
+#include "platform/RootedPath.h"
 #include "platform/Syscalls.h"
 #include "settings/Settings.h"
 #include "support/ShortText.h"
@@ -63,7 +64,7 @@ class MailIndex {
   static std::string_view DiskName(std::string_view name);
 
  private:
-  std::string Path(std::string_view relative) const;
+  std::string Path(std::string_view relative) const { return RootedPath(root_, relative); }
   // Opens an index for appending, creating it with its head when it is not there;
   // `created` tells whether it was made. 0 or the code of the failure (a new index
   // whose head failed is deleted again).

@@ -42,14 +42,6 @@ void MessageStore::SetFaultReport(FileFaultReport& faults) {
   index_.SetFaultReport(faults);
 }
 
-std::string MessageStore::Path(std::string_view relative) const {
-  if (root_.empty()) return std::string(relative);
-  std::string path(root_);
-  if (path.back() != '/') path.push_back('/');
-  path.append(relative);
-  return path;
-}
-
 bool MessageStore::Fail(std::string_view path, OsCode code) {
   fault_.path.assign(path);
   fault_.code = code;

@@ -42,6 +42,7 @@
 #include "archive/MailIndex.h"
 #include "decode/MessageHeader.h"
 #include "platform/Clock.h"
+#include "platform/RootedPath.h"
 #include "platform/Syscalls.h"
 #include "settings/Settings.h"
 #include "support/ShortText.h"
@@ -98,7 +99,7 @@ class MessageStore {
   bool KnowsBulletin(const ShortText& bid);
 
  private:
-  std::string Path(std::string_view relative) const;
+  std::string Path(std::string_view relative) const { return RootedPath(root_, relative); }
   bool Fail(std::string_view path, OsCode code);
   bool WriteNewsFile(const std::string& base, const ShortText& receiver, MessageHeader& header);
   bool CopyBody(const std::string& dataPath, std::uint16_t bodyOffset, File& news, const std::string& newsPath);

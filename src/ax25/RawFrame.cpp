@@ -20,6 +20,7 @@ void Fill(const Ax25Frame& frame, ByteView raw, ReceptionTime received, std::uin
   FillFrameRecord(frame, LocalTimeOf(received, clock), kissPort, out);
   out.SetRaw(raw);
   out.received = received;
+  out.timeReplaced = false;
   // The control field follows the addresses: two bytes for I and S frames modulo 128.
   const std::size_t at = kAx25AddressLength * (2 + std::size_t{frame.digipeaterCount});
   out.controlLength = frame.modulo128 && frame.Numbered() ? 2 : 1;

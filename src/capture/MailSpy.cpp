@@ -6,6 +6,7 @@
 #include "platform/File.h"
 #include "support/DateTime.h"
 #include "support/Numbers.h"
+#include "support/Text.h"
 
 namespace qw {
 namespace {
@@ -19,17 +20,6 @@ constexpr std::size_t kShortestHeader = 31;
 // The byte at a 1-based column; 0 outside the line.
 char At(const ShortText& line, std::int32_t column) {
   return column >= 1 ? static_cast<char>(line.ByteAt(static_cast<std::size_t>(column - 1))) : '\0';
-}
-
-// The 1-based position of the first occurrence of `pattern`; 0 when none.
-std::int32_t Pos(const ShortText& line, std::string_view pattern) {
-  const std::size_t at = line.View().find(pattern);
-  return at == std::string_view::npos ? 0 : static_cast<std::int32_t>(at + 1);
-}
-
-// The text from a 1-based column on, at most `count` bytes.
-ShortText From(const ShortText& line, std::int32_t column, std::size_t count = ShortText::kCapacity) {
-  return column >= 1 ? line.Sub(static_cast<std::size_t>(column - 1), count) : ShortText();
 }
 
 bool StartsWith(const ShortText& line, std::string_view prefix) {
@@ -47,7 +37,7 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
 
 // A two-character number of the date; 0 when it is none.
 std::uint8_t DatePair(const ShortText& line, std::int32_t column) {
-  const std::int32_t value = TextToLong(From(line, column, 2));
+  const std::int32_t value = TextToLong(Copy(line, column, 2));
   return value < 0 || value > 255 ? 0 : static_cast<std::uint8_t>(value);
 }
 
@@ -63,14 +53,6 @@ MailSpy::MailSpy(const Settings& settings, MessageStore& store, StatusDisplay& s
       calls_(calls),
       now_(now != nullptr ? now : NowSeconds),
       states_(static_cast<std::size_t>(slotCount < 0 ? 0 : slotCount)) {}
-
-std::string MailSpy::Path(std::string_view relative) const {
-  if (root_.empty()) return std::string(relative);
-  std::string path(root_);
-  if (path.back() != '/') path.push_back('/');
-  path.append(relative);
-  return path;
-}
 
 MailCaptureState* MailSpy::StateAt(int slot) {
   if (slot < 1) return nullptr;
@@ -141,7 +123,7 @@ void MailSpy::FeedLine(MailCaptureState& state, const ShortText& line) {
   if (state.headerForm == 1) {
     if (state.lineCount == 2) state.header.title = line;
     if (state.lineCount == 3 && StartsWith(line, "*** Bulletin-ID:")) {
-      ShortText bid = From(line, 18, MessageHeader::kShortRoom);
+      ShortText bid = Copy(line, 18, static_cast<int>(MessageHeader::kShortRoom));
       bid.Truncate(bid.Length() >= 4 ? bid.Length() - 4 : 0);
       state.header.bid = bid;
     }
@@ -152,7 +134,7 @@ void MailSpy::FeedLine(MailCaptureState& state, const ShortText& line) {
       state.header.bodyOffset = offset;
       state.remaining = state.header.fileSize;
     }
-    if (state.headerPhase == 1 && StartsWith(line, "Subj:")) state.header.title = From(line, 6);
+    if (state.headerPhase == 1 && StartsWith(line, "Subj:")) state.header.title = Copy(line, 6);
   }
 
   AppendLine(state, line);
@@ -221,8 +203,8 @@ bool MailSpy::DetectHeaderLine(const ShortText& line, MailCaptureState& candidat
     candidate.sizeEndColumn = 52;
     MessageHeader::Set(candidate.header.destination, line.View().substr(0, static_cast<std::size_t>(p - 1)),
                        MessageHeader::kShortRoom);
-    MessageHeader::Set(candidate.header.atBbs, From(line, p + 2, 8), MessageHeader::kShortRoom);
-    MessageHeader::Set(candidate.header.source, From(line, 21, 6), MessageHeader::kShortRoom);
+    MessageHeader::Set(candidate.header.atBbs, Copy(line, p + 2, 8), MessageHeader::kShortRoom);
+    MessageHeader::Set(candidate.header.source, Copy(line, 21, 6), MessageHeader::kShortRoom);
     return true;
   }
   const std::int32_t bytesAt = Pos(line, " Bytes ");
@@ -238,8 +220,7 @@ bool MailSpy::DetectHeaderLine(const ShortText& line, MailCaptureState& candidat
   MessageHeader::Set(candidate.header.source, line.View().substr(0, static_cast<std::size_t>(p)),
                      MessageHeader::kShortRoom);
   // The word from column p + 3 with the blank that ends it; none without that blank.
-  const ShortText word = From(line, p + 3);
-  const std::string_view rest = word.View();
+  const std::string_view rest = Copy(line, p + 3);
   const std::size_t blank = rest.find(' ');
   if (blank != std::string_view::npos) {
     MessageHeader::Set(candidate.header.destination, rest.substr(0, blank + 1), MessageHeader::kShortRoom);
@@ -258,7 +239,7 @@ void MailSpy::StartMessage(MailCaptureState& state, MailCaptureState& fresh, con
   std::int32_t pos = fresh.sizeEndColumn;
   while (IsDigit(At(line, pos))) --pos;
   const std::int32_t digits = fresh.sizeEndColumn - pos;
-  const std::int32_t size = digits > 0 ? TextToLong(From(line, pos + 1, static_cast<std::size_t>(digits))) : 0;
+  const std::int32_t size = digits > 0 ? TextToLong(Copy(line, pos + 1, digits)) : 0;
   if (size < 1) return;
 
   // The message before is finished; the new one keeps the connection's calls.

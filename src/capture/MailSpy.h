@@ -55,6 +55,7 @@
 #include "archive/MessageStore.h"
 #include "capture/ConnectionObserver.h"
 #include "capture/MailSpyState.h"
+#include "platform/RootedPath.h"
 #include "platform/Syscalls.h"
 #include "settings/Settings.h"
 #include "support/ByteView.h"
@@ -133,7 +134,7 @@ class MailSpy : public ConnectionObserver {
   void KeepText(MailCaptureState& state, std::string_view path, OsCode code);
   void ReleaseNumber(MailCaptureState& state);
   void Fail(int code, std::string_view path, OsCode reason);
-  std::string Path(std::string_view relative) const;
+  std::string Path(std::string_view relative) const { return RootedPath(root_, relative); }
 
   const Settings& settings_;
   MessageStore& store_;

@@ -24,7 +24,7 @@ ShortText SpyFileName(std::int32_t key, bool html) {
 }  // namespace
 
 SpyTable::SpyTable(Settings& settings, ConsoleOutput& out, StatusDisplay& status, const ProgramIdentity& identity,
-                   std::string_view root, int slotCount, Syscalls& calls)
+                   std::string_view root, int slotCount, Syscalls& calls, SpyFileOptions files)
     : settings_(settings),
       out_(out),
       status_(status),
@@ -35,11 +35,14 @@ SpyTable::SpyTable(Settings& settings, ConsoleOutput& out, StatusDisplay& status
       entries_(static_cast<std::size_t>(slotCount < 0       ? 0
                                         : slotCount > 32767 ? 32767
                                                             : slotCount)),
-      spyFile_(calls) {}
+      lookup_(static_cast<int>(entries_.size())),
+      files_(root_, calls, files),
+      fileOf_(entries_.size(), SpyFiles::kNone) {}
 
 void SpyTable::SetFaultReport(FileFaultReport& faults) {
   faults_ = &faults;
   index_.SetFaultReport(faults);
+  files_.SetFaultReport(faults);
 }
 
 void SpyTable::SetObserver(ConnectionObserver* observer) { observer_ = observer != nullptr ? observer : &noObserver_; }
@@ -73,18 +76,12 @@ void SpyTable::CaptureFrame(const FrameRecord& record, ByteView info) {
   // Frames of one connection come in runs: the entry of the frame before is looked at
   // first (no two entries have the same key).
   int slot = 0;
-  int freeSlot = 0;
-  if (const SpyEntry* last = EntryAt(lastSpyIndex_); last != nullptr && last->key == key) slot = lastSpyIndex_;
-  for (int i = 1; slot == 0 && i <= SpySlotCount(); ++i) {
-    const SpyEntry& candidate = entries_[static_cast<std::size_t>(i - 1)];
-    if (candidate.key == key) {
-      slot = i;
-      break;
-    }
-    if (freeSlot == 0 && !candidate.InUse()) freeSlot = i;
-  }
+  if (const SpyEntry* last = EntryAt(lastSpyIndex_); last != nullptr && last->key == key)
+    slot = lastSpyIndex_;
+  else
+    slot = lookup_.Find(key);
   if (slot == 0) {
-    slot = OpenSpy(freeSlot, record, key);
+    slot = OpenSpy(lookup_.FirstFree(), record, key);
     if (slot == 0) return;
   }
   lastSpyIndex_ = static_cast<std::int16_t>(slot);
@@ -97,6 +94,7 @@ void SpyTable::CaptureFrame(const FrameRecord& record, ByteView info) {
   AddCount(s.grossPackets, 1);
   if (ns == kNoSequenceNumber) ns = (s.lastNs + 1) % 8;
   entry.lastUse = sequence_.NextSequenceNumber();
+  lookup_.Touch(slot);
 
   const std::uint16_t crc = Crc16(kCrcSeed, data);
   SeqSlot& target = s.slots[static_cast<std::size_t>(ns)];
@@ -118,12 +116,16 @@ void SpyTable::CaptureFrame(const FrameRecord& record, ByteView info) {
   AddCount(s.netPackets, 1);
 }
 
-MakeDirResult SpyTable::MakeSpyDir() {
-  // As MakeDir, through the file layer's system calls and under the file root.
-  const OsCode code = CreateDir(root_.Path(kSpyDirName), calls_);
-  if (code == kNoError) return kDirMade;
-  if (code == kErrorAccessDenied && PathExists(root_.Path(kSpyDirName), calls_)) return kDirExisted;
-  return kDirFailed;
+MakeDirResult SpyTable::MakeSpyDir() { return MakeDir(root_.Path(kSpyDirName), calls_); }
+
+bool SpyTable::EnsureSpyDir() {
+  if (spyDirKnown_) return true;
+  if (MakeSpyDir() == kDirFailed) {
+    settings_.Spy = false;
+    return false;
+  }
+  spyDirKnown_ = true;
+  return true;
 }
 
 int SpyTable::OpenSpy(int freeSlot, const FrameRecord& record, std::int32_t key) {
@@ -134,7 +136,7 @@ int SpyTable::OpenSpy(int freeSlot, const FrameRecord& record, std::int32_t key)
   }
   SpyEntry& entry = *EntryAt(slot);
   entry.Clear();
-  if (MakeSpyDir() == kDirFailed) settings_.Spy = false;
+  EnsureSpyDir();
   entry.fileName = SpyFileName(key, settings_.IdxHTML);
   entry.callA = record.fromCall;
   entry.callB = record.toCall;
@@ -145,12 +147,13 @@ int SpyTable::OpenSpy(int freeSlot, const FrameRecord& record, std::int32_t key)
   // the capture: the connection is followed without it, and the mail-spy capture gets
   // every frame. With Spy off the file is begun at the first flush after Spy is on.
   bool noRoom = false;
-  if (settings_.Spy && !BeginSpyFile(entry, key, true, noRoom) && noRoom) {
+  if (settings_.Spy && !BeginSpyFile(slot, entry, key, true, noRoom) && noRoom) {
     entry.Clear();
     return 0;
   }
 
   entry.key = key;
+  lookup_.Add(slot, key);
   observer_->StartConnection(slot, record.fromCall, record.toCall);
   if (settings_.SystemMeldungen && settings_.Spy) WriteSpyMessage("Open spy ", slot, entry);
   ++openSpyCount_;
@@ -158,47 +161,38 @@ int SpyTable::OpenSpy(int freeSlot, const FrameRecord& record, std::int32_t key)
   return slot;
 }
 
-bool SpyTable::Append(File& file, std::string_view bytes, const SpyEntry& entry) {
-  const OsCode code = file.AppendWhole(bytes);
-  if (code == kNoError) {
-    faults_->Recovered(FileKind::kSpy);
-    return true;
-  }
-  faults_->Report(FileKind::kSpy, root_.Path(entry.fileName), code);
-  return false;
-}
-
-void SpyTable::AppendBlockLine(File& file, std::string_view line, const SpyEntry& entry) {
+void SpyTable::AppendBlockLine(int handle, std::string_view line) {
   line_.assign(kLineEnd);
   line_.append(line);
   line_.append(kLineEnd);
-  Append(file, line_, entry);
+  files_.Append(handle, line_);
 }
 
-void SpyTable::CloseSpyFile(File& file, const SpyEntry& entry) {
-  if (const OsCode code = file.Close(); code != kNoError)
-    faults_->Report(FileKind::kSpy, root_.Path(entry.fileName), code);
-}
-
-bool SpyTable::BeginSpyFile(SpyEntry& entry, std::int32_t key, bool makeRoom, bool& noRoom) {
+bool SpyTable::BeginSpyFile(int slot, SpyEntry& entry, std::int32_t key, bool makeRoom, bool& noRoom) {
   bool created = false;
-  if (!StartSpyFile(entry, makeRoom, created, noRoom)) return false;
+  if (!StartSpyFile(slot, entry, makeRoom, created, noRoom)) return false;
   // The index line names the entry's key and calls.
   if (created) index_.WriteSpyIndexLine(SpyIndexItem{key, entry.fileName, entry.callA, entry.callB});
   entry.fileStarted = true;
   return true;
 }
 
-// Opens the spy file (creating it with its header block when it does not exist yet),
-// writes the opening block and closes it again. False when the file cannot be had; a
-// file just made whose header block failed is deleted again, so that the next opening
-// makes it whole (and lists it in the index).
-bool SpyTable::StartSpyFile(SpyEntry& entry, bool makeRoom, bool& created, bool& noRoom) {
-  bool exists = false;
-  {
+// Opens the spy file (creating it with its header block when it does not exist yet) and
+// writes the opening block; the file stays open in the set. False when the file cannot
+// be had; a file just made whose blocks failed is deleted again, so that the next
+// opening makes it whole (and lists it in the index).
+bool SpyTable::StartSpyFile(int slot, SpyEntry& entry, bool makeRoom, bool& created, bool& noRoom) {
+  // A file open in the set is there: no test needed.
+  bool exists = files_.Find(entry.fileName.View()) != SpyFiles::kNone;
+  if (!exists) {
     File probe(calls_);
     for (;;) {
       const OsCode code = probe.OpenRead(root_.Path(entry.fileName));
+      if (code == kErrorPathNotFound && spyDirKnown_) {
+        // The spy directory was removed while the program ran: made again.
+        spyDirKnown_ = false;
+        if (EnsureSpyDir()) continue;
+      }
       if (code != kErrorTooManyOpenFiles) {
         exists = code == kNoError;
         break;
@@ -212,28 +206,23 @@ bool SpyTable::StartSpyFile(SpyEntry& entry, bool makeRoom, bool& created, bool&
     }
   }
 
-  File file(calls_);
-  const std::string_view path = root_.Path(entry.fileName);
-  if (const OsCode code = exists ? file.OpenAppend(path) : file.Create(path); code != kNoError) {
-    faults_->Report(FileKind::kSpy, path, code);
+  OsCode code = kNoError;
+  const int handle = files_.Open(entry.fileName.View(), !exists, code);
+  if (handle == SpyFiles::kNone) {
+    faults_->Report(FileKind::kSpy, root_.Path(entry.fileName), code);
     return false;
   }
+  fileOf_[static_cast<std::size_t>(slot - 1)] = handle;
+
+  line_.clear();
   if (!exists) {
-    line_.clear();
     for (const ShortText& line : {ShortText("From: ") + entry.callA, ShortText("To: ") + entry.callB,
                                   ShortText("Date: ") + entry.openingTrailer,
                                   ShortText("X-Spy: ") + identity_.title + " " + identity_.version, ShortText()}) {
       line_.append(line.View());
       line_.append(kLineEnd);
     }
-    if (!Append(file, line_, entry)) {
-      file.Close();
-      DeleteFile(root_.Path(entry.fileName), calls_);
-      return false;
-    }
-    created = true;
   }
-
   ShortText opening("======== ");
   opening += entry.callA;
   opening += "»"_cp;
@@ -243,18 +232,20 @@ bool SpyTable::StartSpyFile(SpyEntry& entry, bool makeRoom, bool& created, bool&
   opening += ") - ";
   opening += entry.openingTrailer;
   opening += " ========";
-  line_.assign(kLineEnd);
+  line_.append(kLineEnd);
   line_.append(kLineEnd);
   line_.append(opening.View());
   line_.append(kLineEnd);
   line_.append(kLineEnd);
-  if (!Append(file, line_, entry)) {
-    file.Close();
-    if (created) DeleteFile(root_.Path(entry.fileName), calls_);
-    created = false;
+  if (exists) return files_.Append(handle, line_);
+  // A new file gets its blocks at once: it is whole or it is not there.
+  if (code = files_.AppendNow(handle, line_); code != kNoError) {
+    faults_->Report(FileKind::kSpy, root_.Path(entry.fileName), code);
+    files_.Close(handle);
+    DeleteFile(root_.Path(entry.fileName), calls_);
     return false;
   }
-  CloseSpyFile(file, entry);
+  created = true;
   return true;
 }
 
@@ -270,11 +261,11 @@ void SpyTable::FlushSlots(SpyEntry& entry, int slot, int d, int from, int to) {
       // A frame never heard; before the direction's first written frame nothing counts.
       if (s.written) {
         if (settings_.Spy) {
-          if (File* file = OpenSpyFile(entry)) {
+          if (const int file = OpenSpyFile(slot, entry); file != SpyFiles::kNone) {
             // (Question marks escaped: three in a row would start a trigraph.)
             ShortText gap = d == SpyEntry::kFromA ? ShortText("-->??? ") + entry.callA + " ?\?\?>--"
                                                   : ShortText("--<??? ") + entry.callB + " ?\?\?<--";
-            AppendBlockLine(*file, gap.View(), entry);
+            AppendBlockLine(file, gap.View());
           }
         }
         AddCount(s.lost, 1);
@@ -282,7 +273,8 @@ void SpyTable::FlushSlots(SpyEntry& entry, int slot, int d, int from, int to) {
       }
     } else {
       if (settings_.Spy) {
-        if (File* file = OpenSpyFile(entry)) Append(*file, held.Bytes().Chars(), entry);
+        if (const int file = OpenSpyFile(slot, entry); file != SpyFiles::kNone)
+          files_.Append(file, held.Bytes().Chars());
       }
       observer_->FeedBytes(slot, held.Bytes());
       s.written = true;
@@ -306,28 +298,23 @@ void SpyTable::FlushAllSlots(SpyEntry& entry, int slot, int d) {
 }
 
 int SpyTable::CloseOldestSpy() {
-  std::int32_t oldest = sequence_.NextSequenceNumber();
-  int best = 0;
-  for (int i = 1; i <= SpySlotCount(); ++i) {
-    const SpyEntry& candidate = entries_[static_cast<std::size_t>(i - 1)];
-    if (candidate.InUse() && candidate.lastUse < oldest) {
-      best = i;
-      oldest = candidate.lastUse;
-    }
-  }
+  // The least recently used entry: the one with the smallest lastUse (every entry in use
+  // took a number of its own when it last received a frame). The number drawn keeps the
+  // sequence as it was when the entries were compared against it.
+  sequence_.NextSequenceNumber();
+  const int best = lookup_.LeastRecentlyUsed();
   if (best == 0) return 0;
 
   SpyEntry& entry = *EntryAt(best);
   FlushAllSlots(entry, best, SpyEntry::kFromA);
   FlushAllSlots(entry, best, SpyEntry::kFromB);
   if (settings_.Spy) {
-    if (File* file = OpenSpyFile(entry)) {
-      AppendBlockLine(*file, kClosingLine, entry);
-    }
+    if (const int file = OpenSpyFile(best, entry); file != SpyFiles::kNone) AppendBlockLine(file, kClosingLine);
   }
   ReleaseSpyFile(entry);
   observer_->FinishCapture(best);
   if (settings_.SystemMeldungen && settings_.Spy) WriteSpyMessage("Closing spy ", best, entry);
+  lookup_.Remove(best, entry.key);
   entry.Clear();
   --openSpyCount_;
   status_.DrawStatus();
@@ -345,35 +332,33 @@ void SpyTable::CloseAllSpies() {
     observer_->FinishCapture(i);
     entry.key = 0;
   }
+  lookup_.Clear();
+  files_.CloseAll();
   openSpyCount_ = 0;
   status_.DrawStatus();
 }
 
-File* SpyTable::OpenSpyFile(SpyEntry& entry) {
-  if (entry.key == currentOpenKey_ && spyFile_.IsOpen()) return &spyFile_;
-  // A spy opened while Spy was off (or whose file could not be had then) begins its
-  // file now. Room is not made here: closing the oldest spy could close this one.
-  bool noRoom = false;
-  if (!entry.fileStarted && !BeginSpyFile(entry, entry.key, false, noRoom)) return nullptr;
-  if (currentOpenKey_ != 0) {
-    if (const OsCode code = spyFile_.Close(); code != kNoError)
-      faults_->Report(FileKind::kSpy, root_.Path(openFileName_), code);
-    currentOpenKey_ = 0;
-  }
-  if (const OsCode code = spyFile_.OpenAppend(root_.Path(entry.fileName)); code != kNoError) {
-    faults_->Report(FileKind::kSpy, root_.Path(entry.fileName), code);
-    return nullptr;
+int SpyTable::OpenSpyFile(int slot, SpyEntry& entry) {
+  int& handle = fileOf_[static_cast<std::size_t>(slot - 1)];
+  if (!entry.fileStarted) {
+    // A spy opened while Spy was off (or whose file could not be had then) begins its
+    // file now. Room is not made here: closing the oldest spy could close this one.
+    bool noRoom = false;
+    if (!BeginSpyFile(slot, entry, entry.key, false, noRoom)) return SpyFiles::kNone;
+  } else if (!files_.Holds(handle, entry.fileName.View())) {
+    OsCode code = kNoError;
+    handle = files_.Open(entry.fileName.View(), false, code);
+    if (handle == SpyFiles::kNone) {
+      faults_->Report(FileKind::kSpy, root_.Path(entry.fileName), code);
+      return SpyFiles::kNone;
+    }
   }
   currentOpenKey_ = entry.key;
-  openFileName_ = entry.fileName;
-  return &spyFile_;
+  return handle;
 }
 
 void SpyTable::ReleaseSpyFile(const SpyEntry& entry) {
-  if (entry.key != 0 && entry.key == currentOpenKey_) {
-    CloseSpyFile(spyFile_, entry);
-    currentOpenKey_ = 0;
-  }
+  if (entry.key != 0 && entry.key == currentOpenKey_) currentOpenKey_ = 0;
 }
 
 void SpyTable::WriteSpyMessage(std::string_view what, int slot, const SpyEntry& entry) {

@@ -17,8 +17,15 @@
 //
 // Files: the spy directory "SPY" and the index lie in the file root; a spy file is
 // named after the connection key only ("SPY\272809.TXT", ".SPY" when IdxHTML is off),
-// so no received text ever reaches a path. One spy file at a time is open (the shared
-// spy file); writes for the same spy reuse it.
+// so no received text ever reaches a path. The spy directory is made at the first
+// opening of a spy and again only when a spy file finds it gone. The spy files stay
+// open in a bounded set of handles with write buffers (SpyFiles; by default one handle
+// and no buffer, as one shared spy file): a spy that opens again finds its file still
+// open, and FlushSpyFiles writes what the buffers hold.
+//
+// Lookups: the entry of a key, the first free entry and the least recently used one
+// come from SpyTableIndex, without a pass over the entries; the table, its size and
+// which entry a full table closes are the same as with the passes.
 //
 // Write faults: every write and close of a spy file is checked. A piece that does not
 // go in whole is cut off again, so a spy file never ends in a part of a frame; the
@@ -39,7 +46,9 @@
 #include "capture/ConnectionObserver.h"
 #include "capture/FileRoot.h"
 #include "capture/SpyEntry.h"
+#include "capture/SpyFiles.h"
 #include "capture/SpyIndex.h"
+#include "capture/SpyTableIndex.h"
 #include "decode/FrameRecord.h"
 #include "platform/File.h"
 #include "platform/Syscalls.h"
@@ -63,7 +72,8 @@ class SpyTable : public SpyView {
   // root: the directory of "SPY" and the index; empty for the current directory.
   // identity: read when a spy file is created (its X-Spy line).
   SpyTable(Settings& settings, ConsoleOutput& out, StatusDisplay& status, const ProgramIdentity& identity,
-           std::string_view root = {}, int slotCount = kSpySlotCount, Syscalls& calls = SystemCalls());
+           std::string_view root = {}, int slotCount = kSpySlotCount, Syscalls& calls = SystemCalls(),
+           SpyFileOptions files = {});
   SpyTable(const SpyTable&) = delete;
   SpyTable& operator=(const SpyTable&) = delete;
 
@@ -89,9 +99,13 @@ class SpyTable : public SpyView {
   // pause message (the heading again after each), then an empty line.
   void WriteSpyStatistics(ConsoleOutput& out) override;
 
+  // Writes what the spy files' buffers hold (the monitor does so at least once a second).
+  void FlushSpyFiles() { files_.FlushAll(); }
+
   // Spies opened minus spies closed (the status area's count).
   std::int16_t OpenSpyCount() const { return openSpyCount_; }
-  // The key of the spy whose file is open in the shared spy file; 0 for none.
+  // The key of the spy whose file took the last frames, gap or closing line; 0 for none,
+  // and again once that spy is closed.
   std::int32_t CurrentOpenKey() const { return currentOpenKey_; }
   // Entry `slot` (1..SpySlotCount), or null outside the table.
   const SpyEntry* Entry(int slot) const;
@@ -102,18 +116,20 @@ class SpyTable : public SpyView {
   // Begins the entry's spy file (StartSpyFile) and lists a file just made in the index.
   // False when the file could not be had; noRoom: because too many files are open and
   // (with makeRoom) no spy is left to close.
-  bool BeginSpyFile(SpyEntry& entry, std::int32_t key, bool makeRoom, bool& noRoom);
-  bool StartSpyFile(SpyEntry& entry, bool makeRoom, bool& created, bool& noRoom);
+  bool BeginSpyFile(int slot, SpyEntry& entry, std::int32_t key, bool makeRoom, bool& noRoom);
+  bool StartSpyFile(int slot, SpyEntry& entry, bool makeRoom, bool& created, bool& noRoom);
   MakeDirResult MakeSpyDir();
+  // Makes the spy directory unless it is known to be there; false (Spy switched off)
+  // when it cannot be made.
+  bool EnsureSpyDir();
   void FlushSlots(SpyEntry& entry, int slot, int d, int from, int to);
   void FlushAllSlots(SpyEntry& entry, int slot, int d);
   int CloseOldestSpy();
-  File* OpenSpyFile(SpyEntry& entry);
-  // Appends to a spy file, whole or not at all; false (told) when it failed.
-  bool Append(File& file, std::string_view bytes, const SpyEntry& entry);
+  // The handle of the entry's spy file in files_ (its file begun first when it was not),
+  // or SpyFiles::kNone (told).
+  int OpenSpyFile(int slot, SpyEntry& entry);
   // A line set off by a line end before it (a gap line, the closing line).
-  void AppendBlockLine(File& file, std::string_view line, const SpyEntry& entry);
-  void CloseSpyFile(File& file, const SpyEntry& entry);
+  void AppendBlockLine(int handle, std::string_view line);
   void ReleaseSpyFile(const SpyEntry& entry);
   void WriteSpyMessage(std::string_view what, int slot, const SpyEntry& entry);
 
@@ -129,11 +145,13 @@ class SpyTable : public SpyView {
   SequenceCounter sequence_;
 
   std::vector<SpyEntry> entries_;
+  SpyTableIndex lookup_;
+  SpyFiles files_;
+  std::vector<int> fileOf_;  // per entry: the handle its file had last (checked before use)
+  bool spyDirKnown_ = false;
   std::int16_t openSpyCount_ = 0;
   std::int16_t lastSpyIndex_ = 0;
-  File spyFile_;
   std::int32_t currentOpenKey_ = 0;
-  ShortText openFileName_;  // the file of currentOpenKey_
   FileFaultReport ownFaults_;
   FileFaultReport* faults_ = &ownFaults_;
   std::string line_;

@@ -84,6 +84,7 @@ void FrameRecord::TakeHeaderText(const ShortText& text, ByteView information, Re
   infoSent = infoLength;
   rawLength = 0;
   received = time;
+  timeReplaced = false;
 }
 
 }  // namespace qw

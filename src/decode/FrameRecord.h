@@ -96,6 +96,9 @@ struct FrameRecord {
   // When the monitor received the frame, by its own clock; for a capture file the time
   // stamp of the frame's record (which the trailer shows).
   ReceptionTime received{};
+  // The source gave a time outside the range a frame may have (support/SourceTime.h):
+  // `received` is the monitor's own reception time instead.
+  bool timeReplaced = false;
   // The frame came as header text (text sources); its header fields are not filled
   // until ParseMonitorHeader has read the text.
   bool fromHeaderText = false;

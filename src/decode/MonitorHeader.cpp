@@ -10,12 +10,6 @@
 namespace qw {
 namespace {
 
-// The header is read with 1-based positions, 0 meaning "not found".
-int Pos(const ShortText& text, std::string_view what) {
-  std::size_t at = text.View().find(what);
-  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
-}
-
 // The first positions of the keywords that begin with a blank, as Pos would give them,
 // found in one pass over the header's blanks instead of one search per keyword.
 struct Keywords {
@@ -36,17 +30,6 @@ Keywords FindKeywords(const ShortText& text) {
     if (k.dash == 0 && at.starts_with(" - ")) k.dash = pos;
   }
   return k;
-}
-
-// At most `count` characters from position `from`; empty for a count of zero or less or
-// a start beyond the end; a start below 1 counts as 1.
-std::string_view Copy(const ShortText& text, int from, int count) {
-  if (count <= 0) return {};
-  if (from < 1) from = 1;
-  const std::string_view view = text.View();
-  const auto start = static_cast<std::size_t>(from - 1);
-  if (start >= view.size()) return {};
-  return view.substr(start, static_cast<std::size_t>(count));
 }
 
 // A PID digit as the terminal programs' headers are read: no validation, byte arithmetic.

@@ -47,8 +47,8 @@ void HeardService::Start() {
   const OsCode moved = ReplaceFile(kHeardStateFile, aside, calls_);
   Tell(std::string(" ") + std::string(kHeardStateFile) +
        " ist besch\x84"
-       "digt " +
-       (code != kNoError ? CodeText(code) : std::string()) +
+       "digt" +
+       (code != kNoError ? " " + CodeText(code) : std::string()) +
        (moved == kNoError ? ", beiseitegelegt als " + aside : ", konnte nicht beiseitegelegt werden"));
 }
 

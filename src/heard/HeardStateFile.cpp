@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "support/SourceTime.h"
+
 namespace qw {
 namespace {
 
@@ -14,8 +16,12 @@ std::int64_t Millis(ReceptionTime when) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
 }
 
-ReceptionTime FromMillis(std::int64_t ms) {
-  return ReceptionTime(std::chrono::duration_cast<ReceptionTime::duration>(std::chrono::milliseconds(ms)));
+// A time of the file, in milliseconds; false for one no frame can have had (the heard
+// list holds only such times, support/SourceTime.h), which the clock could not hold.
+bool FromMillis(std::int64_t ms, ReceptionTime& time) {
+  if (ms < 0 || !SourceSecondInRange(ms / 1000)) return false;
+  time = ReceptionTime(std::chrono::duration_cast<ReceptionTime::duration>(std::chrono::milliseconds(ms)));
+  return true;
 }
 
 void AppendText(std::string& out, std::string_view text) {
@@ -95,8 +101,7 @@ bool Station(const std::vector<std::string_view>& f, HeardStation& s) {
       !Number(f[10], s.uiFrames) || !Number(f[11], s.direct) || !Number(f[12], s.repeated) || f[13].size() != 64 ||
       !Degrees(f[14], 90, s.latitude) || !Degrees(f[15], 180, s.longitude) || !Hex(f[16], 4, symbol))
     return false;
-  s.first = FromMillis(first);
-  s.last = FromMillis(last);
+  if (!FromMillis(first, s.first) || !FromMillis(last, s.last)) return false;
   for (std::size_t i = 0; i < 64; ++i) {
     const int d = HexDigit(f[13][i]);
     if (d < 0) return false;
@@ -111,8 +116,8 @@ bool Station(const std::vector<std::string_view>& f, HeardStation& s) {
 }
 
 bool Minute(const std::vector<std::string_view>& f, LoadMinute& m) {
-  return f.size() == 5 && Number(f[1], m.minute) && m.minute >= 0 && Number(f[2], m.frames) && Number(f[3], m.bytes) &&
-         Number(f[4], m.airtimeMs);
+  return f.size() == 5 && Number(f[1], m.minute) && m.minute >= 0 && m.minute < kEndSourceSecond / 60 &&
+         Number(f[2], m.frames) && Number(f[3], m.bytes) && Number(f[4], m.airtimeMs);
 }
 
 }  // namespace
@@ -123,10 +128,16 @@ std::string SaveHeardState(const HeardList& list, const ChannelLoad& load) {
   for (const HeardStation* s : list.Sorted(HeardOrder::LastHeard)) {
     out += "S\t";
     AppendText(out, s->call.View());
-    for (const std::uint64_t n : {std::uint64_t{s->port}, std::uint64_t(Millis(s->first)),
-                                  std::uint64_t(Millis(s->last)), std::uint64_t{s->frames}, s->bytes,
-                                  std::uint64_t{s->iFrames}, std::uint64_t{s->sFrames}, std::uint64_t{s->uFrames},
-                                  std::uint64_t{s->uiFrames}, std::uint64_t{s->direct}, std::uint64_t{s->repeated}}) {
+    out += '\t';
+    AppendNumber(out, s->port);
+    // The times are signed, as the loader reads them.
+    for (const std::int64_t ms : {Millis(s->first), Millis(s->last)}) {
+      out += '\t';
+      AppendNumber(out, ms);
+    }
+    for (const std::uint64_t n : {std::uint64_t{s->frames}, s->bytes, std::uint64_t{s->iFrames},
+                                  std::uint64_t{s->sFrames}, std::uint64_t{s->uFrames}, std::uint64_t{s->uiFrames},
+                                  std::uint64_t{s->direct}, std::uint64_t{s->repeated}}) {
       out += '\t';
       AppendNumber(out, n);
     }

@@ -2,8 +2,9 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
 #include <thread>
+
+#include "support/ThreadStart.h"
 
 namespace qw {
 namespace {
@@ -21,11 +22,8 @@ class GreetingWatch {
  public:
   GreetingWatch(Gp2Pipes& pipes, std::chrono::milliseconds deadline, const std::function<bool()>& giveUp)
       : pipes_(pipes), giveUp_(giveUp), end_(std::chrono::steady_clock::now() + deadline) {
-    try {
-      thread_ = std::thread([this] { Watch(); });
-    } catch (const std::system_error&) {
-      // Without the watch the reads wait as long as the server lets them.
-    }
+    // Without the watch the reads wait as long as the server lets them.
+    StartThread(thread_, [this] { Watch(); });
   }
   ~GreetingWatch() { Finish(); }
   GreetingWatch(const GreetingWatch&) = delete;

@@ -1,9 +1,9 @@
 #include "link/ReaderThread.h"
 
-#include <system_error>
 #include <utility>
 
 #include "link/PipeError.h"
+#include "support/ThreadStart.h"
 
 namespace qw {
 
@@ -17,14 +17,7 @@ ReaderThread::~ReaderThread() {
   }
 }
 
-bool ReaderThread::Start(std::function<void()> body) {
-  try {
-    thread_ = std::thread(std::move(body));
-  } catch (const std::system_error&) {
-    return false;
-  }
-  return true;
-}
+bool ReaderThread::Start(std::function<void()> body) { return StartThread(thread_, std::move(body)); }
 
 void ReaderThread::Stop() {
   stopping_.store(true);

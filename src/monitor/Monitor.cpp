@@ -25,6 +25,12 @@ constexpr int kAfterKeyMs = 100;  // the key loop's pause after each key
 constexpr int kNothingAttachedExitCode = 1;
 constexpr int kDrawStepMs = 20;  // during that pause the screen is drawn this often
 constexpr std::uint32_t kSpyHandles = kSpySlotCount + 20;
+// The spy files kept open, each with a write buffer, when the system gives the handles;
+// 16 otherwise (the spy table's own handles are then still there).
+constexpr int kSpyFilesOpen = 128;
+constexpr int kSpyFilesOpenFew = 16;
+constexpr std::size_t kSpyFileBuffer = 8192;
+constexpr auto kSpyFlushEvery = std::chrono::seconds(1);
 
 }  // namespace
 
@@ -71,6 +77,7 @@ Monitor::Monitor(ConsoleBackend& backend)
       out_(vio_),
       keys_(backend.Keys()),
       screen_(out_, settings_, lock_, keys_, backend.Sound(), backend.Interactive()),
+      status_(screen_),
       commands_(settings_, screen_, keys_, exit_),
       ctx_{out_, settings_},
       replay_(out_, exit_),
@@ -78,9 +85,9 @@ Monitor::Monitor(ConsoleBackend& backend)
       pidStatistics_(pidCounters_),
       faults_(out_, settings_),
       bids_(out_),
-      messages_(settings_, screen_, screen_.Identity(), bids_),
-      broadcasts_(settings_, messages_, screen_),
-      mailSpy_(settings_, messages_, screen_, exit_),
+      messages_(settings_, status_, screen_.Identity(), bids_),
+      broadcasts_(settings_, messages_, status_),
+      mailSpy_(settings_, messages_, status_, exit_),
       heard_(settings_, out_) {
   screen_.SetRefresh(this);
   // The settings' default colours must read on whatever terminal shows them.
@@ -127,7 +134,10 @@ void Monitor::StartHooks() {
     out_.Write(" Anzahl Handles konnte nicht erhöht werden "_cp);
     spySlots = 10;
   }
-  spies_ = std::make_unique<SpyTable>(settings_, out_, screen_, screen_.Identity(), std::string_view(), spySlots);
+  const SpyFileOptions spyFiles{RaiseOpenFileLimit(kSpyHandles + kSpyFilesOpen) ? kSpyFilesOpen : kSpyFilesOpenFew,
+                                kSpyFileBuffer};
+  spies_ = std::make_unique<SpyTable>(settings_, out_, status_, screen_.Identity(), std::string_view(), spySlots,
+                                      SystemCalls(), spyFiles);
   spies_->SetObserver(&mailSpy_);
   spies_->SetFaultReport(faults_);
   // What a killed run left of its mail captures goes.
@@ -268,6 +278,16 @@ void Monitor::Render(bool atOnce) {
   int rows = 0, columns = 0;
   if (backend_.TakeResize(rows, columns)) screen_.Resize(rows, columns);
   heard_.Refresh();
+  // Line mode shows no status area; a message waiting for the space bar stays in it (the
+  // redraw comes after it).
+  if (backend_.Interactive() && !screen_.MessageShown()) status_.DrawIfAsked();
+  if (spies_ != nullptr) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - spyFilesFlushed_ >= kSpyFlushEvery) {
+      spies_->FlushSpyFiles();
+      spyFilesFlushed_ = now;
+    }
+  }
   if (atOnce)
     backend_.RenderNow(vio_);
   else

@@ -4,6 +4,7 @@
 // program's monitor pipe (or to a frame source run in-process), start the reader
 // thread, run the key loop, stop the reader, and end in order.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
 #include "ui/ConsoleOutput.h"
+#include "ui/DeferredStatus.h"
 #include "ui/ExitRequest.h"
 #include "ui/FileFaultReport.h"
 #include "ui/KeyCommands.h"
@@ -93,6 +95,8 @@ class Monitor : private ScreenRefresh {
   KeyRouter keys_;
   ExitRequest exit_;
   Screen screen_;
+  // The status area as the capture and the archive redraw it: at the next refresh.
+  DeferredStatus status_;
   KeyCommands commands_;
   // APRS telemetry definitions per station, for the decoder (bounded, 1,000 stations).
   AprsTelemetryStore aprsTelemetry_;
@@ -114,6 +118,8 @@ class Monitor : private ScreenRefresh {
   HeardService heard_;
   // Made by the start hook, once the number of file handles for the spies is known.
   std::unique_ptr<SpyTable> spies_;
+  // When the spy files' buffers were last written.
+  std::chrono::steady_clock::time_point spyFilesFlushed_;
   std::unique_ptr<Counters> counters_;
   std::unique_ptr<Consumer> consumer_;
   PipeClient flexPacketPipe_;

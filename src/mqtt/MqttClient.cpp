@@ -7,6 +7,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "support/ThreadStart.h"
+
 namespace qw {
 namespace {
 
@@ -93,12 +95,7 @@ bool MqttClient::Open(std::string& error) {
 }
 
 bool MqttClient::Start() {
-  try {
-    thread_ = std::thread([this] { Run(); });
-  } catch (const std::system_error&) {
-    return false;
-  }
-  return true;
+  return StartThread(thread_, [this] { Run(); });
 }
 
 bool MqttClient::Connect(std::string& reason) {

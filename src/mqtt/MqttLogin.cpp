@@ -1,13 +1,18 @@
 #include "mqtt/MqttLogin.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <string>
 
 namespace qw {
 namespace {
+
+// No user name and password take more room.
+constexpr std::size_t kMaxLoginFile = 4096;
 
 void DropLineEnd(std::string& line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -26,21 +31,45 @@ bool LoadMqttLogin(const std::string& file, MqttLogin& login, std::string& error
     }
     return true;
   }
+  // Opened without waiting (a FIFO in its place would block), then looked at: an
+  // ordinary file, the user's own, closed to others, and no larger than a login is.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat info {};
-  if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    error = "cannot read the MQTT login file " + file;
+  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    error = "cannot read the MQTT login file " + file + (fd >= 0 ? " (not an ordinary file)" : "");
     return false;
   }
   if (info.st_uid != ::getuid() || (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    ::close(fd);
     error = "the MQTT login file " + file + " must be yours and not open to others (chmod 600)";
     return false;
   }
-  std::ifstream in(file);
-  if (!in || !std::getline(in, login.user)) {
+  std::string text(kMaxLoginFile + 1, '\0');
+  std::size_t got = 0;
+  bool failed = false;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed = n < 0;
+      break;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (failed) {
     error = "cannot read the MQTT login file " + file;
     return false;
   }
-  std::getline(in, login.password);
+  if (got > kMaxLoginFile) {
+    error = "the MQTT login file " + file + " is larger than a login (" + std::to_string(kMaxLoginFile) + " bytes)";
+    return false;
+  }
+  text.resize(got);
+  const std::size_t end = text.find('\n');
+  login.user = text.substr(0, end);
+  if (end != std::string::npos) login.password = text.substr(end + 1, text.find('\n', end + 1) - end - 1);
   DropLineEnd(login.user);
   DropLineEnd(login.password);
   if (login.user.empty()) {

@@ -127,6 +127,11 @@ void JsonFrameWriter::Begin(ReceptionTime received, std::string_view receiver) {
 std::string_view JsonFrameWriter::Frame(const FrameRecord& record, const FrameLayers& layers) {
   JsonWriter& w = writer_;
   Begin(record.received, record.receiver.Empty() ? std::string_view(receiver_) : record.receiver.View());
+  // The source's own time was none a frame can have: `time` is this monitor's.
+  if (record.timeReplaced) {
+    Key(w, "time_replaced");
+    w.Bool(true);
+  }
   Key(w, "port");
   w.Uint(record.port);
   if (record.rawLength > 0) {

@@ -1,16 +1,21 @@
 #include "output/LineQueue.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "support/ThreadStart.h"
+
 namespace qw {
 
-LineQueue::LineQueue(int fd, bool closeAtEnd, std::string name, std::size_t capacity)
-    : fd_(fd), closeAtEnd_(closeAtEnd), name_(std::move(name)), capacity_(capacity) {
+LineQueue::LineQueue(int fd, bool closeAtEnd, std::string name, std::size_t capacity, Syscalls& calls)
+    : calls_(calls), fd_(fd), closeAtEnd_(closeAtEnd), name_(std::move(name)), capacity_(capacity) {
   pending_.reserve(capacity_);
-  thread_ = std::thread([this] { Run(); });
+  if (StartThread(thread_, [this] { Run(); })) return;
+  {
+    std::lock_guard lock(mutex_);
+    Fail(name_ + ": no thread to write it; nothing is written there");
+  }
+  if (closeAtEnd_) calls_.Close(fd_);
 }
 
 LineQueue::~LineQueue() { Finish(); }
@@ -77,10 +82,9 @@ void LineQueue::Run() {
     int error = 0;
     std::size_t done = 0;
     while (done < writing.size()) {
-      const ssize_t n = ::write(fd_, writing.data() + done, writing.size() - done);
-      if (n < 0 && errno == EINTR) continue;
+      const ssize_t n = calls_.Write(fd_, writing.data() + done, writing.size() - done);
       if (n <= 0) {
-        error = n < 0 ? errno : EIO;
+        error = n < 0 ? static_cast<int>(-n) : EIO;
         break;
       }
       done += static_cast<std::size_t>(n);
@@ -90,11 +94,7 @@ void LineQueue::Run() {
     lock.lock();
     stalled_ = false;
     if (error != 0) {
-      failed_ = true;
-      failedFlag_ = true;
-      failure_ = name_ + ": " + std::strerror(error) + "; no more is written there";
-      pending_.clear();
-      room_.notify_all();
+      Fail(name_ + ": " + std::strerror(error) + "; no more is written there");
       break;
     }
     resting_ = true;
@@ -102,14 +102,20 @@ void LineQueue::Run() {
     resting_ = false;
   }
   lock.unlock();
-  if (closeAtEnd_ && ::close(fd_) != 0) {
+  if (!closeAtEnd_) return;
+  if (const int closed = calls_.Close(fd_); closed != 0) {
     std::lock_guard relock(mutex_);
-    if (!failed_) {
-      failed_ = true;
-      failedFlag_ = true;
-      failure_ = name_ + ": " + std::strerror(errno);
-    }
+    Fail(name_ + ": " + std::strerror(-closed));
   }
+}
+
+void LineQueue::Fail(std::string failure) {
+  if (failed_) return;
+  failed_ = true;
+  failedFlag_ = true;
+  failure_ = std::move(failure);
+  pending_.clear();
+  room_.notify_all();
 }
 
 }  // namespace qw

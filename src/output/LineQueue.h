@@ -21,6 +21,8 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/Syscalls.h"
+
 namespace qw {
 
 class LineQueue {
@@ -32,9 +34,10 @@ class LineQueue {
   // few hundred times a second rather than for every few lines.
   static constexpr std::chrono::milliseconds kGatherTime{2};
 
-  // Writes to `fd`, closed at the end when `closeAtEnd`. `name` names the output in the
-  // failure report.
-  LineQueue(int fd, bool closeAtEnd, std::string name, std::size_t capacity = kDefaultCapacity);
+  // Writes to `fd`, closed at the end when `closeAtEnd`, through `calls`. `name` names the
+  // output in the failure report.
+  LineQueue(int fd, bool closeAtEnd, std::string name, std::size_t capacity = kDefaultCapacity,
+            Syscalls& calls = SystemCalls());
   ~LineQueue();
   LineQueue(const LineQueue&) = delete;
   LineQueue& operator=(const LineQueue&) = delete;
@@ -54,7 +57,10 @@ class LineQueue {
 
  private:
   void Run();
+  // The first failure, kept for its report; later lines are dropped. With mutex_ held.
+  void Fail(std::string failure);
 
+  Syscalls& calls_;
   const int fd_;
   const bool closeAtEnd_;
   const std::string name_;

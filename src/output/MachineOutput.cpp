@@ -3,27 +3,28 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 
 namespace qw {
 
-MachineOutput::MachineOutput(std::string receiver) : writer_(receiver), heardWriter_(std::move(receiver)) {}
+MachineOutput::MachineOutput(std::string receiver, Syscalls& calls)
+    : calls_(calls), writer_(receiver), heardWriter_(std::move(receiver)) {}
 
 MachineOutput::~MachineOutput() { Finish(); }
 
 bool MachineOutput::OpenJson(const std::string& path, std::string& error) {
   if (path == "-") {
-    json_ = std::make_unique<LineQueue>(STDOUT_FILENO, false, "JSON output (stdout)");
+    json_ =
+        std::make_unique<LineQueue>(STDOUT_FILENO, false, "JSON output (stdout)", LineQueue::kDefaultCapacity, calls_);
     return true;
   }
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  const int fd = calls_.Open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   if (fd < 0) {
-    error = "cannot open the JSON output " + path + ": " + std::strerror(errno);
+    error = "cannot open the JSON output " + path + ": " + std::strerror(-fd);
     return false;
   }
-  json_ = std::make_unique<LineQueue>(fd, true, "JSON output " + path);
+  json_ = std::make_unique<LineQueue>(fd, true, "JSON output " + path, LineQueue::kDefaultCapacity, calls_);
   return true;
 }
 

@@ -23,6 +23,7 @@
 #include "output/JsonFrame.h"
 #include "output/JsonHeard.h"
 #include "output/LineQueue.h"
+#include "platform/Syscalls.h"
 
 namespace qw {
 
@@ -30,8 +31,9 @@ class MachineOutput : public FrameLog, private MqttClient::Listener {
  public:
   using NoticeFunction = std::function<void(std::string_view)>;
 
-  // `receiver` is the "source" member of the objects (--name).
-  explicit MachineOutput(std::string receiver);
+  // `receiver` is the "source" member of the objects (--name). The JSON Lines file is
+  // opened, written and closed through `calls`.
+  explicit MachineOutput(std::string receiver, Syscalls& calls = SystemCalls());
   ~MachineOutput() override;
 
   // The JSON Lines file, appended to ("-": stdout); false with a message in `error`.
@@ -58,6 +60,7 @@ class MachineOutput : public FrameLog, private MqttClient::Listener {
   void Emit(std::string_view object);
   void TellNotices();
 
+  Syscalls& calls_;
   JsonFrameWriter writer_;
   JsonHeardWriter heardWriter_;
   std::unique_ptr<LineQueue> json_;

@@ -47,6 +47,9 @@ constexpr std::uint8_t FunctionKeyScan(int n) {
 // for Backspace, as Backspace), others as their CP850 byte; -1 when CP850 has none.
 constexpr int TypedCharToKey(char32_t ch) {
   if (ch == 0x7F) return kBackspace;
+  // A typed NUL (Ctrl+Space) has no key: as a key byte it would start an extended key,
+  // and the next key typed would be taken for its scan code.
+  if (ch == 0) return -1;
   return UnicodeToCp850(ch);
 }
 

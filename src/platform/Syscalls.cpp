@@ -133,6 +133,12 @@ int Syscalls::Poll(pollfd* fds, nfds_t count, int timeoutMs) { return Checked(::
 
 int Syscalls::Shutdown(int fd, int how) { return Checked(::shutdown(fd, how)); }
 
+int Syscalls::NetworkSocket(int family, int type) { return Checked(::socket(family, type | SOCK_CLOEXEC, 0)); }
+
+int Syscalls::ConnectTo(int fd, const sockaddr* address, socklen_t length) {
+  return Checked(::connect(fd, address, length));
+}
+
 uid_t Syscalls::UserId() { return ::geteuid(); }
 
 Syscalls& SystemCalls() {

@@ -1,12 +1,13 @@
 #pragma once
-// The seam between the file and pipe layer and the kernel. Every system call that File,
-// PipeClient and PipeServer make goes through one Syscalls object, which they receive by
-// reference; a test derives from it and overrides a call to give a short read, a full
-// disk or a failing socket without a real fault, or to count calls.
+// The seam between the program and the kernel. Every system call that reads or writes
+// the outside (File, PipeClient, PipeServer, the links to a TNC, the machine output) goes
+// through one Syscalls object, which they receive by reference; a test derives from it
+// and overrides a call to give a short read, a full disk or a failing socket without a
+// real fault, or to count calls.
 //
 // Each call returns what the system call returns, or the negated errno when it fails
 // (-ENOSPC rather than -1). Interrupted calls are restarted, except Close (Linux closes
-// the descriptor anyway), Connect and Poll (the caller keeps its deadline).
+// the descriptor anyway), Connect, ConnectTo and Poll (the caller keeps its deadline).
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -64,6 +65,11 @@ class Syscalls {
   virtual ssize_t Send(int fd, const void* data, std::size_t count, int flags);
   virtual int Poll(pollfd* fds, nfds_t count, int timeoutMs);
   virtual int Shutdown(int fd, int how);
+
+  // Network sockets (the TCP links to a TNC): a socket of `family` and `type` (flags
+  // such as SOCK_NONBLOCK included), and a connect to any address.
+  virtual int NetworkSocket(int family, int type);
+  virtual int ConnectTo(int fd, const sockaddr* address, socklen_t length);
 
   // The user the pipe directories must belong to.
   virtual uid_t UserId();

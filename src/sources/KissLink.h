@@ -14,6 +14,9 @@
 
 namespace qw {
 
+// How often a wait looks at a wake-up's flag where it has no descriptor to watch.
+inline constexpr int kWakeupFallbackMs = 200;
+
 // A wake-up that any thread may signal and that a poll() can watch: a flag and an
 // eventfd that stays readable once signalled (a stop is final).
 class KissWakeup {
@@ -64,13 +67,5 @@ class KissLink {
 
 // The text of an errno value, for a link's error reasons.
 std::string KissErrnoText(int error);
-
-// The read of both links: waits on the open, non-blocking descriptor `fd` and on
-// `wakeup`, then reads once. The end of the stream (0), a hang-up and read errors other
-// than EAGAIN and EINTR are Lost.
-KissLink::ReadResult KissReadDescriptor(int fd, std::span<std::uint8_t> into, const KissWakeup& wakeup,
-                                        std::size_t& got, std::string& error);
-// The write of both links to the open, non-blocking descriptor `fd`.
-bool KissWriteDescriptor(int fd, std::span<const std::uint8_t> bytes, const KissWakeup& wakeup, std::string& error);
 
 }  // namespace qw

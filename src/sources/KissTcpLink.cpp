@@ -4,7 +4,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -77,9 +76,8 @@ bool ParseKissTcpAddress(std::string_view text, KissTcpAddress& address, std::st
   return true;
 }
 
-KissTcpLink::KissTcpLink(KissTcpAddress address) : address_(std::move(address)) {}
-
-KissTcpLink::~KissTcpLink() { Close(); }
+KissTcpLink::KissTcpLink(KissTcpAddress address, Syscalls& calls)
+    : DescriptorLink(calls, "not connected"), address_(std::move(address)) {}
 
 std::string KissTcpLink::Name() const {
   const bool v6 = address_.host.find(':') != std::string::npos;
@@ -114,15 +112,17 @@ bool KissTcpLink::Resolve(std::string& error) {
 }
 
 int KissTcpLink::Connect(const Endpoint& endpoint, const KissWakeup& wakeup, std::string& error) {
-  const int fd = socket(endpoint.family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  Syscalls& calls = Calls();
+  const int fd = calls.NetworkSocket(endpoint.family, SOCK_STREAM | SOCK_NONBLOCK);
   if (fd < 0) {
-    error = KissErrnoText(errno);
+    error = KissErrnoText(-fd);
     return -1;
   }
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&endpoint.address), endpoint.length) == 0) return fd;
-  if (errno != EINPROGRESS) {
-    error = KissErrnoText(errno);
-    close(fd);
+  const int connected = calls.ConnectTo(fd, reinterpret_cast<const sockaddr*>(&endpoint.address), endpoint.length);
+  if (connected == 0) return fd;
+  if (connected != -EINPROGRESS) {
+    error = KissErrnoText(-connected);
+    calls.Close(fd);
     return -1;
   }
   using Clock = std::chrono::steady_clock;
@@ -134,11 +134,10 @@ int KissTcpLink::Connect(const Endpoint& endpoint, const KissWakeup& wakeup, std
       break;
     }
     pollfd watch[2] = {{fd, POLLOUT, 0}, {wakeup.Fd(), POLLIN, 0}};
-    // Without a wake-up descriptor the stop is looked at every 200 ms.
-    const auto wait = wakeup.Fd() >= 0 ? left : std::min<decltype(left)>(left, 200);
-    const int ready = poll(watch, 2, static_cast<int>(wait));
-    if (ready < 0 && errno != EINTR) {
-      error = KissErrnoText(errno);
+    const auto wait = wakeup.Fd() >= 0 ? left : std::min<decltype(left)>(left, kWakeupFallbackMs);
+    const int ready = calls.Poll(watch, 2, static_cast<int>(wait));
+    if (ready < 0 && ready != -EINTR) {
+      error = KissErrnoText(-ready);
       break;
     }
     if ((ready > 0 && (watch[1].revents & POLLIN)) || wakeup.Signalled()) {
@@ -154,7 +153,7 @@ int KissTcpLink::Connect(const Endpoint& endpoint, const KissWakeup& wakeup, std
       break;
     }
   }
-  close(fd);
+  calls.Close(fd);
   return -1;
 }
 
@@ -162,36 +161,15 @@ bool KissTcpLink::Open(const KissWakeup& wakeup, std::string& error) {
   Close();
   if (endpoints_.empty() && !Resolve(error)) return false;
   for (const Endpoint& endpoint : endpoints_) {
-    fd_ = Connect(endpoint, wakeup, error);
-    if (fd_ >= 0) {
-      KeepAlive(fd_);
+    const int fd = Connect(endpoint, wakeup, error);
+    if (fd >= 0) {
+      KeepAlive(fd);
+      Adopt(fd);
       return true;
     }
     if (wakeup.Signalled()) return false;
   }
   return false;
-}
-
-KissLink::ReadResult KissTcpLink::Read(std::span<std::uint8_t> into, const KissWakeup& wakeup, std::size_t& got,
-                                       std::string& error) {
-  if (fd_ < 0) {
-    error = "not connected";
-    return ReadResult::Lost;
-  }
-  return KissReadDescriptor(fd_, into, wakeup, got, error);
-}
-
-bool KissTcpLink::Write(std::span<const std::uint8_t> bytes, const KissWakeup& wakeup, std::string& error) {
-  if (fd_ < 0) {
-    error = "not connected";
-    return false;
-  }
-  return KissWriteDescriptor(fd_, bytes, wakeup, error);
-}
-
-void KissTcpLink::Close() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
 }
 
 }  // namespace qw

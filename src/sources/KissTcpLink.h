@@ -16,7 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sources/KissLink.h"
+#include "platform/Syscalls.h"
+#include "sources/DescriptorLink.h"
 
 namespace qw {
 
@@ -28,18 +29,13 @@ struct KissTcpAddress {
 // Reads "HOST:PORT" or "[IPV6]:PORT" (port 1..65535); false with the reason in `error`.
 bool ParseKissTcpAddress(std::string_view text, KissTcpAddress& address, std::string& error);
 
-class KissTcpLink : public KissLink {
+class KissTcpLink : public DescriptorLink {
  public:
   static constexpr int kConnectTimeoutMs = 10000;
 
-  explicit KissTcpLink(KissTcpAddress address);
-  ~KissTcpLink() override;
+  explicit KissTcpLink(KissTcpAddress address, Syscalls& calls = SystemCalls());
 
   bool Open(const KissWakeup& wakeup, std::string& error) override;
-  ReadResult Read(std::span<std::uint8_t> into, const KissWakeup& wakeup, std::size_t& got,
-                  std::string& error) override;
-  bool Write(std::span<const std::uint8_t> bytes, const KissWakeup& wakeup, std::string& error) override;
-  void Close() override;
   std::string Name() const override;
 
  private:
@@ -53,7 +49,6 @@ class KissTcpLink : public KissLink {
 
   KissTcpAddress address_;
   std::vector<Endpoint> endpoints_;
-  int fd_ = -1;
 };
 
 }  // namespace qw

@@ -3,6 +3,7 @@
 #include <rapidjson/allocators.h>
 #include <rapidjson/document.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "ax25/RawFrame.h"
@@ -11,6 +12,7 @@
 #include "platform/Utf8.h"
 #include "sources/MalformedReason.h"
 #include "support/IsoTime.h"
+#include "support/SourceTime.h"
 
 namespace qw {
 namespace {
@@ -49,6 +51,12 @@ std::string_view StringOf(const Value& object, const char* name) {
   return std::string_view(member->value.GetString(), member->value.GetStringLength());
 }
 
+// A member the frame is built from is either absent (or null) or of its type.
+bool AbsentOrString(const Value& object, const char* name) {
+  const auto member = object.FindMember(name);
+  return member == object.MemberEnd() || member->value.IsNull() || member->value.IsString();
+}
+
 bool AppendAddress(std::string_view text, bool bit, std::array<std::uint8_t, FrameRecord::kMaxRaw>& out,
                    std::size_t& at, std::uint8_t reserved = kSsidReserved) {
   Ax25Address address;
@@ -76,17 +84,27 @@ bool BuildFromMembers(const Value& object, std::array<std::uint8_t, FrameRecord:
     reason = "src oder dst fehlerhaft";
     return false;
   }
+  // No digipeaters: no `via`, or null (the output writes null where it knows no calls).
   const auto via = object.FindMember("via");
-  if (via != object.MemberEnd() && via->value.IsArray()) {
+  if (via != object.MemberEnd() && !via->value.IsNull()) {
+    if (!via->value.IsArray()) {
+      reason = "Digipeater fehlerhaft";
+      return false;
+    }
     if (via->value.Size() > kAx25MaxDigipeaters) {
       reason = "mehr als 8 Digipeater";
       return false;
     }
     for (const Value& digi : via->value.GetArray()) {
-      const auto repeated = digi.IsObject() ? digi.FindMember("repeated") : digi.MemberEnd();
-      const bool h =
-          digi.IsObject() && repeated != digi.MemberEnd() && repeated->value.IsBool() && repeated->value.GetBool();
-      if (!digi.IsObject() || !AppendAddress(StringOf(digi, "call"), h, raw, length)) {
+      // Every member is looked at only after its own type: the library asserts on a
+      // member lookup in anything but an object.
+      if (!digi.IsObject()) {
+        reason = "Digipeater fehlerhaft";
+        return false;
+      }
+      const auto repeated = digi.FindMember("repeated");
+      const bool h = repeated != digi.MemberEnd() && repeated->value.IsBool() && repeated->value.GetBool();
+      if (!AppendAddress(StringOf(digi, "call"), h, raw, length)) {
         reason = "Digipeater fehlerhaft";
         return false;
       }
@@ -110,14 +128,14 @@ bool BuildFromMembers(const Value& object, std::array<std::uint8_t, FrameRecord:
   if (modulo128 && numbered) raw[length++] = static_cast<std::uint8_t>(control >> 8);
 
   const auto pid = object.FindMember("pid");
-  if (pid != object.MemberEnd() && pid->value.IsUint()) {
-    if (pid->value.GetUint() > 0xFF) {
+  if (pid != object.MemberEnd() && !pid->value.IsNull()) {
+    if (!pid->value.IsUint() || pid->value.GetUint() > 0xFF) {
       reason = "pid fehlerhaft";
       return false;
     }
     raw[length++] = static_cast<std::uint8_t>(pid->value.GetUint());
   }
-  if (!AppendHex(StringOf(object, "info"), raw, length)) {
+  if (!AbsentOrString(object, "info") || !AppendHex(StringOf(object, "info"), raw, length)) {
     reason = "Hex in info fehlerhaft";
     return false;
   }
@@ -163,11 +181,16 @@ bool MqttFrameReader::Read(ByteView object, FrameRecord& record, std::string_vie
     reason = "beim Empfänger fehlerhaft"_cp;
     return false;
   }
-  WallTime time;
-  if (!ParseIsoUtc(StringOf(root, "time"), time)) {
+  std::int64_t seconds = 0;
+  int millis = 0;
+  if (!ParseIsoUtc(StringOf(root, "time"), seconds, millis)) {
     reason = "Zeit fehlerhaft";
     return false;
   }
+  // A time no frame can have is replaced by this monitor's own reception time.
+  WallTime time;
+  const bool timeReplaced = !SourceTimeOf(seconds, std::int64_t{millis} * 1000, time);
+  if (timeReplaced) time = std::chrono::system_clock::now();
   std::uint8_t kissPort = 0;
   const auto port = root.FindMember("port");
   if (port != root.MemberEnd() && port->value.IsUint() && port->value.GetUint() >= 1 && port->value.GetUint() <= 16)
@@ -178,8 +201,8 @@ bool MqttFrameReader::Read(ByteView object, FrameRecord& record, std::string_vie
   bool modulo128 = modulo != root.MemberEnd() && modulo->value.IsUint() && modulo->value.GetUint() == 128;
   std::size_t length = 0;
   const std::string_view rawHex = StringOf(root, "raw");
-  if (!rawHex.empty()) {
-    if (!AppendHex(rawHex, raw_, length)) {
+  if (!rawHex.empty() || !AbsentOrString(root, "raw")) {
+    if (rawHex.empty() || !AppendHex(rawHex, raw_, length)) {
       reason = "Hex in raw fehlerhaft";
       return false;
     }
@@ -192,6 +215,7 @@ bool MqttFrameReader::Read(ByteView object, FrameRecord& record, std::string_vie
     return false;
   }
   record.receiver = ReceiverNameText(StringOf(root, "source"), kMaxReceiverName);
+  record.timeReplaced = timeReplaced;
   return true;
 }
 

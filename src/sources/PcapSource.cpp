@@ -8,14 +8,15 @@
 #include "ax25/RawFrame.h"
 #include "sources/MalformedReason.h"
 #include "support/ByteView.h"
+#include "support/SourceTime.h"
 
 namespace qw {
 namespace {
 
-// The time stamp of a capture record.
-ReceptionTime TimeOf(const timeval& stamp) {
-  return ReceptionTime(std::chrono::duration_cast<ReceptionTime::duration>(std::chrono::seconds(stamp.tv_sec) +
-                                                                           std::chrono::microseconds(stamp.tv_usec)));
+// The time stamp of a capture record; false for one no frame can have (libpcap hands
+// on whatever a pcapng file says).
+bool TimeOf(const timeval& stamp, ReceptionTime& time) {
+  return SourceTimeOf(static_cast<std::int64_t>(stamp.tv_sec), static_cast<std::int64_t>(stamp.tv_usec), time);
 }
 
 }  // namespace
@@ -82,11 +83,16 @@ bool PcapSource::Take(const std::uint8_t* data, std::uint32_t captured, std::uin
     ReportMalformed(kFrameTooLong, record);
     return false;
   }
-  const Ax25DecodeResult result = RawToFrameRecord(record, links_, TimeOf(stamp), frame, port, &clock_);
+  // A time stamp outside the range is replaced by this monitor's reception time.
+  ReceptionTime received;
+  const bool timeReplaced = !TimeOf(stamp, received);
+  if (timeReplaced) received = std::chrono::system_clock::now();
+  const Ax25DecodeResult result = RawToFrameRecord(record, links_, received, frame, port, &clock_);
   if (result != Ax25DecodeResult::Ok) {
     ReportMalformed(MalformedReason(result), record);
     return false;
   }
+  frame.timeReplaced = timeReplaced;
   return true;
 }
 

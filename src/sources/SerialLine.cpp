@@ -121,7 +121,8 @@ bool ParseSerialLineSpec(std::string_view text, SerialLineSpec& spec, std::strin
   return true;
 }
 
-SerialLine::SerialLine(SerialLineSpec spec) : spec_(std::move(spec)) {}
+SerialLine::SerialLine(SerialLineSpec spec, Syscalls& calls)
+    : DescriptorLink(calls, "not open"), spec_(std::move(spec)) {}
 
 SerialLine::~SerialLine() { Close(); }
 
@@ -133,43 +134,24 @@ bool SerialLine::Open(const KissWakeup&, std::string& error) {
     return false;
   }
   // Non-blocking, so that neither the open (modem lines) nor a read waits.
-  const int fd = open(spec_.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = Calls().Open(spec_.device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK, 0);
   if (fd < 0) {
-    error = KissErrnoText(errno);
+    error = KissErrnoText(-fd);
     return false;
   }
   if (!SetRawMode(fd, speed, error)) {
-    close(fd);
+    Calls().Close(fd);
     return false;
   }
   ioctl(fd, TIOCEXCL);
-  fd_ = fd;
+  Adopt(fd);
   target_ = OpenedThroughLink(spec_.device, fd);
   return true;
 }
 
-KissLink::ReadResult SerialLine::Read(std::span<std::uint8_t> into, const KissWakeup& wakeup, std::size_t& got,
-                                      std::string& error) {
-  if (fd_ < 0) {
-    error = "not open";
-    return ReadResult::Lost;
-  }
-  return KissReadDescriptor(fd_, into, wakeup, got, error);
-}
-
-bool SerialLine::Write(std::span<const std::uint8_t> bytes, const KissWakeup& wakeup, std::string& error) {
-  if (fd_ < 0) {
-    error = "not open";
-    return false;
-  }
-  return KissWriteDescriptor(fd_, bytes, wakeup, error);
-}
-
 void SerialLine::Close() {
-  if (fd_ < 0) return;
-  ioctl(fd_, TIOCNXCL);
-  close(fd_);
-  fd_ = -1;
+  if (Fd() >= 0) ioctl(Fd(), TIOCNXCL);
+  DescriptorLink::Close();
 }
 
 }  // namespace qw

@@ -11,7 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "sources/KissLink.h"
+#include "platform/Syscalls.h"
+#include "sources/DescriptorLink.h"
 
 namespace qw {
 
@@ -30,22 +31,19 @@ bool ParseSerialLineSpec(std::string_view text, SerialLineSpec& spec, std::strin
 // True for the baud rates a serial line can be set to.
 bool IsSerialBaudRate(std::uint32_t baud);
 
-class SerialLine : public KissLink {
+class SerialLine : public DescriptorLink {
  public:
-  explicit SerialLine(SerialLineSpec spec);
+  explicit SerialLine(SerialLineSpec spec, Syscalls& calls = SystemCalls());
   ~SerialLine() override;
 
   bool Open(const KissWakeup& wakeup, std::string& error) override;
-  ReadResult Read(std::span<std::uint8_t> into, const KissWakeup& wakeup, std::size_t& got,
-                  std::string& error) override;
-  bool Write(std::span<const std::uint8_t> bytes, const KissWakeup& wakeup, std::string& error) override;
+  // Gives up the exclusive use before the descriptor is closed.
   void Close() override;
   std::string Name() const override { return spec_.device; }
   std::string Target() const override { return target_; }
 
  private:
   SerialLineSpec spec_;
-  int fd_ = -1;
   std::string target_;
 };
 

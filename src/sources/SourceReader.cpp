@@ -1,10 +1,9 @@
 #include "sources/SourceReader.h"
 
-#include <system_error>
-
 #include "link/FrameSink.h"
 #include "platform/Cp850.h"
 #include "support/Numbers.h"
+#include "support/ThreadStart.h"
 #include "ui/ConsoleOutput.h"
 #include "ui/ExitRequest.h"
 #include "ui/MonitorLock.h"
@@ -52,12 +51,7 @@ SourceReader::~SourceReader() {
 }
 
 bool SourceReader::Start() {
-  try {
-    thread_ = std::thread([this] { Run(); });
-  } catch (const std::system_error&) {
-    return false;
-  }
-  return true;
+  return StartThread(thread_, [this] { Run(); });
 }
 
 void SourceReader::Stop() {

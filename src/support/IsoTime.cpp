@@ -38,7 +38,7 @@ std::size_t FormatIsoUtc(WallTime time, std::array<char, 32>& text) {
   return n + 5;
 }
 
-bool ParseIsoUtc(std::string_view text, WallTime& time) {
+bool ParseIsoUtc(std::string_view text, std::int64_t& seconds, int& millis) {
   int year, month, day, hour, minute, second;
   if (!Digits(text, 0, 4, year) || text.size() < 20 || text[4] != '-' || !Digits(text, 5, 2, month) || text[7] != '-' ||
       !Digits(text, 8, 2, day) || text[10] != 'T' || !Digits(text, 11, 2, hour) || text[13] != ':' ||
@@ -46,7 +46,7 @@ bool ParseIsoUtc(std::string_view text, WallTime& time) {
     return false;
   if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return false;
   std::size_t at = 19;
-  int millis = 0;
+  millis = 0;
   if (text[at] == '.') {
     ++at;
     int scale = 100;
@@ -66,8 +66,7 @@ bool ParseIsoUtc(std::string_view text, WallTime& time) {
   utc.tm_hour = hour;
   utc.tm_min = minute;
   utc.tm_sec = second;
-  const std::time_t t = timegm(&utc);
-  time = WallTime(std::chrono::seconds(t)) + std::chrono::milliseconds(millis);
+  seconds = timegm(&utc);
   return true;
 }
 

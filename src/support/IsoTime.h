@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace qw {
@@ -14,8 +15,10 @@ using WallTime = std::chrono::system_clock::time_point;
 // Writes the 24 characters into `text`; returns their number.
 std::size_t FormatIsoUtc(WallTime time, std::array<char, 32>& text);
 
-// Reads "YYYY-MM-DDTHH:MM:SS[.f...]Z" (the fraction to the millisecond); false for
-// anything else, or a field out of its range.
-bool ParseIsoUtc(std::string_view text, WallTime& time);
+// Reads "YYYY-MM-DDTHH:MM:SS[.f...]Z" (the fraction to the millisecond) into seconds
+// since 1970 and milliseconds; false for anything else, or a field out of its range.
+// Every year from 0000 to 9999 is read: whether the time is one a frame may have is
+// the caller's question (support/SourceTime.h).
+bool ParseIsoUtc(std::string_view text, std::int64_t& seconds, int& millis);
 
 }  // namespace qw

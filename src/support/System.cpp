@@ -1,20 +1,15 @@
 #include "support/System.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
-#include "platform/HostPath.h"
+#include "platform/File.h"
 
 namespace qw {
 
-MakeDirResult MakeDir(const ShortText& path) {
-  // "\" becomes "/" and names lose their trailing blanks and dots, as for every file.
-  HostPathBuffer hostPath;
-  if (ToHostPath(path.View(), hostPath) != kNoError) return kDirFailed;
-  if (::mkdir(hostPath.c_str(), 0777) == 0) return kDirMade;
-  // An existing directory (the only refusal callers take as success) gives 0.
-  return errno == EEXIST ? kDirExisted : kDirFailed;
+MakeDirResult MakeDir(std::string_view path, Syscalls& calls) {
+  const OsCode code = CreateDir(path, calls);
+  if (code == kNoError) return kDirMade;
+  // An existing name (the only refusal callers take as success) is refused as access
+  // denied, as a directory the user may not make is.
+  return code == kErrorAccessDenied && PathExists(path, calls) ? kDirExisted : kDirFailed;
 }
 
 }  // namespace qw

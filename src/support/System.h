@@ -3,8 +3,9 @@
 // (Tones, the Scroll Lock light and the text attribute belong to the console.)
 
 #include <cstdint>
+#include <string_view>
 
-#include "support/ShortText.h"
+#include "platform/Syscalls.h"
 
 namespace qw {
 
@@ -15,7 +16,10 @@ enum MakeDirResult : std::uint8_t {
   kDirFailed = 100,  // any other failure
 };
 
-MakeDirResult MakeDir(const ShortText& path);
+// Creates the directory `path` (an OS/2 path, converted by the file layer) through
+// `calls`: made; existed (the name is taken already); failed (the parent is missing, the
+// name is invalid, any other refusal).
+MakeDirResult MakeDir(std::string_view path, Syscalls& calls = SystemCalls());
 
 // Hands out increasing numbers, 0 first. One per monitor, owned by its capture.
 class SequenceCounter {

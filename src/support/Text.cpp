@@ -171,4 +171,18 @@ bool LooksLikeText(ByteView buffer) {
   return false;
 }
 
+int Pos(const ShortText& text, std::string_view pattern) {
+  const std::size_t at = text.View().find(pattern);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+std::string_view Copy(const ShortText& text, int from, int count) {
+  if (count <= 0) return {};
+  if (from < 1) from = 1;
+  const std::string_view view = text.View();
+  const auto start = static_cast<std::size_t>(from - 1);
+  if (start >= view.size()) return {};
+  return view.substr(start, static_cast<std::size_t>(count));
+}
+
 }  // namespace qw

@@ -1,8 +1,10 @@
 #pragma once
 // Text helpers over ShortText: HTML escaping, umlaut-aware case changes, trimming,
-// fitting to columns, token cutting, the byte-pattern search and the text test.
+// fitting to columns, token cutting, 1-based positions and copies, the byte-pattern
+// search and the text test.
 
 #include <cstdint>
+#include <string_view>
 
 #include "support/ByteView.h"
 #include "support/ShortText.h"
@@ -29,6 +31,12 @@ void CutToken(ShortText& source, ShortText& token);
 bool BytesEqual(const std::uint8_t* a, const std::uint8_t* b, std::uint16_t count);
 // 0-based offset of the first occurrence of `pattern` in `buffer`, -1 when none.
 std::int32_t FindInBuffer(ByteView buffer, const ShortText& pattern);
+// Positions as the header and mail-line readers count them: from 1, 0 meaning "not
+// found". The position of the first `pattern` in `text`; 0 when none.
+int Pos(const ShortText& text, std::string_view pattern);
+// At most `count` bytes from position `from` on: empty for a count of zero or less or a
+// start beyond the end; a start below 1 counts as 1.
+std::string_view Copy(const ShortText& text, int from, int count = static_cast<int>(ShortText::kCapacity));
 // True when a blank or CR occurs among the first min(size, 20) bytes.
 bool LooksLikeText(ByteView buffer);
 

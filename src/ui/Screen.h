@@ -109,6 +109,8 @@ class Screen : public StatusDisplay {
   int SpySlotCount() const;
 
   bool Interactive() const { return interactive_; }
+  // A message that waits for the space bar stands in the status area.
+  bool MessageShown() const { return messageShown_; }
   ConsoleOutput& Out() { return out_; }
   MonitorLock& Lock() { return lock_; }
 

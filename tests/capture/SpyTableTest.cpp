@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <cerrno>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "capture/ConnectionKey.h"
 #include "capture/SpyIndex.h"
 #include "platform/Cp850.h"
+#include "testsupport/TempDir.h"
 #include "ui/FileFaultReport.h"
 
 namespace qw {
@@ -430,6 +432,67 @@ TEST_F(SpyTableTest, TheSharedSpyFileStaysOpenForTheSameSpy) {
   EXPECT_EQ(table->CurrentOpenKey(), table->Entry(2)->key);
   table->CloseAllSpies();
   EXPECT_EQ(table->CurrentOpenKey(), 0);
+}
+
+}  // namespace
+}  // namespace qw
+
+namespace qw {
+namespace {
+
+// Every file of a directory below `root`, by name.
+std::map<std::string, std::string> FilesBelow(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file())
+      files[std::filesystem::relative(entry.path(), root).string()] = test::ReadFileBytes(entry.path());
+  }
+  return files;
+}
+
+// Twelve connections taking turns through a table of five entries (a spy closed for
+// nearly every frame), with repeats, gaps and UI frames, into a table of one shared file
+// that writes through, and into one that keeps `handles` files open with buffers.
+std::map<std::string, std::string> PlayConnections(SpyFileOptions files) {
+  CaptureDir dir;
+  Settings settings;
+  settings.Spy = true;
+  MemoryConsole console;
+  RecordingStatus status(console);
+  const ProgramIdentity identity = ProgramIdentity::Make("Quelwick", "25.7.96");
+  {
+    SpyTable table(settings, console.Out(), status, identity, dir.Path(), 5, SystemCalls(), files);
+    for (int i = 0; i < 600; ++i) {
+      const int link = (i * 7) % 12;
+      const std::string a = "DA" + std::to_string(link) + "AA";
+      const std::string b = "DB" + std::to_string(link) + "BB";
+      const bool fromA = (i / 12) % 2 == 0;
+      const std::string info = "line " + std::to_string(i / 3) + "\r";
+      FrameRecord record = i % 11 == 0 ? Frame(fromA ? a : b, fromA ? b : a, "UI^")
+                                       : IFrame(fromA ? a : b, fromA ? b : a, (i / 12 + (i % 5 == 0)) % 8);
+      table.CaptureFrame(record, ByteView(info.data(), info.size()));
+      if (i == 300) table.FlushSpyFiles();
+    }
+    table.CloseAllSpies();
+  }
+  return FilesBelow(dir.Path());
+}
+
+TEST(SpyTableFiles, OpenFilesWithBuffersHoldWhatOneSharedFileHolds) {
+  const auto shared = PlayConnections({});
+  ASSERT_GT(shared.size(), 12u);
+  for (const SpyFileOptions& files : {SpyFileOptions{3, 64}, SpyFileOptions{16, 8192}, SpyFileOptions{1, 8192}})
+    EXPECT_EQ(PlayConnections(files), shared) << files.handles << " handles, " << files.bufferBytes << " bytes";
+}
+
+TEST_F(SpyTableTest, ASpyDirectoryRemovedMeanwhileIsMadeAgain) {
+  Capture(IFrame("ALPHA", "BRAVO", 0), "one");
+  table->CloseAllSpies();
+  std::filesystem::remove_all(dir.Path() + "/SPY");
+  Capture(IFrame("CHARLY", "DELTA", 0), "two");
+  table->CloseAllSpies();
+  EXPECT_EQ(dir.List("SPY").size(), 1u);
+  EXPECT_TRUE(settings.Spy);
 }
 
 }  // namespace

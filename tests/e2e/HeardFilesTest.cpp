@@ -1,12 +1,15 @@
 // The heard list on disk through the program: HEARD.DAT keeps the list across runs,
 // HEARD.HTM shows it as a table with the load chart (headless Chromium reads it, and a
 // station name full of markup shows as text), and a damaged HEARD.DAT is reported and
-// set aside.
+// set aside; a capture whose time stamps no frame can have gives the frames the
+// monitor's own time (the JSON says so), and the list it saves is read at the next start.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -101,6 +104,55 @@ TEST(HeardFiles, ADamagedStateFileIsReportedAndSetAside) {
   EXPECT_NE(ReadAll(work / "HEARD.DAT").find("S\tDL9ZZZ\t"), std::string::npos);
   EXPECT_NE(ReadAll(work / "HEARD.TXT").find("DL9ZZZ"), std::string::npos);
   EXPECT_FALSE(fs::exists(work / "HEARD.HTM"));
+}
+
+TEST(HeardFiles, TimesNoFrameCanHaveAreReplacedAndTheSavedListIsReadAgain) {
+  TempDir work;
+  std::ofstream(work / "Moni.Ini", std::ios::binary) << "HeardFiles=true\r\n";
+  // 9999-12-31: beyond what the clock can hold; 2250: past the range; 2150: inside it.
+  const std::uint64_t farFuture = 253402300799ull * 1000000;
+  const std::uint64_t past2200 = 8835984000ull * 1000000;
+  const std::uint64_t in2150 = 5680281600ull * 1000000;
+  WriteAx25Pcapng(work / "times.pcapng", {{RawFrame("DL1AAA", "CQ", {}, "far"), farFuture},
+                                          {RawFrame("DL2BBB", "CQ", {}, "late"), past2200},
+                                          {RawFrame("DL3CCC", "CQ", {}, "kept"), in2150}});
+  const auto before = std::chrono::system_clock::now();
+  const ProcessResult run = RunProcess(
+      {{Quelwick(), "--source", "pcap:" + (work / "times.pcapng"), "--once", "--json-out", work / "out.jsonl"},
+       work.Path(),
+       {},
+       ""});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  std::istringstream lines(ReadAll(work / "out.jsonl"));
+  int replaced = 0, frames = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(R"("type":"frame")") == std::string::npos) continue;
+    ++frames;
+    const bool kept = line.find(R"("src":"DL3CCC")") != std::string::npos;
+    EXPECT_EQ(line.find(R"("time_replaced":true)") == std::string::npos, kept) << line;
+    if (kept) {
+      EXPECT_NE(line.find(R"("time":"2150-01-01T00:00:00.000Z")"), std::string::npos) << line;
+    } else {
+      ++replaced;
+      // This monitor's own time: the year it runs in.
+      const std::time_t now = std::chrono::system_clock::to_time_t(before);
+      std::tm utc{};
+      gmtime_r(&now, &utc);
+      EXPECT_NE(line.find("\"time\":\"" + std::to_string(utc.tm_year + 1900) + "-"), std::string::npos) << line;
+    }
+  }
+  EXPECT_EQ(frames, 3);
+  EXPECT_EQ(replaced, 2);
+
+  // What the run saved is read at the next start: no damage reported, every station kept.
+  const ProcessResult again = RunMonitor(work, "pcap:" + (work / "times.pcapng"));
+  ASSERT_EQ(again.exitCode, 0) << again.errors;
+  EXPECT_EQ(again.output.find("besch"), std::string::npos) << again.output;
+  EXPECT_FALSE(fs::exists(work / "HEARD.DAT.bad"));
+  const std::string saved = ReadAll(work / "HEARD.DAT");
+  for (const char* call : {"S\tDL1AAA\t", "S\tDL2BBB\t", "S\tDL3CCC\t"})
+    EXPECT_NE(saved.find(call), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\t5680281600000\t"), std::string::npos) << saved;
 }
 
 // A capture whose records are not in time order (merged from two receivers, say): the

@@ -150,6 +150,12 @@ TEST(ChannelLoad, FramesBytesAndAirtimePerMinuteFromKnownSizesAndTimes) {
   EXPECT_EQ(load.At(At(125 + 24 * 3600), 24 * 60 - 1).frames, 0u);
 }
 
+// A station record with its first and last heard times as written.
+std::string StationAt(std::string_view first, std::string_view last) {
+  return "QUELWICK-HEARD 1\nS\tA\t1\t" + std::string(first) + "\t" + std::string(last) + "\t1\t1\t0\t0\t0\t1\t1\t0\t" +
+         std::string(64, '0') + "\t\t\t0000\t\t\n";
+}
+
 TEST(HeardState, SavedListAndLoadComeBackAsTheyWere) {
   HeardList list(10);
   ChannelLoad load;
@@ -182,20 +188,42 @@ TEST(HeardState, SavedListAndLoadComeBackAsTheyWere) {
 
   // Damaged files: nothing is taken from them.
   const std::string damaged[] = {
-      "",
-      "QUELWICK-HEARD 2\n",
-      saved.substr(0, saved.size() - 3),  // last line cut short
-      saved + "S\tX\n",                   // a station with fields missing
-      saved + "M\t-5\t1\t1\t1\n",         // a minute before 1970
-      saved + "Q\t1\n",                   // an unknown record
+      "", "QUELWICK-HEARD 2\n", saved.substr(0, saved.size() - 3),  // last line cut short
+      saved + "S\tX\n",                                             // a station with fields missing
+      saved + "M\t-5\t1\t1\t1\n",                                   // a minute before 1970
+      saved + "Q\t1\n",                                             // an unknown record
       std::string("QUELWICK-HEARD 1\nS\tA\t1\t0\t0\t1\t1\t0\t0\t0\t1\t1\t0\t") + std::string(64, '0') +
           "\t91\t0\t0000\t\t\n",  // latitude beyond the pole
+      // Times no frame can have: before 1970, from 2200 on, beyond what the clock holds.
+      StationAt("-1", "0"), StationAt("0", "7258118400000"), StationAt("18446744073709551615", "0"),
+      saved + "M\t120968640\t1\t1\t1\n",            // the minute 2200-01-01T00:00
+      saved + "M\t9223372036854775807\t1\t1\t1\n",  // a minute whose seconds overflow
   };
   for (const std::string& text : damaged) {
     HeardList none(10);
     ChannelLoad noLoad;
     EXPECT_FALSE(LoadHeardState(text, none, noLoad)) << text.substr(0, 40);
     EXPECT_EQ(none.Size(), 0u);
+  }
+}
+
+TEST(HeardState, EveryTimeAFrameCanHaveIsWrittenSoThatItIsReadBack) {
+  // The first and the last millisecond a source may give, and a time past 2106 (beyond
+  // 32 bits of seconds).
+  for (const std::int64_t ms : {std::int64_t{0}, std::int64_t{7258118399999}, std::int64_t{4'400'000'000'000}}) {
+    HeardList list(10);
+    ChannelLoad load;
+    FrameRecord frame = Frame("DL1ABC", "", Ax25FrameType::UI, 0xF0, 10, 0);
+    frame.received = ReceptionTime(std::chrono::milliseconds(ms));
+    list.Hear(frame);
+    load.Add(frame.received, 30);
+    const std::string saved = SaveHeardState(list, load);
+    EXPECT_NE(saved.find("\t" + std::to_string(ms) + "\t" + std::to_string(ms) + "\t"), std::string::npos) << saved;
+    HeardList back(10);
+    ChannelLoad backLoad;
+    ASSERT_TRUE(LoadHeardState(saved, back, backLoad)) << saved;
+    EXPECT_EQ(SaveHeardState(back, backLoad), saved);
+    EXPECT_EQ(back.Find("DL1ABC", 1)->first, frame.received);
   }
 }
 

@@ -55,7 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Utf8Umlauts", "ä ö ü ß Ä Ö Ü", "\x84 \x94 \x81 \xE1 \x8E \x99 \x9A"},
         DecodeCase{"Utf8WithoutCp850Dropped", "a€b", "ab"}, DecodeCase{"Latin1Fallback", "\xe4x\xfc", "\x84x\x81"},
         DecodeCase{"LoneLeadByteIsLatin1", "a\xc3", "a\xC7"}, DecodeCase{"UnfinishedUtf8Dropped", "a\xe2\x82", "a"},
-        DecodeCase{"BrokenUtf8Dropped", "\xe2\x82z", "z"}),
+        DecodeCase{"BrokenUtf8Dropped", "\xe2\x82z", "z"},
+        // A NUL as a key byte would start an extended key and swallow the next key.
+        DecodeCase{"NulDropped", std::string("a\0Hb", 4), "aHb"}, DecodeCase{"OverlongNulDropped", "a\xc0\x80H", "aH"}),
     [](const ::testing::TestParamInfo<DecodeCase>& p) { return std::string(p.param.name); });
 
 TEST(KeyDecoder, EscWaitsForTheNextByteOrExpire) {

@@ -89,6 +89,18 @@ TEST(MqttFrameReader, WhatIsNoFrameObjectIsRefusedWithItsReason) {
       {frame + R"(,"src":"A","dst":"B","ctl":3,"via":[{"call":"C"},{"call":"C"},{"call":"C"},{"call":"C"},)"
                R"({"call":"C"},{"call":"C"},{"call":"C"},{"call":"C"},{"call":"C"}]})",
        "mehr als 8 Digipeater"},
+      // Members of another type than the schema's are refused, never looked into.
+      {frame + R"(,"src":"A","dst":"B","ctl":3,"via":[1,2,3]})", "Digipeater fehlerhaft"},
+      {frame + R"(,"src":"A","dst":"B","ctl":3,"via":"DB0HAM"})", "Digipeater fehlerhaft"},
+      {frame + R"(,"src":"A","dst":"B","ctl":3,"via":[{"call":7}]})", "Digipeater fehlerhaft"},
+      {frame + R"(,"src":"A","dst":"B","ctl":3,"via":[[{"call":"C"}]]})", "Digipeater fehlerhaft"},
+      {frame + R"(,"src":["A"],"dst":{"call":"B"},"ctl":3})", "src oder dst fehlerhaft"},
+      {frame + R"(,"src":"A","dst":"B","ctl":"3"})", "ctl fehlt"},
+      {frame + R"(,"src":"A","dst":"B","ctl":-3})", "ctl fehlt"},
+      {frame + R"(,"src":"A","dst":"B","ctl":3.5})", "ctl fehlt"},
+      {frame + R"(,"src":"A","dst":"B","ctl":3,"pid":240,"info":[1]})", "Hex in info fehlerhaft"},
+      {frame + R"(,"src":"A","dst":"B","ctl":3,"pid":"F0","info":""})", "pid fehlerhaft"},
+      {frame + R"(,"raw":88,"src":"A","dst":"B","ctl":3})", "Hex in raw fehlerhaft"},
       {frame + R"(,"raw":")" + std::string(2 * MqttFrameReader::kMaxObject, 'a') + "\"}", S("Objekt zu groß"_cp)},
   };
   MqttFrameReader reader;
@@ -97,6 +109,51 @@ TEST(MqttFrameReader, WhatIsNoFrameObjectIsRefusedWithItsReason) {
     std::string_view reason;
     EXPECT_FALSE(reader.Read(ByteView(c.object), record, reason)) << c.object;
     EXPECT_EQ(std::string(reason), c.reason) << c.object.substr(0, 200);
+  }
+}
+
+TEST(MqttFrameReader, ATimeNoFrameCanHaveIsReplacedByTheMonitorsOwnAndTheJsonSaysSo) {
+  struct TimeCase {
+    std::string time;
+    bool replaced;
+    std::int64_t ms;  // since 1970, where kept
+  };
+  const TimeCase cases[] = {
+      {"1970-01-01T00:00:00.000Z", false, 0},
+      {"2199-12-31T23:59:59.999Z", false, 7258118399999},
+      {"2106-02-07T06:28:16Z", false, 4294967296000},  // past 32 bits of seconds
+      {"1969-12-31T23:59:59.999Z", true, 0},
+      {"1960-05-01T12:00:00.000Z", true, 0},
+      {"2200-01-01T00:00:00.000Z", true, 0},
+      {"9999-12-31T23:59:59.999Z", true, 0},  // past what the clock can hold
+      {"0000-01-01T00:00:00Z", true, 0},
+  };
+  MqttFrameReader reader;
+  JsonFrameWriter writer("central");
+  for (const TimeCase& c : cases) {
+    SCOPED_TRACE(c.time);
+    const std::string object = R"({"type":"frame","time":")" + c.time +
+                               R"(","source":"site1","src":"DL1ABC","dst":"CQ","ctl":3,"pid":240,"info":"41"})";
+    FrameRecord record;
+    std::string_view reason;
+    const auto before = std::chrono::system_clock::now();
+    ASSERT_TRUE(reader.Read(ByteView(object), record, reason)) << reason;
+    EXPECT_EQ(record.timeReplaced, c.replaced);
+    if (c.replaced) {
+      EXPECT_GE(record.received, before);
+      EXPECT_LE(record.received, std::chrono::system_clock::now());
+    } else {
+      EXPECT_EQ(record.received, ReceptionTime(std::chrono::milliseconds(c.ms)));
+    }
+    FrameLayers layers;
+    const std::string written(writer.Frame(record, layers));
+    EXPECT_EQ(written.find(R"("time_replaced":true)") != std::string::npos, c.replaced) << written;
+    // What the output writes is read again as it was.
+    FrameRecord again;
+    ASSERT_TRUE(reader.Read(ByteView(written), again, reason)) << reason;
+    EXPECT_FALSE(again.timeReplaced);
+    EXPECT_EQ(std::chrono::floor<std::chrono::milliseconds>(again.received),
+              std::chrono::floor<std::chrono::milliseconds>(record.received));
   }
 }
 

@@ -16,6 +16,7 @@
 #include "monitor/SourceSpec.h"
 #include "platform/Cp850.h"
 #include "sources/PcapSource.h"
+#include "testsupport/CaptureFile.h"
 #include "testsupport/KissTestSupport.h"
 #include "testsupport/TempDir.h"
 
@@ -43,34 +44,11 @@ void WritePcap(const std::string& path, int linkType, const std::vector<Record>&
   pcap_close(dead);
 }
 
-// pcapng: a section header, one interface of `linkType`, an enhanced packet block per
-// record (timestamps in microseconds).
 void WritePcapng(const std::string& path, int linkType, const std::vector<Record>& records) {
-  Bytes file;
-  auto u32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) file.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  };
-  auto u16 = [&](std::uint16_t v) {
-    file.push_back(static_cast<std::uint8_t>(v));
-    file.push_back(static_cast<std::uint8_t>(v >> 8));
-  };
-  u32(0x0A0D0D0A), u32(28), u32(0x1A2B3C4D), u16(1), u16(0), u32(0xFFFFFFFF), u32(0xFFFFFFFF), u32(28);
-  u32(1), u32(20), u16(static_cast<std::uint16_t>(linkType)), u16(0), u32(65535), u32(20);
-  for (const Record& record : records) {
-    const std::uint32_t padded = (static_cast<std::uint32_t>(record.bytes.size()) + 3) & ~3u;
-    const std::uint32_t total = 32 + padded;
-    const std::uint64_t micros = static_cast<std::uint64_t>(record.seconds) * 1000000;
-    u32(6), u32(total), u32(0), u32(static_cast<std::uint32_t>(micros >> 32)), u32(static_cast<std::uint32_t>(micros));
-    u32(static_cast<std::uint32_t>(record.bytes.size()));
-    u32(record.length ? record.length : static_cast<std::uint32_t>(record.bytes.size()));
-    file.insert(file.end(), record.bytes.begin(), record.bytes.end());
-    file.insert(file.end(), padded - record.bytes.size(), 0);
-    u32(total);
-  }
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(out, nullptr);
-  std::fwrite(file.data(), 1, file.size(), out);
-  std::fclose(out);
+  std::vector<PcapngRecord> blocks;
+  for (const Record& record : records)
+    blocks.push_back({record.bytes, static_cast<std::uint64_t>(record.seconds) * 1000000, record.length});
+  WriteAx25Pcapng(path, blocks, linkType);
 }
 
 Bytes WithKissByte(std::uint8_t commandByte, const Bytes& raw) {

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
+
+#include "support/ShortText.h"
 
 namespace qw {
 namespace {
@@ -45,6 +48,18 @@ TEST_F(MakeDirTest, NamesLoseTrailingBlanksAndDots) {
   EXPECT_EQ(MakeDir(ShortText(base_ + "\\ALL.")), 0);
   EXPECT_EQ(MakeDir(ShortText(base_ + "\\...")), 100);  // names nothing
   EXPECT_EQ(MakeDir(ShortText(std::string_view("a\0b", 3))), 100);
+}
+
+TEST_F(MakeDirTest, GoesThroughTheSystemCallsItIsGiven) {
+  struct Failing : Syscalls {
+    int error = EIO;
+    int MakeDirectory(const char*, mode_t) override { return -error; }
+  } calls;
+  EXPECT_EQ(MakeDir(base_ + "\\new", calls), kDirFailed);
+  EXPECT_FALSE(IsDir(base_ + "/new"));
+  calls.error = EEXIST;  // and there it is
+  EXPECT_EQ(MakeDir(base_, calls), kDirExisted);
+  EXPECT_EQ(MakeDir(base_ + "\\new", calls), kDirFailed);  // said to exist, but is not there
 }
 
 TEST(SequenceCounter, StartsAtZeroAndCountsUp) {

@@ -160,6 +160,24 @@ TEST(FindInBuffer, FirstExactOccurrence) {
     EXPECT_EQ(FindInBuffer(Bytes(c.buffer), ShortText(c.pattern)), c.offset) << c.buffer << " / " << c.pattern;
 }
 
+TEST(Positions, CountFromOneAndCopyOnlyWhatIsThere) {
+  const ShortText text("DB0ABC to CQ via DB0XYZ");
+  EXPECT_EQ(Pos(text, "DB0"), 1);
+  EXPECT_EQ(Pos(text, " via "), 13);
+  EXPECT_EQ(Pos(text, "NONE"), 0);
+  struct Case {
+    int from, count;
+    std::string_view copied;
+  } cases[] = {
+      {1, 6, "DB0ABC"}, {18, 99, "DB0XYZ"},  // a count past the end stops there
+      {0, 2, "DB"},     {-5, 2, "DB"},       // a start below 1 counts as 1
+      {23, 1, "Z"},     {24, 1, ""},         // the last byte; beyond the end
+      {5, 0, ""},       {5, -3, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Copy(text, c.from, c.count), c.copied) << c.from << " " << c.count;
+  EXPECT_EQ(Copy(text, 18), "DB0XYZ");
+}
+
 TEST(LooksLikeText, LooksForBlankOrCrInTheFirst20Bytes) {
   EXPECT_TRUE(LooksLikeText(Bytes("a\rb")));
   EXPECT_TRUE(LooksLikeText(Bytes("hello world")));
