@@ -323,7 +323,11 @@ void Monitor::KeyLoop() {
       linkClosed_.WaitUntilSet(std::chrono::milliseconds(kKeyWaitMs));
       continue;
     }
-    if (key == KeyRouter::kNoKey) continue;
+    if (key == KeyRouter::kNoKey) {
+      // The key may have gone to a message the reader shows, and ended the program.
+      if (commands_.EndAskedInAMessage()) return;
+      continue;
+    }
     bool quit = commands_.HandleKey(static_cast<std::uint8_t>(key));
     // The key's effect is drawn at once; the pause after it keeps the screen going.
     Render(true);

@@ -3,6 +3,7 @@
 #include "settings/SearchMode.h"
 #include "ui/ReplayControl.h"
 
+#include <chrono>
 #include <string_view>
 
 namespace qw {
@@ -12,6 +13,8 @@ namespace {
 // The second byte of an extended key follows the 0 at once; this only bounds the wait
 // when a key source delivers a lone 0.
 constexpr int kFollowingByteMs = 1000;
+// A space this soon after a listing's last page was meant for the listing.
+constexpr auto kListingEcho = std::chrono::milliseconds(500);
 
 // off -> include -> exclude -> off. A mode read from the settings file outside 0..2
 // (shown as "?") goes back to off.
@@ -46,8 +49,25 @@ bool KeyCommands::HandleKey(std::uint8_t key) {
   } else if (!HeardWindowKey(c)) {
     quit = Command(c);
   }
+  // Esc, X or Ctrl+C ended a pause or a listing: the program ends as by the key itself.
+  if (!quit && screen_.EndAsked()) quit = EndNow();
   screen_.DrawStatus();
   return quit;
+}
+
+bool KeyCommands::EndAskedInAMessage() {
+  MonitorLock::Guard hold(screen_.Lock());
+  if (!screen_.EndAsked()) return false;
+  return EndNow();
+}
+
+bool KeyCommands::EndNow() {
+  if (!endWritten_) {
+    screen_.Out().LineEnd();
+    screen_.Out().WriteLine(" Ende.....");
+    endWritten_ = true;
+  }
+  return true;
 }
 
 bool KeyCommands::HeardWindowKey(std::uint8_t c) {
@@ -87,7 +107,11 @@ void KeyCommands::Type(std::uint8_t key) {
 
 bool KeyCommands::Command(std::uint8_t c) {
   switch (c) {
-    case ' ': screen_.ShowPauseMessage("  Pause "); break;
+    case ' ':
+      // One space too many after a listing's last page starts no pause.
+      if (std::chrono::steady_clock::now() - listingEnded_ < kListingEcho) break;
+      screen_.ShowPauseMessage("  Pause ");
+      break;
     case 'A':
       Toggle(settings_.ShowAX);
       screen_.SetStatusPage(1);
@@ -155,10 +179,7 @@ bool KeyCommands::Command(std::uint8_t c) {
     case 'V': Toggle(settings_.SystemMeldungen); break;
     case 'X':
     case kEsc:
-    case kCtrlC:
-      screen_.Out().LineEnd();
-      screen_.Out().WriteLine(" Ende.....");
-      return true;
+    case kCtrlC: return EndNow();
     default: break;
   }
   return false;
@@ -219,10 +240,12 @@ void KeyCommands::ListStatistics() {
     if (views.spies != nullptr) views.spies->WriteSpyStatistics(out);
     screen_.ShowPauseMessage("");
   }
+  if (screen_.EndAsked()) return;
   out.WriteLine(kPidHeading);
   if (views.pidStatistics != nullptr) views.pidStatistics->WritePidStatistics(out);
   out.WriteLine(kRuleLine);
   screen_.ShowPauseMessage("");
+  listingEnded_ = std::chrono::steady_clock::now();
 }
 
 bool KeyCommands::NextReplayMode() {

@@ -22,6 +22,11 @@ constexpr int kRefreshMs = 40;
 constexpr std::uint16_t kEndToneHz = 840;
 constexpr std::uint16_t kEndToneMs[] = {50, 50, 50, 180, 50, 180};
 constexpr std::uint16_t kEndToneGapMs = 100;
+// The second byte of an extended key follows the 0 at once.
+constexpr int kFollowingByteMs = 100;
+
+// The keys that end the program (the key commands' Esc, X and Ctrl+C).
+constexpr bool IsEndKey(int key) { return key == 0x1B || key == 'X' || key == 'x' || key == 0x03; }
 
 std::string_view ReplayModeText(std::uint8_t mode) {
   switch (mode) {
@@ -191,12 +196,16 @@ void Screen::WritePage1() {
 
 void Screen::WritePage2() {
   const std::uint8_t page = settings_.Farbe_Status_Seite2;
-  const std::uint8_t field = inputActive_ ? settings_.Farbe_Eingabe_Feld : page;
+  // Only the expression being typed stands in the input colour (the original showed
+  // both so, and which one took the keys could not be seen).
+  const std::uint8_t dataField = inputActive_ && inputField_ == InputField::Data ? settings_.Farbe_Eingabe_Feld : page;
+  const std::uint8_t headerField =
+      inputActive_ && inputField_ == InputField::Header ? settings_.Farbe_Eingabe_Feld : page;
   out_.SetTextAttr(page);
   out_.Write("Strg+D=Daten suchen(");
   out_.Write(SearchModeText(settings_.SuchData));
   out_.Write(") D=");
-  out_.SetTextAttr(field);
+  out_.SetTextAttr(dataField);
   out_.Write("Daten-Suchausdruck:\"");
   out_.Write(settings_.SuchDataString);
   if (inputActive_ && inputField_ == InputField::Data) out_.Grid().ShowCursorHere();
@@ -206,7 +215,7 @@ void Screen::WritePage2() {
   out_.Write("Strg+H=Headersuche(");
   out_.Write(SearchModeText(settings_.SuchHeader));
   out_.Write(")  H=");
-  out_.SetTextAttr(field);
+  out_.SetTextAttr(headerField);
   out_.Write("Headerausdruck:\"");
   out_.Write(settings_.SuchHeaderString);
   if (inputActive_ && inputField_ == InputField::Header) out_.Grid().ShowCursorHere();
@@ -272,6 +281,7 @@ void Screen::ShowPauseMessage(std::string_view message) {
     out_.WriteLine(message);
     return;
   }
+  if (endAsked_.load()) return;
   // The keys are the message's from before the pause shows: a key pressed as it appears
   // is its answer, not a command for the key loop.
   KeyRouter::MessageWait wait(keys_);
@@ -301,7 +311,9 @@ void Screen::DrawMessage() {
   out_.Clear();
   out_.Grid().HideCursor();
   out_.SetTextAttr(settings_.Farbe_Pausiere);
-  out_.Write(message_);
+  // A listing's page says so: a pause begun by one space too many after it does not
+  // look like one more page.
+  out_.Write(message_.Empty() ? std::string_view("  Liste ") : message_.View());
   out_.LineEnd();
   out_.SetTextAttr(static_cast<std::uint8_t>(settings_.Farbe_Pausiere | kBlink));
   out_.Write("    (Fortsetzen mit <Leertaste>)");
@@ -320,6 +332,12 @@ void Screen::WaitForSpaceBar(KeyRouter::MessageWait& wait) {
     // A termination signal ends the wait as the end of the keys does: the program
     // is going to end in order.
     if (key == ' ' || key == KeyRouter::kClosed || TerminationRequested()) return;
+    if (IsEndKey(key)) {
+      endAsked_.store(true);
+      return;
+    }
+    // An extended key's scan code is no key of its own.
+    if (key == 0) wait.NextKey(kFollowingByteMs);
     // Any other key is thrown away. The light blinks at its own pace.
     if (key == KeyRouter::kNoKey && (refresh == nullptr || Clock::now() >= blink)) {
       speaker_.SetScrollLock(2);

@@ -100,10 +100,10 @@ TEST(KeyCommands, TypingAppendsToTheExpressionUntilEnter) {
   EXPECT_EQ(rig.settings.SuchDataString, S("DBcQxä"_cp));
   EXPECT_EQ(rig.settings.SuchDataString.ByteAt(5), 0x84);
   EXPECT_FALSE(rig.settings.COMP);
-  // Both fields in the input colour while typing.
+  // The field typed into in the input colour while typing, the other one not.
   EXPECT_EQ(rig.StatusRow(2), S("Strg+D=Daten suchen(aus) D=Daten-Suchausdruck:\"DBcQxä\""_cp));
   EXPECT_EQ(rig.console.CellAttr(23, 28), 63);
-  EXPECT_EQ(rig.console.CellAttr(24, 33), 63);
+  EXPECT_EQ(rig.console.CellAttr(24, 33), 112);
   rig.commands.HandleKey(KeyCommands::kBackspace);
   rig.commands.HandleKey(KeyCommands::kBackspace);
   rig.commands.HandleKey(KeyCommands::kEnter);
