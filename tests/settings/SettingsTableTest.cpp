@@ -80,6 +80,7 @@ TEST(SettingsTable, RowsInFileOrderWithTheirMembers) {
       {"HeardFiles", B, &p.HeardFiles},
       {"Baud", U, &p.Baud},
       {"TxDelay", U, &p.TxDelay},
+      {"TextTest", N, &p.TextTest},
       {"ShowUTF8", B, &p.ShowUTF8},
       {"Language", T, &p.Language},
   };
