@@ -116,6 +116,8 @@ int Monitor::Main(const MonitorOptions& options) {
     lines += WordToText(static_cast<std::uint16_t>(out_.ScreenLines()));
     lines += " Bildschirmzeilen ";
     out_.WriteLine(lines);
+    // A search kept in Moni.Ini that hides every frame is told at once.
+    commands_.TellHiddenFrames();
   }
   // A termination request during the start-up is honoured before the link is sought.
   if (!TerminationRequested()) RunMonitor(options);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string_view>
 
+#include "platform/Cp850.h"
 #include "platform/KeyCodes.h"
 #include "settings/SearchMode.h"
 #include "ui/ReplayControl.h"
@@ -51,6 +52,7 @@ bool KeyCommands::HandleKey(std::uint8_t key) {
   MonitorLock::Guard hold(screen_.Lock());
   if (screen_.InputActive()) {
     Type(key);
+    TellHiddenFrames();
     screen_.DrawStatus();
     return false;
   }
@@ -68,8 +70,27 @@ bool KeyCommands::HandleKey(std::uint8_t key) {
   }
   // Esc, X or Ctrl+C ended a pause or a listing: the program ends as by the key itself.
   if (!quit && screen_.EndAsked()) quit = EndNow();
+  if (!quit) TellHiddenFrames();
   screen_.DrawStatus();
   return quit;
+}
+
+void KeyCommands::TellHiddenFrames() {
+  MonitorLock::Guard hold(screen_.Lock());
+  const bool typing = screen_.InputActive();
+  auto tell = [this, typing](bool hides, bool& told, std::string_view notice) {
+    if (!hides) {
+      told = false;
+    } else if (!told && !typing) {
+      screen_.SelectMonitorWindow();
+      screen_.Out().WriteNotice(notice, settings_.Farbe_Systemmeldung);
+      told = true;
+    }
+  };
+  tell(HeaderSearchHidesAll(settings_.SuchHeader, settings_.SuchHeaderString.Empty()), headerHidingTold_,
+       " Kopfsuche: einschließend, leerer Ausdruck: alle Rahmen ausgeblendet"_cp);
+  tell(DataSearchHidesAll(settings_.SuchData, settings_.SuchDataString.Empty()), dataHidingTold_,
+       " Datensuche: ausschließend, leerer Ausdruck: alle Rahmen ausgeblendet"_cp);
 }
 
 bool KeyCommands::EndAskedInAMessage() {

@@ -12,6 +12,8 @@ namespace {
 
 // The row of the status area (of four) where page 4 shows the APRS switch.
 constexpr int kAprsRow = 4;
+// After a search's row on page 2 while the search hides every frame.
+constexpr std::string_view kHidesAllMark = "(alles ausgeblendet)";
 
 std::string_view ReplayModeText(std::uint8_t mode) {
   switch (mode) {
@@ -105,6 +107,7 @@ void WritePage2(ConsoleOutput& out, const Settings& settings, const StatusPageIn
   if (in.inputActive && in.inputField == InputField::Data) out.Grid().ShowCursorHere();
   out.Write("\"  ");
   out.SetTextAttr(page);
+  if (DataSearchHidesAll(settings.SuchData, settings.SuchDataString.Empty())) out.Write(kHidesAllMark);
   out.LineEnd();
   out.Write("Strg+H=Headersuche(");
   out.Write(SearchModeText(settings.SuchHeader));
@@ -114,6 +117,10 @@ void WritePage2(ConsoleOutput& out, const Settings& settings, const StatusPageIn
   out.Write(settings.SuchHeaderString);
   if (in.inputActive && in.inputField == InputField::Header) out.Grid().ShowCursorHere();
   out.Write("\"  ");
+  if (HeaderSearchHidesAll(settings.SuchHeader, settings.SuchHeaderString.Empty())) {
+    out.SetTextAttr(page);
+    out.Write(kHidesAllMark);
+  }
 }
 
 void WriteLegend(ConsoleOutput& out, const Settings& settings, const StatusPageInput& in) {

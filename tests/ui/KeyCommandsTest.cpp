@@ -360,5 +360,43 @@ TEST(KeyCommands, EndKeysEndAPauseAndTheProgram) {
   EXPECT_NE(rig.console.FindRow(" Ende....."), 0);
 }
 
+// A search that hides every frame is told once in the monitor window and marked on its
+// row of page 2: the header search including an empty expression, the data search
+// excluding one. Told again only after it stopped hiding; not while typing.
+TEST(KeyCommands, ASearchThatHidesEveryFrameIsToldOnceAndMarked) {
+  UiRig rig;
+  const std::string headerNotice = " Kopfsuche: einschließend, leerer Ausdruck: alle Rahmen ausgeblendet"_cp.data();
+  auto told = [&](const std::string& notice) {
+    const std::string& text = rig.console.MonitorText();
+    std::size_t count = 0;
+    for (std::size_t at = text.find(notice); at != std::string::npos; at = text.find(notice, at + 1)) ++count;
+    return count;
+  };
+  rig.commands.HandleKey(key::kBackspace);  // include, empty: nothing can be found
+  EXPECT_EQ(told(headerNotice), 1u);
+  EXPECT_NE(rig.StatusRow(3).find("(alles ausgeblendet)"), std::string::npos) << rig.StatusRow(3);
+  rig.commands.HandleKey('T');
+  rig.commands.HandleKey('T');
+  EXPECT_EQ(told(headerNotice), 1u) << "told once";
+  // Typing an expression: nothing is told meanwhile; the mark goes with the first byte.
+  rig.commands.HandleKey('H');
+  rig.commands.HandleKey('D');
+  rig.commands.HandleKey(key::kBackspace);
+  EXPECT_EQ(told(headerNotice), 1u);
+  rig.commands.HandleKey('B');
+  EXPECT_EQ(rig.StatusRow(3).find("(alles ausgeblendet)"), std::string::npos) << rig.StatusRow(3);
+  rig.commands.HandleKey(key::kBackspace);
+  rig.commands.HandleKey(key::kEnter);  // typing ends with the expression empty again
+  EXPECT_EQ(told(headerNotice), 2u);
+  // The data search hides everything when it excludes an empty expression.
+  const std::string dataNotice = " Datensuche: ausschließend, leerer Ausdruck: alle Rahmen ausgeblendet"_cp.data();
+  rig.commands.HandleKey(key::kCtrlD);
+  EXPECT_EQ(told(dataNotice), 0u) << "an include with an empty expression shows every frame";
+  rig.commands.HandleKey(key::kCtrlD);
+  EXPECT_EQ(told(dataNotice), 1u);
+  EXPECT_NE(rig.StatusRow(2).find("(alles ausgeblendet)"), std::string::npos) << rig.StatusRow(2);
+  EXPECT_LE(rig.StatusRow(2).size(), 79u);
+}
+
 }  // namespace
 }  // namespace qw
