@@ -172,6 +172,8 @@ int Monitor::Main(const MonitorOptions& options) {
     lines += WordToText(static_cast<std::uint16_t>(out_.ScreenLines()));
     lines += " Bildschirmzeilen ";
     out_.WriteLine(lines);
+    // A search kept in Moni.Ini that hides every frame is told at once.
+    commands_.TellHiddenFrames();
   }
   // A termination request during the start-up is honoured before the link is sought.
   if (!TerminationRequested()) RunMonitor(options);
@@ -393,7 +395,11 @@ void Monitor::KeyLoop(ServiceHooks* service) {
       linkClosed_.WaitUntilSet(std::chrono::milliseconds(kKeyWaitMs));
       continue;
     }
-    if (key == KeyRouter::kNoKey) continue;
+    if (key == KeyRouter::kNoKey) {
+      // The key may have gone to a message the reader shows, and ended the program.
+      if (commands_.EndAskedInAMessage()) return;
+      continue;
+    }
     bool quit = commands_.HandleKey(static_cast<std::uint8_t>(key));
     // The key's effect is drawn at once; the pause after it keeps the screen going.
     Render(true);

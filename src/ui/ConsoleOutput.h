@@ -19,6 +19,8 @@ class MonitorTextListener {
  public:
   virtual ~MonitorTextListener() = default;
   virtual void OnMonitorText(std::string_view bytes) = 0;
+  // A character that CP850 lacks (WriteGlyph).
+  virtual void OnMonitorGlyph(char32_t /*cp*/) {}
 };
 
 class ConsoleOutput {
@@ -59,6 +61,10 @@ class ConsoleOutput {
       WriteToGrid(bytes);
     }
   }
+  // One character that CP850 lacks (received UTF-8 text), as wide as a terminal shows it;
+  // one drawn over the character before (a combining mark, a joiner) is left out, one a
+  // terminal does not print is shown as U+FFFD.
+  void WriteGlyph(char32_t cp);
   void WriteByte(std::uint8_t b) {
     char c = static_cast<char>(b);
     Write(std::string_view(&c, 1));
