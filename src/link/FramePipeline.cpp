@@ -122,7 +122,7 @@ void FramePipeline::ProcessFrame(FrameRecord& record) {
   // Hand on to the capture or the broadcast reception, shown or not.
   if (consumer_ == nullptr) return;
   if (pid == kPidBroadcast && settings.BCRx)
-    consumer_->ReceiveBroadcastFrame(record, data);
+    consumer_->ReceiveBroadcastFrame(record, data, decoded != nullptr && decoded->pacsat ? &*decoded->pacsat : nullptr);
   else
     consumer_->CaptureFrame(record, data);
 }

@@ -65,6 +65,14 @@ class Monitor::Consumer : public FrameConsumer {
   void ReceiveBroadcastFrame(const FrameRecord& record, ByteView info) override {
     broadcasts_.ReceiveBroadcastFrame(record, info);
   }
+  void ReceiveBroadcastFrame(const FrameRecord& record, ByteView info, const PacsatBroadcast* decoded) override {
+    // The display checked the CRC over the same bytes: it is not computed twice.
+    if (decoded != nullptr && decoded->complete && decoded->info.data() == info.data() &&
+        decoded->info.size() == info.size())
+      broadcasts_.ReceiveBroadcastFrame(record, info, decoded->crcRemainder);
+    else
+      broadcasts_.ReceiveBroadcastFrame(record, info);
+  }
 
  private:
   SpyTable& spies_;
