@@ -24,6 +24,7 @@
 #include "platform/LineModeBackend.h"
 #include "serve/PcapWriter.h"
 #include "sources/SourceReader.h"
+#include "store/QueryCommand.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ constexpr std::string_view kUsage =
     "usage: quelwick [--source SOURCE [--rate N] [--loop|--once] [--pcap-out FILE]]\n"
     "                [--json-out FILE|-] [--mqtt-out URL] [--mqtt-login FILE] [--name NAME]\n"
     "                [--service] [--config FILE]\n"
+    "       quelwick query [--db STORE] [FILTER...] [--format lines|json|pcap] (quelwick query --help)\n"
     "\n"
     "Without options Quelwick attaches to the monitor pipe of FlexPacket/2 or GP/2\n"
     "(served on Linux by quelwick-feed). With --source it reads frames itself:\n";
@@ -94,6 +96,9 @@ bool ApplyConfig(const std::string& path, qw::SourceArguments& arguments, std::s
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Questions to the store of the past: a command of its own.
+  if (argc > 1 && std::string_view(argv[1]) == "query")
+    return qw::RunQuery(std::vector<std::string>(argv + 2, argv + argc));
   qw::SourceArguments arguments;
   const ServiceChoice service = FindServiceChoice(argc, argv);
   // In the service, what goes to stderr is read by the journal: errors are marked as such.

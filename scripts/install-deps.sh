@@ -22,6 +22,11 @@ build="build-essential cmake g++ libncurses-dev libpcap-dev rapidjson-dev libmos
 test="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev tmux
       mosquitto direwolf tshark iproute2 chromium chromium-driver man-db
       debhelper dpkg-dev lintian systemd"
+# The store: libsqlite3 (the embedded database) and libpq (PostgreSQL) to build; the
+# PostgreSQL server for the tests that run the store against a real one (started by the
+# tests themselves in their own data directory, never as a service).
+build="$build libsqlite3-dev libpq-dev"
+test="$test postgresql"
 case "$job" in
   build) packages="$build" ;;
   test) packages="$build $test" ;;

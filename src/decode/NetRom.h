@@ -45,6 +45,9 @@ struct NetRomPacket {
   std::optional<std::uint8_t> window;
   std::optional<NetRomCall> user;      // connect request: the user
   std::optional<NetRomCall> userNode;  // connect request: the user's node
+  // A connect request from BPQ: the two bytes after the calls, the circuit's timeout in
+  // seconds (little-endian).
+  std::optional<std::uint16_t> bpqTimeout;
 
   std::uint8_t Opcode() const { return opcodeByte & 0x0F; }
   bool Is(NetRomOpcode opcode) const { return Opcode() == static_cast<std::uint8_t>(opcode); }

@@ -71,7 +71,8 @@ void OutputTap::OnFrame(const FrameRecord& frame) {
   if (record->pid >= 0) {
     std::optional<AprsFrameInput> aprs;
     if (IsUiFrame(*record)) aprs = AprsFrameInput{{record->fromCall.View(), record->toCall.View()}, nullptr};
-    DecodeLayers(static_cast<std::uint8_t>(record->pid & 0xFF), record->Info(), layers_, aprs ? &*aprs : nullptr);
+    DecodeLayers(static_cast<std::uint8_t>(record->pid & 0xFF), record->Info(), layers_, aprs ? &*aprs : nullptr,
+                 IsUiFrame(*record));
   }
   output_.LogFrame(*record, layers_);
 }

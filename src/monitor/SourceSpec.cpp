@@ -8,6 +8,7 @@
 #include "sources/PcapSource.h"
 #include "sources/ReplaySource.h"
 #include "sources/SerialLine.h"
+#include "store/DbSource.h"
 
 namespace qw {
 namespace {
@@ -50,6 +51,7 @@ std::unique_ptr<FrameSource> OpenFrameSource(std::string_view spec, const Source
     if (!ParseKissTcpAddress(spec.substr(4), address, error)) return nullptr;
     return OpenLinkSource(std::make_unique<AgwSource>(std::make_unique<KissTcpLink>(address)), error);
   }
+  if (spec.starts_with("db:")) return OpenDbSource(spec.substr(3), options.framesPerSecond, options.loop, error);
   if (spec.starts_with("mqtt:")) return OpenMqttSource(spec.substr(5), false, options.mqttLogin, error);
   if (spec.starts_with("mqtts:")) return OpenMqttSource(spec.substr(6), true, options.mqttLogin, error);
   error = "unknown source '" + std::string(spec) + "'";
@@ -65,6 +67,8 @@ std::string_view SourceFormsHelp() {
          "  kiss-tcp:HOST:PORT        a KISS TNC or soundmodem on TCP (Direwolf: 127.0.0.1:8001)\n"
          "  kiss-serial:DEVICE[:BAUD] a KISS TNC on a serial line (default 9600 baud)\n"
          "  agw:HOST:PORT             an AGWPE server's raw frames (Direwolf: 127.0.0.1:8000)\n"
+         "  db:STORE[?FILTER&...]     a range of stored frames (the filters of quelwick query:\n"
+         "                            db:station.db?since=2h&station=DL1ABC)\n"
          "  mqtt:HOST[:PORT]/TOPIC    the frames other receivers publish to an MQTT broker (topic\n"
          "                            wildcards + and # allowed; mqtts: with TLS)\n";
 }

@@ -305,8 +305,15 @@ void WriteNetRom(JsonWriter& w, const NetRomPacket& netrom) {
     CallString(w, *netrom.user);
   }
   if (netrom.userNode) {
+    // The node the user connected from; "user_node" is its first name, kept for readers.
+    Key(w, "node");
+    CallString(w, *netrom.userNode);
     Key(w, "user_node");
     CallString(w, *netrom.userNode);
+  }
+  if (netrom.bpqTimeout) {
+    Key(w, "timeout");
+    w.Uint(*netrom.bpqTimeout);
   }
   if (netrom.Is(NetRomOpcode::ProtocolExtension)) {
     Key(w, "family");

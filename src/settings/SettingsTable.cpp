@@ -54,6 +54,7 @@ extern const std::array<SettingRow, kSettingCount> SettingsTable = {{
     {"HeardFiles", &Settings::HeardFiles},
     {"Baud", &Settings::Baud},
     {"TxDelay", &Settings::TxDelay},
+    {"TextTest", &Settings::TextTest},
 }};
 
 std::vector<std::uint8_t> DefaultColours() {

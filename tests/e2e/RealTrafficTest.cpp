@@ -155,6 +155,15 @@ TEST(RealTraffic, NetRomAppendedBytesAreDumpedAndTheConnectAcknowledgeNamesBothC
                       RawFrame("KA2DEW-2", "KB2SCS-1", {}, Info(infoAck), Ax25FrameType::I, 0xCF)});
   ExpectLines(output, {"░░Net/ROM░KA2DEW-2 » KB2SCS-1 <ConReq>   ttl:25", " KA2DEW-2»W2ABC  L4-Größe:4  Ind:3 ID:4",
                        "B4 00   ┤."});
+  ExpectLines(output, {"B4 00   ┤.", " BPQ-Timeout:180 s"});
+  // The JSON names the two calls and the timeout.
+  const std::vector<rapidjson::Document> json =
+      JsonOfCapture({RawFrame("KA2DEW-2", "KB2SCS-1", {}, Info(request), Ax25FrameType::I, 0xCF)});
+  ASSERT_EQ(json.size(), 1u);
+  const rapidjson::Value& netrom = json[0]["netrom"];
+  EXPECT_STREQ(netrom["node"].GetString(), "KA2DEW-2");
+  EXPECT_STREQ(netrom["user"].GetString(), "W2ABC");
+  EXPECT_EQ(netrom["timeout"].GetUint(), 180u);
   ExpectLines(output, {"░░Net/ROM░KA2DEW-2 » KB2SCS-1 <ConAck>   ttl:25 L4-Größe:4  Deine Ind:3 ID:4 Meine Ind:9 ID:10",
                        "47   G"});
   ExpectLines(output, {"░░Net/ROM░KA2DEW-2 » KB2SCS-1 <InfAck>   ttl:25 Ind:9 ID:10 R:1", "40   @"});
@@ -202,6 +211,11 @@ TEST(RealTraffic, SatelliteStacksAreNoDamaMasters) {
   EXPECT_EQ(plain.find("Reservebits"), std::string::npos) << "only with ShowBad";
   const std::string debugging = MonitorCapture({CubesatBeacon()}, "ShowBad=true\r\n");
   EXPECT_NE(debugging.find(" Len:41 [Reservebits nicht AX.25]\n"), std::string::npos) << debugging;
+
+  // Its telemetry by the content rule: the mark, or with Binaer a dump.
+  EXPECT_NE(MonitorCapture({CubesatBeacon()}, "TextTest=1\r\n").find(" Len:41 \"binär\"\n"), std::string::npos);
+  ExpectLines(MonitorCapture({CubesatBeacon()}, "TextTest=1\r\nBinaer=true\r\n"),
+              {"03 47 26 00 00 33 00 02   00 32 00 A9 0D 78 0F 19   .G&..3.. .2.®.x.."});
 
   const std::vector<rapidjson::Document> json = JsonOfCapture({CubesatBeacon()});
   ASSERT_EQ(json.size(), 1u);

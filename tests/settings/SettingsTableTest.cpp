@@ -80,6 +80,7 @@ TEST(SettingsTable, RowsInFileOrderWithTheirMembers) {
       {"HeardFiles", B, &p.HeardFiles},
       {"Baud", U, &p.Baud},
       {"TxDelay", U, &p.TxDelay},
+      {"TextTest", N, &p.TextTest},
   };
   static_assert(std::size(expected) == kSettingCount);
   for (std::size_t i = 0; i < kSettingCount; ++i) {
