@@ -1,5 +1,7 @@
 #include "heard/HeardService.h"
 
+#include <vector>
+
 #include "aprs/Aprs.h"
 #include "aprs/Maidenhead.h"
 #include "decode/AprsFrame.h"
@@ -13,7 +15,9 @@ namespace {
 
 // A saved list of the largest size (HeardMax stations and 24 hours of minutes) is well
 // below this.
-constexpr std::size_t kStateFileLimit = 64 * 1024 * 1024;
+constexpr std::size_t kStateBlock = 1 << 20;
+// What LoadStateFile gives for a file that is not a sound state (no system code).
+constexpr OsCode kStateDamaged = 0xFFFF;
 
 std::string CodeText(OsCode code) { return "(Fehler " + std::to_string(code) + ")"; }
 
@@ -37,10 +41,10 @@ void HeardService::Start() {
   list_.SetLimit(settings_.HeardMax);
   load_.Configure(settings_.Baud, settings_.TxDelay);
   if (!settings_.HeardFiles) return;
-  std::string text;
-  const OsCode code = ReadWholeFile(kHeardStateFile, kStateFileLimit, text, calls_);
+  const OsCode code = LoadStateFile();
   if (code == kErrorFileNotFound || code == kErrorPathNotFound) return;
-  if (code == kNoError && LoadHeardState(text, list_, load_)) return;
+  if (code == kNoError) return;
+  list_.Clear();
   // A damaged file is set aside, so that it is neither read again nor overwritten.
   std::string aside(kHeardStateFile);
   aside += ".bad";
@@ -48,8 +52,24 @@ void HeardService::Start() {
   Tell(std::string(" ") + std::string(kHeardStateFile) +
        " ist besch\x84"
        "digt" +
-       (code != kNoError ? " " + CodeText(code) : std::string()) +
+       (code != kStateDamaged ? " " + CodeText(code) : std::string()) +
        (moved == kNoError ? ", beiseitegelegt als " + aside : ", konnte nicht beiseitegelegt werden"));
+}
+
+OsCode HeardService::LoadStateFile() {
+  File file(calls_);
+  if (const OsCode code = file.OpenReadRegular(kHeardStateFile); code != kNoError) return code;
+  // Read in blocks, whatever the file's size: a list of a million stations is over
+  // 100 MB.
+  HeardStateLoader loader(list_, load_);
+  std::vector<char> block(kStateBlock);
+  for (;;) {
+    std::size_t got = 0;
+    if (const OsCode code = file.Read(block.data(), block.size(), got); code != kNoError) return code;
+    if (got == 0) break;
+    if (!loader.Take(std::string_view(block.data(), got))) return kStateDamaged;
+  }
+  return loader.Finish() ? kNoError : kStateDamaged;
 }
 
 void HeardService::Finish() {

@@ -18,6 +18,7 @@
 #include "heard/HeardList.h"
 #include "heard/HeardWindow.h"
 #include "link/FrameObserver.h"
+#include "platform/OsCodes.h"
 #include "platform/Syscalls.h"
 #include "settings/Settings.h"
 #include "ui/ConsoleOutput.h"
@@ -48,6 +49,9 @@ class HeardService : public FrameObserver {
   HeardWindow& Window() { return window_; }
 
  private:
+  // Reads HEARD.DAT into the list and the load: 0, the system's code, or 0xFFFF for a
+  // file that is not a sound state (the stations taken from it then stay in the list).
+  OsCode LoadStateFile();
   void WriteIndex(ReceptionTime now);
   void Tell(std::string_view message);
 

@@ -227,5 +227,33 @@ TEST(HeardState, EveryTimeAFrameCanHaveIsWrittenSoThatItIsReadBack) {
   }
 }
 
+TEST(HeardState, ReadPieceByPieceItComesBackTheSame) {
+  HeardList list(5000);
+  ChannelLoad load;
+  for (int i = 0; i < 3000; ++i) {
+    FrameRecord frame = Frame("DL" + std::to_string(i), i % 3 == 0 ? "DB0HAM*" : "", Ax25FrameType::UI, 0xF0, 30, i);
+    list.Hear(frame);
+    load.Add(frame.received, 40);
+  }
+  const std::string saved = SaveHeardState(list, load);
+  // Pieces that end inside lines, one byte among them.
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{777}, saved.size()}) {
+    HeardList back(5000);
+    ChannelLoad backLoad;
+    HeardStateLoader loader(back, backLoad);
+    for (std::size_t at = 0; at < saved.size(); at += piece)
+      ASSERT_TRUE(loader.Take(std::string_view(saved).substr(at, piece)));
+    ASSERT_TRUE(loader.Finish());
+    EXPECT_EQ(SaveHeardState(back, backLoad), saved) << piece;
+  }
+  // Cut inside its last line: every station taken so far is there, the load is not.
+  HeardList cut(5000);
+  ChannelLoad cutLoad;
+  HeardStateLoader loader(cut, cutLoad);
+  EXPECT_TRUE(loader.Take(std::string_view(saved).substr(0, saved.size() - 2)));
+  EXPECT_FALSE(loader.Finish());
+  EXPECT_EQ(cutLoad.At(load.Newest(), 0).frames, 0u);
+}
+
 }  // namespace
 }  // namespace qw
