@@ -95,6 +95,7 @@ void HeardList::DropOldest() {
 
 HeardChange HeardList::Hear(const FrameRecord& frame, const AprsResult* aprs) {
   const std::string_view call = frame.fromCall.View();
+  counted_ = nullptr;
   if (call.empty()) return HeardChange::None;
   ++generation_;
   const std::size_t length = FrameLength(frame);
@@ -109,6 +110,7 @@ HeardChange HeardList::Hear(const FrameRecord& frame, const AprsResult* aprs) {
 
   bool created = false;
   HeardStation& station = Touch(call, frame.port, frame.received, created);
+  counted_ = &station;
   ++station.frames;
   station.bytes += length;
   CountKind(station, frame);
@@ -120,7 +122,7 @@ HeardChange HeardList::Hear(const FrameRecord& frame, const AprsResult* aprs) {
   }
 
   HeardChange change = created ? HeardChange::New : HeardChange::Updated;
-  if (aprs != nullptr && aprs->error.Empty()) {
+  if (aprs != nullptr && !aprs->HasError()) {
     if (!aprs->device.Empty()) station.device.Assign(aprs->device.View());
     // Objects and items are other stations' positions: only a station's own counts.
     const bool own = aprs->name.Empty();
@@ -152,6 +154,7 @@ void HeardList::Clear() {
 }
 
 void HeardList::SetLimit(std::size_t limit) {
+  counted_ = nullptr;
   limit_ = limit == 0 ? 1 : limit;
   while (stations_.size() > limit_) DropOldest();
   ++generation_;
