@@ -1,5 +1,6 @@
 #include "heard/HeardService.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "aprs/Maidenhead.h"
@@ -74,6 +75,10 @@ void HeardService::Finish() {
   WriteIndex(std::chrono::system_clock::now());
 }
 
+std::int64_t HeardService::IndexEveryMinutes(std::size_t stations) {
+  return static_cast<std::int64_t>(std::max<std::size_t>(1, stations / kIndexStationsAMinute));
+}
+
 void HeardService::WriteIndex(ReceptionTime now) {
   const std::optional<GeoPoint> home = LocatorCentre(settings_.MyLocator.View());
   const std::string_view name = settings_.IdxHTML ? kHeardHtmlFile : kHeardTextFile;
@@ -113,8 +118,12 @@ void HeardService::OnFrame(const FrameEvent& event) {
   }
   // The index at most once a minute, by the frames' own time.
   if (settings_.HeardFiles && minute != indexMinute_) {
-    if (indexMinute_ >= 0) WriteIndex(frame.received);
-    indexMinute_ = minute;
+    if (indexMinute_ < 0) {
+      indexMinute_ = minute;
+    } else if (minute >= indexMinute_ + IndexEveryMinutes(list_.Size()) || minute < indexMinute_) {
+      WriteIndex(frame.received);
+      indexMinute_ = minute;
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include "aprs/AprsResult.h"
 #include "heard/ChannelLoad.h"
 #include "heard/HeardList.h"
+#include "heard/HeardService.h"
 #include "heard/HeardStateFile.h"
 
 namespace qw {
@@ -253,6 +254,13 @@ TEST(HeardState, ReadPieceByPieceItComesBackTheSame) {
   EXPECT_TRUE(loader.Take(std::string_view(saved).substr(0, saved.size() - 2)));
   EXPECT_FALSE(loader.Finish());
   EXPECT_EQ(cutLoad.At(load.Newest(), 0).frames, 0u);
+}
+
+TEST(HeardIndexRate, TheIndexIsWrittenLessOftenAsTheListGrows) {
+  const std::pair<std::size_t, std::int64_t> cases[] = {{0, 1},    {999, 1},       {1000, 1},        {1999, 1},
+                                                        {2000, 2}, {100'000, 100}, {1'000'000, 1000}};
+  for (const auto& [stations, minutes] : cases)
+    EXPECT_EQ(HeardService::IndexEveryMinutes(stations), minutes) << stations;
 }
 
 }  // namespace
