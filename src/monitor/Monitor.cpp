@@ -176,6 +176,8 @@ int Monitor::Main(const MonitorOptions& options) {
     lines += WordToText(static_cast<std::uint16_t>(out_.ScreenLines()));
     lines += " Bildschirmzeilen ";
     out_.WriteLine(lines);
+    // A search kept in Moni.Ini that hides every frame is told at once.
+    commands_.TellHiddenFrames();
   }
   // A termination request during the start-up is honoured before the link is sought.
   if (!TerminationRequested()) RunMonitor(options);
@@ -201,7 +203,9 @@ void Monitor::StartHooks() {
   linkEvents_ = std::make_unique<LinkEvents>(mailSpy_, events_);
   spies_->SetObserver(linkEvents_.get());
   spies_->SetFaultReport(faults_);
-  // What a killed run left of its mail captures goes.
+  // A store a killed run left half done is finished (before its temporary files go);
+  // what a killed run left of its mail captures goes.
+  messages_.FinishInterruptedStore();
   mailSpy_.CleanUpTemporaryFiles();
   counters_ = std::make_unique<Counters>(*spies_, broadcasts_, mailSpy_, pipeline_);
   consumer_ = std::make_unique<Consumer>(*spies_, broadcasts_, *linkEvents_);
@@ -383,7 +387,11 @@ void Monitor::KeyLoop() {
       linkClosed_.WaitUntilSet(std::chrono::milliseconds(kKeyWaitMs));
       continue;
     }
-    if (key == KeyRouter::kNoKey) continue;
+    if (key == KeyRouter::kNoKey) {
+      // The key may have gone to a message the reader shows, and ended the program.
+      if (commands_.EndAskedInAMessage()) return;
+      continue;
+    }
     bool quit = commands_.HandleKey(static_cast<std::uint8_t>(key));
     // The key's effect is drawn at once; the pause after it keeps the screen going.
     Render(true);

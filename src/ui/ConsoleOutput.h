@@ -18,6 +18,8 @@ class MonitorTextListener {
  public:
   virtual ~MonitorTextListener() = default;
   virtual void OnMonitorText(std::string_view bytes) = 0;
+  // A character that CP850 lacks (WriteGlyph).
+  virtual void OnMonitorGlyph(char32_t /*cp*/) {}
 };
 
 class ConsoleOutput {
@@ -41,6 +43,10 @@ class ConsoleOutput {
     else
       WriteToGrid(bytes);
   }
+  // One character that CP850 lacks (received UTF-8 text), as wide as a terminal shows it;
+  // one drawn over the character before (a combining mark, a joiner) is left out, one a
+  // terminal does not print is shown as U+FFFD.
+  void WriteGlyph(char32_t cp);
   void WriteByte(std::uint8_t b) {
     char c = static_cast<char>(b);
     Write(std::string_view(&c, 1));
