@@ -45,11 +45,22 @@ void HeardService::Start() {
   std::string aside(kHeardStateFile);
   aside += ".bad";
   const OsCode moved = ReplaceFile(kHeardStateFile, aside, calls_);
-  Tell(std::string(" ") + std::string(kHeardStateFile) +
-       " ist besch\x84"
-       "digt" +
-       (code != kStateDamaged ? " " + CodeText(code) : std::string()) +
-       (moved == kNoError ? ", beiseitegelegt als " + aside : ", konnte nicht beiseitegelegt werden"));
+  // Built by appending (a literal put before a temporary string trips g++'s -Wrestrict).
+  std::string notice(" ");
+  notice += kHeardStateFile;
+  notice += " ist besch\x84"
+            "digt";
+  if (code != kStateDamaged) {
+    notice += ' ';
+    notice += CodeText(code);
+  }
+  if (moved == kNoError) {
+    notice += ", beiseitegelegt als ";
+    notice += aside;
+  } else {
+    notice += ", konnte nicht beiseitegelegt werden";
+  }
+  Tell(notice);
 }
 
 OsCode HeardService::LoadStateFile() {
