@@ -48,8 +48,9 @@ void HeardService::Start() {
   // Built by appending (a literal put before a temporary string trips g++'s -Wrestrict).
   std::string notice(" ");
   notice += kHeardStateFile;
-  notice += " ist besch\x84"
-            "digt";
+  notice +=
+      " ist besch\x84"
+      "digt";
   if (code != kStateDamaged) {
     notice += ' ';
     notice += CodeText(code);
