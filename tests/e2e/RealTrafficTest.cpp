@@ -297,5 +297,32 @@ TEST(RealTraffic, KissCommandFramesOfAHostsStreamAreCountedAtTheEnd) {
   EXPECT_EQ(run.output.find("fehlerhaft"), std::string::npos);
 }
 
+TEST(RealTraffic, FlexNetLinkFramesAreDecodedForTheJsonAndShownAsBefore) {
+  // An (X)Net node's keep-alive and routing records on its link to a neighbour.
+  const std::string keepAlive = "2" + std::string(240, ' ');
+  const std::string records = "3DB0TOD0=23 DB0HRO0923 DK0MAV00?412 \r";
+  const std::vector<Bytes> frames = {RawFrame("DB0TOD", "DB0HRO", {}, keepAlive, Ax25FrameType::I, 0xCE),
+                                     RawFrame("DB0TOD", "DB0HRO", {}, records, Ax25FrameType::I, 0xCE)};
+  const std::string output = MonitorCapture(frames);
+  ExpectLines(output, {keepAlive});
+  ExpectLines(output, {"3DB0TOD0=23 DB0HRO0923 DK0MAV00?412 ■"});
+
+  const std::vector<rapidjson::Document> json = JsonOfCapture(frames);
+  ASSERT_EQ(json.size(), 2u);
+  const rapidjson::Value& alive = json[0]["flexnet"];
+  EXPECT_STREQ(alive["type"].GetString(), "keepalive");
+  EXPECT_TRUE(alive["complete"].GetBool());
+  EXPECT_EQ(alive["len"].GetUint(), 241u);
+  const rapidjson::Value& routes = json[1]["flexnet"];
+  EXPECT_STREQ(routes["type"].GetString(), "routes");
+  ASSERT_EQ(routes["routes"].Size(), 3u);
+  EXPECT_STREQ(routes["routes"][0]["call"].GetString(), "DB0TOD");
+  EXPECT_EQ(routes["routes"][0]["ssid_high"].GetUint(), 13u);
+  EXPECT_EQ(routes["routes"][0]["cost"].GetUint(), 23u);
+  EXPECT_EQ(routes["routes"][1]["ssid_high"].GetUint(), 9u);
+  EXPECT_TRUE(routes["routes"][2]["indirect"].GetBool());
+  EXPECT_EQ(routes["routes"][2]["cost"].GetUint(), 412u);
+}
+
 }  // namespace
 }  // namespace qw::test
