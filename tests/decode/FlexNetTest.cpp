@@ -26,16 +26,18 @@ TEST(FlexNetTest, EachTypeByItsFirstByte) {
     bool complete;
   };
   const Case cases[] = {
-      {"0" "8%!\r", Kind::LinkSetup, true},    // (X)Net: SSIDs up to 8
-      {"08  !\r", Kind::LinkSetup, true},      // PC/FlexNet's six bytes
-      {"15\r", Kind::LinkTime, true},           // link time 5
+      {"0"
+       "8%!\r",
+       Kind::LinkSetup, true},             // (X)Net: SSIDs up to 8
+      {"08  !\r", Kind::LinkSetup, true},  // PC/FlexNet's six bytes
+      {"15\r", Kind::LinkTime, true},      // link time 5
       {"2" + std::string(240, ' '), Kind::KeepAlive, true},
       {"2" + std::string(199, ' ') + "\r", Kind::KeepAlive, true},
       {"3+\r", Kind::TableRequest, true},
       {"3-\r", Kind::BatchEnd, true},
       {"3DB0TOD0=23 \r", Kind::Routes, true},
       {"41234\r", Kind::Sequence, true},
-      {"41234A\r", Kind::Sequence, true},      // PC/FlexNet's trailing character
+      {"41234A\r", Kind::Sequence, true},  // PC/FlexNet's trailing character
       {"6!   12NODEA NODEB DEST", Kind::PathRequest, true},
       {"7\"   12NODEA NODEB NODEC DEST\r", Kind::PathReply, true},
       {"5", Kind::Unknown, false},

@@ -12,8 +12,8 @@
 #include "decode/MonitorHeader.h"
 #include "link/ReplayReader.h"
 #include "platform/Cp850.h"
-#include "testsupport/MemoryConsole.h"
 #include "testsupport/LocalReception.h"
+#include "testsupport/MemoryConsole.h"
 #include "testsupport/RecordingSpeaker.h"
 
 namespace qw {
