@@ -133,10 +133,13 @@ void FramePipeline::ProcessFrame(FrameRecord& record) {
 
   // Hand on to the capture or the broadcast reception, shown or not.
   if (consumer_ == nullptr) return;
-  if (pid == kPidBroadcast && settings.BCRx)
-    consumer_->ReceiveBroadcastFrame(record, data);
-  else
+  if (pid == kPidBroadcast && settings.BCRx) {
+    // What the display decoded of it, its CRC checked (not decoded for this alone).
+    const FrameLayers* decoded = publisher_.LayersIfDecoded();
+    consumer_->ReceiveBroadcastFrame(record, data, decoded != nullptr && decoded->pacsat ? &*decoded->pacsat : nullptr);
+  } else {
     consumer_->CaptureFrame(record, data);
+  }
 }
 
 // The display shows the first kMaxInfo bytes of a longer field; how many more it had.
