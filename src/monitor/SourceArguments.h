@@ -8,13 +8,29 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+#include <cstdint>
 
 #include "monitor/SourceSpec.h"
 
 namespace qw {
 
+// One --source FORM[@PORTS][=NAME]: the source's form (SourceSpec.h), the number of its
+// radio ports when several sources are given (1 to 16, default 1; SourcePorts.h), and the
+// name of its ports (letters, digits, '-', '_', '.'; at most 16; empty: none).
+struct SourceChoice {
+  std::string form;
+  std::uint8_t ports = 1;
+  std::string name;
+};
+
+// Takes "FORM[@PORTS][=NAME]" apart. What follows the last '=' is a name only when it is
+// one (a file name with '=' in it stays whole), and "@PORTS" only digits.
+SourceChoice ParseSourceChoice(std::string_view value);
+
 struct SourceArguments {
-  std::string source;   // the --source form; empty when none was given
+  std::vector<SourceChoice> sources;  // every --source, in order
+  std::string source;                 // the first --source as given; empty when none was
   std::string pcapOut;  // the --pcap-out file; empty when none was given
   std::string jsonOut;  // the --json-out file, "-" for stdout; empty when none was given
   std::string mqttOut;  // the --mqtt-out URL; empty when none was given

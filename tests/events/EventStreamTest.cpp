@@ -62,7 +62,7 @@ TEST(EventStream, AMinuteOfLoadIsToldWhenTheFirstFrameOfALaterMinuteComes) {
                                     "station new DL1ABC port 1 frames 1",
                                     "frame DL1ABC>CQ port 1 pid 240 by rig",
                                     "frame DL1ABC>CQ port 1 pid 240 by rig",
-                                    "load " + std::to_string(minute) + " frames 2 bytes " + std::to_string(bytes),
+                                    "load " + std::to_string(minute) + " port 1 frames 2 bytes " + std::to_string(bytes),
                                     "station update DL1ABC port 1 frames 3",
                                 }));
 }
