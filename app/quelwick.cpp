@@ -218,8 +218,9 @@ int main(int argc, char** argv) {
     }
   }
   // Several readers record into the one file each under the tap's lock.
-  qw::FrameTap* tap =
-      pcapOut.empty() ? nullptr : arguments.sources.size() > 1 ? static_cast<qw::FrameTap*>(&sharedRecorder) : &recorder;
+  qw::FrameTap* tap = pcapOut.empty()                ? nullptr
+                      : arguments.sources.size() > 1 ? static_cast<qw::FrameTap*>(&sharedRecorder)
+                                                     : &recorder;
   for (const qw::SourceChoice& source : arguments.sources) {
     qw::SourceOptions sourceOptions = arguments.options;
     if (source.form == "demo") {

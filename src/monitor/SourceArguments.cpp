@@ -26,8 +26,7 @@ constexpr std::size_t kMaxNameLength = 16;
 constexpr unsigned kMaxPorts = 16;
 
 bool IsNameCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-         c == '.';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
 }
 
 }  // namespace
@@ -36,8 +35,7 @@ SourceChoice ParseSourceChoice(std::string_view value) {
   SourceChoice choice;
   if (const std::size_t equals = value.rfind('='); equals != std::string_view::npos) {
     const std::string_view name = value.substr(equals + 1);
-    if (!name.empty() && name.size() <= kMaxNameLength &&
-        std::all_of(name.begin(), name.end(), IsNameCharacter)) {
+    if (!name.empty() && name.size() <= kMaxNameLength && std::all_of(name.begin(), name.end(), IsNameCharacter)) {
       choice.name = name;
       value = value.substr(0, equals);
     }

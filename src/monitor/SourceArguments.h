@@ -6,10 +6,10 @@
 // option loops use.
 // Messages are for the user, without the program's name (the main puts it in front).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-#include <cstdint>
 
 #include "monitor/SourceSpec.h"
 
@@ -31,10 +31,10 @@ SourceChoice ParseSourceChoice(std::string_view value);
 struct SourceArguments {
   std::vector<SourceChoice> sources;  // every --source, in order
   std::string source;                 // the first --source as given; empty when none was
-  std::string pcapOut;  // the --pcap-out file; empty when none was given
-  std::string jsonOut;  // the --json-out file, "-" for stdout; empty when none was given
-  std::string mqttOut;  // the --mqtt-out URL; empty when none was given
-  std::string name;     // --name: the receiver's name in the objects; empty: the host name
+  std::string pcapOut;                // the --pcap-out file; empty when none was given
+  std::string jsonOut;                // the --json-out file, "-" for stdout; empty when none was given
+  std::string mqttOut;                // the --mqtt-out URL; empty when none was given
+  std::string name;                   // --name: the receiver's name in the objects; empty: the host name
   SourceOptions options;
   bool rateGiven = false;
   bool loopGiven = false;

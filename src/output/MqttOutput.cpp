@@ -29,7 +29,8 @@ void MqttOutput::OnFrame(const FrameEvent& event) {
 
 void MqttOutput::OnMalformed(const MalformedEvent& event) {
   const MalformedFrame& frame = event.frame;
-  if (client_) client_->Publish(writer_.Malformed(frame.received, frame.reason, frame.bytes, frame.port, frame.portName));
+  if (client_)
+    client_->Publish(writer_.Malformed(frame.received, frame.reason, frame.bytes, frame.port, frame.portName));
 }
 
 }  // namespace qw

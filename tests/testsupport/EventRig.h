@@ -51,8 +51,8 @@ class EventRecorder : public EventSubscriber {
                     " frames " + std::to_string(event.station.frames));
   }
   void OnLoadMinute(const LoadMinuteEvent& event) override {
-    lines.push_back("load " + std::to_string(event.minute.minute) + " port " + std::to_string(event.port) +
-                    " frames " + std::to_string(event.minute.frames) + " bytes " + std::to_string(event.minute.bytes));
+    lines.push_back("load " + std::to_string(event.minute.minute) + " port " + std::to_string(event.port) + " frames " +
+                    std::to_string(event.minute.frames) + " bytes " + std::to_string(event.minute.bytes));
   }
   void OnLink(const LinkEvent& event) override {
     lines.push_back(std::string("link ") + (event.kind == LinkEvent::Kind::Opened ? "opened " : "closed ") +
