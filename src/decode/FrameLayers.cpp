@@ -26,6 +26,8 @@ void DecodeLayers(std::uint8_t pid, ByteView info, FrameLayers& layers, const Ap
         layers.nodes = DecodeNodes(info.Sub(1));
       } else if ((layers.netrom = DecodeNetRom(info)) && layers.netrom->CarriesNodes()) {
         layers.nodes = DecodeNodes(layers.netrom->ExtensionPayload());
+      } else if (layers.netrom && layers.netrom->CarriesIp()) {
+        layers.ip = DecodeIpLayers(layers.netrom->IpDatagramBytes());
       }
       break;
     case kPidBroadcast: layers.pacsat = DecodeFileBroadcast(info); break;
