@@ -60,6 +60,21 @@ struct MonitorSource {
   bool live = false;
 };
 
+// What the station service does at the points of a run (the monitor in a terminal has
+// none): called on the main thread.
+class ServiceHooks {
+ public:
+  virtual ~ServiceHooks() = default;
+  // The sources are open and the reader runs: the service is ready.
+  virtual void Ready() = 0;
+  // A turn of the main loop (several a second).
+  virtual void Turn() = 0;
+  // A SIGHUP arrived: reopen the output files, reload what can change while running.
+  virtual void Reload() = 0;
+  // The end has begun.
+  virtual void Stopping() = 0;
+};
+
 struct MonitorOptions {
   // The frame sources run in-process (--source, once or more) instead of probing the
   // terminal programs' pipes. Several are read at once, each a range of ports.
@@ -75,6 +90,8 @@ struct MonitorOptions {
   bool noticesElsewhere = false;
   // The receiver's name in the frames' receptions (--name).
   std::string receiver;
+  // Set for the station service: SIGHUP reloads instead of ending, and the hooks are told.
+  ServiceHooks* service = nullptr;
 };
 
 class Monitor : private ScreenRefresh {
@@ -101,7 +118,7 @@ class Monitor : private ScreenRefresh {
   void EndHooks();
   void RunMonitor(const MonitorOptions& options);
   std::unique_ptr<LinkReader> Attach(const MonitorOptions& options);
-  void KeyLoop();
+  void KeyLoop(ServiceHooks* service);
   // Draws the screen: at the backend's steady rate, or at once (after a key).
   void Render(bool atOnce = false);
   // The key loop's pause after each key, during which the screen is still drawn.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "monitor/SourceSpec.h"
+#include "output/JsonLinesOutput.h"
 
 namespace qw {
 
@@ -33,6 +34,7 @@ struct SourceArguments {
   std::string source;                 // the first --source as given; empty when none was
   std::string pcapOut;                // the --pcap-out file; empty when none was given
   std::string jsonOut;                // the --json-out file, "-" for stdout; empty when none was given
+  JsonRotation jsonRotate;            // --json-rotate daily|SIZE
   std::string mqttOut;                // the --mqtt-out URL; empty when none was given
   std::string name;                   // --name: the receiver's name in the objects; empty: the host name
   SourceOptions options;

@@ -22,8 +22,8 @@ constexpr std::string_view kKissFrame = "70cm:░░AX25░2░DB0BBB»CQ UI^ Te
 constexpr std::string_view kCaptureFrame = "░░AX25░DL1AAA»CQ UI^ Text";
 
 void WriteCapture(const TempDir& work) {
-  WriteAx25Capture(work / "a.pcap", {RawFrame("DL1AAA", "CQ", {}, "from the capture"),
-                                     RawFrame("DL1AAA", "CQ", {}, "again from it")});
+  WriteAx25Capture(work / "a.pcap",
+                   {RawFrame("DL1AAA", "CQ", {}, "from the capture"), RawFrame("DL1AAA", "CQ", {}, "again from it")});
 }
 
 TEST(SeveralSources, BothAreShownNumberedAndNamedAndTheEndOfOneLeavesTheOther) {

@@ -81,6 +81,8 @@ TEST(SettingsTable, RowsInFileOrderWithTheirMembers) {
       {"Baud", U, &p.Baud},
       {"TxDelay", U, &p.TxDelay},
       {"TextTest", N, &p.TextTest},
+      {"ShowUTF8", B, &p.ShowUTF8},
+      {"Language", T, &p.Language},
   };
   static_assert(std::size(expected) == kSettingCount);
   for (std::size_t i = 0; i < kSettingCount; ++i) {

@@ -29,7 +29,8 @@ class Malformed : public SourceNotices {
 TEST(MergedSource, EveryFrameOfEverySourceComesWithThePortAndNameOfItsRange) {
   TempDir dir;
   WriteAx25Capture(dir / "a.pcap", {RawFrame("DL1AAA", "CQ", {}, "a1"), RawFrame("DL1AAA", "CQ", {}, "a2")});
-  WriteAx25Capture(dir / "b.pcap", {RawFrame("DL2BBB", "CQ", {}, "b1"), Bytes{0x01}, RawFrame("DL2BBB", "CQ", {}, "b2")});
+  WriteAx25Capture(dir / "b.pcap",
+                   {RawFrame("DL2BBB", "CQ", {}, "b1"), Bytes{0x01}, RawFrame("DL2BBB", "CQ", {}, "b2")});
   std::vector<std::unique_ptr<FrameSource>> sources;
   SourcePorts ports;
   std::string error;
