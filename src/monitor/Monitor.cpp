@@ -15,6 +15,7 @@
 #include "link/ReattachingLink.h"
 #include "platform/Clock.h"
 #include "platform/Cp850.h"
+#include "platform/JournalLines.h"
 #include "platform/Signals.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsTable.h"
@@ -151,12 +152,14 @@ Monitor::Monitor(ConsoleBackend& backend)
   mailSpy_.SetFaultReport(faults_);
   // Line mode prints the monitor window's text as it comes and shows no status area.
   if (LineModeOutput* lines = backend_.MonitorTextOutput()) out_.SetLineOutput(lines);
+  if (JournalLines* journal = backend_.Journal()) out_.SetJournal(journal);
 }
 
 Monitor::~Monitor() = default;
 
 int Monitor::Main(const MonitorOptions& options) {
   InstallTerminationSignals();
+  if (options.service != nullptr) InstallReloadSignal();
   StartHooks();
   {
     MonitorLock::Guard hold(lock_);
@@ -213,6 +216,7 @@ void Monitor::StartHooks() {
   pidCounters_.Clear();
   broadcasts_.ClearBcSlots();
   settingsLoad_ = LoadSettings(kSettingsFileName, settings_);
+  if (JournalLines* journal = backend_.Journal()) journal->SetErrorAttr(settings_.Farbe_Fehler);
   if (!settingsLoad_.MayBeSaved()) {
     out_.WriteLine(CannotReadSettingsMessage(kSettingsFileName, settingsLoad_));
     out_.WriteLine(SettingsKeptMessage(kSettingsFileName));
@@ -317,8 +321,11 @@ void Monitor::RunMonitor(const MonitorOptions& options) {
     MonitorLock::Guard hold(lock_);
     out_.WriteLine(" Lesethread konnte nicht gestartet werden");
     linkClosed_ = true;
+  } else if (options.service != nullptr) {
+    options.service->Ready();
   }
-  KeyLoop();
+  KeyLoop(options.service);
+  if (options.service != nullptr) options.service->Stopping();
   linkClosed_ = true;
   // The reader ends before the end hooks close what it writes to: its read is
   // unblocked, a message it waits at is released, and it is joined.
@@ -366,9 +373,13 @@ void Monitor::PauseAfterKey() {
   }
 }
 
-void Monitor::KeyLoop() {
+void Monitor::KeyLoop(ServiceHooks* service) {
   const bool interactive = backend_.Interactive();
   for (;;) {
+    if (service != nullptr) {
+      service->Turn();
+      if (TakeReloadRequest()) service->Reload();
+    }
     Render();
     if (exit_.Requested() || TerminationRequested()) return;
     // Without a person at a terminal nobody presses the next key: the end of the

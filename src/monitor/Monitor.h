@@ -43,6 +43,21 @@
 
 namespace qw {
 
+// What the station service does at the points of a run (the monitor in a terminal has
+// none): called on the main thread.
+class ServiceHooks {
+ public:
+  virtual ~ServiceHooks() = default;
+  // The sources are open and the reader runs: the service is ready.
+  virtual void Ready() = 0;
+  // A turn of the main loop (several a second).
+  virtual void Turn() = 0;
+  // A SIGHUP arrived: reopen the output files, reload what can change while running.
+  virtual void Reload() = 0;
+  // The end has begun.
+  virtual void Stopping() = 0;
+};
+
 struct MonitorOptions {
   // Set for --source: makes the reader of an in-process frame source instead of probing
   // the terminal programs' pipes. `sourceName` is shown when it attaches.
@@ -62,6 +77,8 @@ struct MonitorOptions {
   bool noticesElsewhere = false;
   // The receiver's name in the frames' receptions (--name).
   std::string receiver;
+  // Set for the station service: SIGHUP reloads instead of ending, and the hooks are told.
+  ServiceHooks* service = nullptr;
 };
 
 class Monitor : private ScreenRefresh {
@@ -88,7 +105,7 @@ class Monitor : private ScreenRefresh {
   void EndHooks();
   void RunMonitor(const MonitorOptions& options);
   std::unique_ptr<LinkReader> Attach(const MonitorOptions& options);
-  void KeyLoop();
+  void KeyLoop(ServiceHooks* service);
   // Draws the screen: at the backend's steady rate, or at once (after a key).
   void Render(bool atOnce = false);
   // The key loop's pause after each key, during which the screen is still drawn.
