@@ -34,7 +34,6 @@ constexpr std::uint32_t kSpyHandles = kSpySlotCount + 20;
 constexpr int kSpyFilesOpen = 128;
 constexpr int kSpyFilesOpenFew = 16;
 constexpr std::size_t kSpyFileBuffer = 8192;
-constexpr auto kSpyFlushEvery = std::chrono::seconds(1);
 
 }  // namespace
 
@@ -106,6 +105,14 @@ class Monitor::Consumer : public FrameConsumer {
   }
   void ReceiveBroadcastFrame(const FrameRecord& record, ByteView info) override {
     broadcasts_.ReceiveBroadcastFrame(record, info);
+  }
+  void ReceiveBroadcastFrame(const FrameRecord& record, ByteView info, const PacsatBroadcast* decoded) override {
+    // The display checked the CRC over the same bytes: it is not computed twice.
+    if (decoded != nullptr && decoded->complete && decoded->info.data() == info.data() &&
+        decoded->info.size() == info.size())
+      broadcasts_.ReceiveBroadcastFrame(record, info, decoded->crcRemainder);
+    else
+      broadcasts_.ReceiveBroadcastFrame(record, info);
   }
 
  private:
@@ -349,13 +356,9 @@ void Monitor::Render(bool atOnce) {
   // Line mode shows no status area; a message waiting for the space bar stays in it (the
   // redraw comes after it).
   if (backend_.Interactive() && !screen_.MessageShown()) status_.DrawIfAsked();
-  if (spies_ != nullptr) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - spyFilesFlushed_ >= kSpyFlushEvery) {
-      spies_->FlushSpyFiles();
-      spyFilesFlushed_ = now;
-    }
-  }
+  // The spy files' buffers go out before each drawing (at least every 40 ms): what the
+  // screen shows, the spy files hold.
+  if (spies_ != nullptr) spies_->FlushSpyFiles();
   if (atOnce)
     backend_.RenderNow(vio_);
   else

@@ -4,7 +4,6 @@
 // program's monitor pipe (or to a frame source run in-process), start the reader
 // thread, run the key loop, stop the reader, and end in order.
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -145,8 +144,6 @@ class Monitor : private ScreenRefresh {
   HeardService heard_;
   // Made by the start hook, once the number of file handles for the spies is known.
   std::unique_ptr<SpyTable> spies_;
-  // When the spy files' buffers were last written.
-  std::chrono::steady_clock::time_point spyFilesFlushed_;
   std::unique_ptr<Counters> counters_;
   std::unique_ptr<Consumer> consumer_;
   // The event stream: the run's own unless the options give one.
