@@ -184,6 +184,21 @@ TEST(RealTraffic, NodesShowTheBestNeighbourInFull) {
               {"░░NODES░░░ TARPN ", " SCSNOD:KB2SCS-1  v.KA2DEW-2  ═> 192  IRZNOD:N2IRZ-4   v.KA2DEW-12 ═> 150 "});
 }
 
+TEST(RealTraffic, AnInp3FrameIsNoNodesBroadcast) {
+  // An INP3 routing information frame as a node logged it (IR3EA-2 645/2 'LIN3EA'): 0xFF
+  // starts it as it starts NODES, but it comes in an I frame.
+  const Bytes inp3 = {0xff, 0x92, 0xa4, 0x66, 0x8a, 0x82, 0x40, 0x64, 0x02, 0x02,
+                      0x85, 0x08, 0x00, 0x4c, 0x49, 0x4e, 0x33, 0x45, 0x41, 0x00};
+  const Bytes frame = RawFrame("IR3UHU-2", "IW2OHX-14", {}, Info(inp3), Ax25FrameType::I, 0xCF);
+  const std::string output = MonitorCapture({frame});
+  EXPECT_EQ(output.find("NODES"), std::string::npos) << output;
+  EXPECT_NE(output.find("░░Net/ROM░"), std::string::npos) << output;
+  const std::vector<rapidjson::Document> json = JsonOfCapture({frame});
+  ASSERT_EQ(json.size(), 1u);
+  EXPECT_FALSE(json[0].HasMember("nodes"));
+  EXPECT_TRUE(json[0].HasMember("netrom"));
+}
+
 TEST(RealTraffic, NetRomAppendedBytesAreDumpedAndTheConnectAcknowledgeNamesBothCircuits) {
   const Bytes request = Cat({NetRom(3, 4, 0, 0, 0x01), {4}, Address("W2ABC", 0), Address("KA2DEW", 2), {0xB4, 0x00}});
   const Bytes ack = Cat({NetRom(3, 4, 9, 10, 0x02), {4, 0x47}});
