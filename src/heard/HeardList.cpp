@@ -7,9 +7,16 @@
 namespace qw {
 namespace {
 
-// The digipeater the frame was heard from: the last one marked as repeated ("*"), or
-// empty when none had repeated it.
-std::string_view LastRepeated(std::string_view via) {
+// The digipeater the frame was heard from: the last one that has repeated it, or empty
+// when none has. From the addresses where the record has them; else from the text, the
+// last one marked "*".
+ShortText HeardFrom(const FrameRecord& frame) {
+  if (frame.addressesKnown) {
+    for (std::size_t i = frame.digipeaterCount; i-- > 0;)
+      if (frame.digipeaters[i].flag) return Ax25AddressText(frame.digipeaters[i]);
+    return {};
+  }
+  const std::string_view via = frame.viaList.View();
   std::string_view last;
   std::size_t pos = 0;
   while (pos < via.size()) {
@@ -20,7 +27,7 @@ std::string_view LastRepeated(std::string_view via) {
     if (!token.empty() && token.back() == '*') last = token.substr(0, token.size() - 1);
     pos = end;
   }
-  return last;
+  return ShortText(last);
 }
 
 void CountKind(HeardStation& station, const FrameRecord& frame) {
@@ -55,8 +62,7 @@ std::size_t HeardList::FrameLength(const FrameRecord& frame) {
   return 7 * (2 + std::min<std::size_t>(digipeaters, 8)) + control + (frame.pid >= 0 ? 1 : 0) + frame.infoLength;
 }
 
-HeardStation& HeardList::Touch(std::string_view call, std::uint8_t port, ReceptionTime when, bool& created) {
-  created = false;
+HeardList::Touched HeardList::Touch(std::string_view call, std::uint8_t port, ReceptionTime when) {
   // Frames of a connection come from two stations by turns: the two heard last are at
   // the front of the list already and need no look-up.
   int looked = 0;
@@ -64,7 +70,7 @@ HeardStation& HeardList::Touch(std::string_view call, std::uint8_t port, Recepti
     if (it->port == port && it->call.View() == call) {
       if (it != stations_.begin()) stations_.splice(stations_.begin(), stations_, it);
       if (when > it->last) it->last = when;
-      return *it;
+      return {*it, false};
     }
   }
   if (const auto found = index_.find(Key{call, port}); found != index_.end()) {
@@ -72,7 +78,7 @@ HeardStation& HeardList::Touch(std::string_view call, std::uint8_t port, Recepti
     stations_.splice(stations_.begin(), stations_, position);
     HeardStation& station = *position;
     if (when > station.last) station.last = when;
-    return station;
+    return {station, false};
   }
   while (stations_.size() >= limit_) DropOldest();
   stations_.emplace_front();
@@ -82,8 +88,7 @@ HeardStation& HeardList::Touch(std::string_view call, std::uint8_t port, Recepti
   station.first = when;
   station.last = when;
   index_.insert(stations_.begin());
-  created = true;
-  return station;
+  return {station, true};
 }
 
 void HeardList::DropOldest() {
@@ -99,23 +104,18 @@ HeardChange HeardList::Hear(const FrameRecord& frame, const AprsResult* aprs) {
   if (call.empty()) return HeardChange::None;
   ++generation_;
   const std::size_t length = FrameLength(frame);
-  const std::string_view heardFrom = LastRepeated(frame.viaList.View());
+  const ShortText heardFrom = HeardFrom(frame);
 
   // The digipeater that repeated the frame was heard straight.
-  if (!heardFrom.empty()) {
-    bool created = false;
-    HeardStation& digipeater = Touch(heardFrom, frame.port, frame.received, created);
-    ++digipeater.repeated;
-  }
+  if (!heardFrom.Empty()) ++Touch(heardFrom.View(), frame.port, frame.received).station.repeated;
 
-  bool created = false;
-  HeardStation& station = Touch(call, frame.port, frame.received, created);
+  const auto [station, created] = Touch(call, frame.port, frame.received);
   counted_ = &station;
   ++station.frames;
   station.bytes += length;
   CountKind(station, frame);
   if (frame.pid >= 0 && frame.pid <= 255) station.pids.set(static_cast<std::size_t>(frame.pid));
-  if (heardFrom.empty()) {
+  if (heardFrom.Empty()) {
     ++station.direct;
   } else {
     station.via.Assign(frame.viaList.View());

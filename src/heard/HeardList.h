@@ -84,7 +84,13 @@ class HeardList {
     bool operator()(const Order::iterator& a, const Key& b) const { return KeyOf(a) == b; }
   };
 
-  HeardStation& Touch(std::string_view call, std::uint8_t port, ReceptionTime when, bool& created);
+  // The station of `call` on `port`, moved to the front and heard at `when`; made when
+  // the list had none (created).
+  struct Touched {
+    HeardStation& station;
+    bool created;
+  };
+  Touched Touch(std::string_view call, std::uint8_t port, ReceptionTime when);
   void DropOldest();
 
   std::size_t limit_;

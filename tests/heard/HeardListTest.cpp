@@ -7,6 +7,7 @@
 #include <string>
 
 #include "aprs/AprsResult.h"
+#include "decode/MonitorHeader.h"
 #include "heard/ChannelLoad.h"
 #include "heard/HeardList.h"
 #include "heard/HeardService.h"
@@ -77,6 +78,22 @@ TEST(HeardList, CountsDirectAndDigipeatedStationsAndTheDigipeaterRole) {
   EXPECT_EQ(byLast.front()->call.View(), "DK5ZB");
   EXPECT_EQ(byLast.front()->port, 2);
   EXPECT_EQ(list.Sorted(HeardOrder::MostFrames).front()->call.View(), "DL1QW-7");
+}
+
+TEST(HeardList, TheDigipeaterHeardStraightComesFromTheAddressesWhereTheRecordHasThem) {
+  HeardList list(100);
+  // A text source's header with the digipeaters separated by commas: the numbers name
+  // WIDE1-1 as the one that repeated the frame, and only it is taken.
+  FrameRecord frame;
+  ASSERT_TRUE(ParseMonitorHeader("fm DL1ABC-7 to APRS via DB0AAA,WIDE1-1* WIDE2-2 ctl UI^ pid F0", frame));
+  ASSERT_TRUE(frame.addressesKnown);
+  frame.received = At(0);
+  list.Hear(frame);
+  ASSERT_NE(list.Find("WIDE1-1", 1), nullptr);
+  EXPECT_EQ(list.Find("WIDE1-1", 1)->repeated, 1u);
+  EXPECT_EQ(list.Size(), 2u);
+  // The via text stays as the header wrote it.
+  EXPECT_EQ(list.Find("DL1ABC-7", 1)->via.View(), "DB0AAA,WIDE1-1* WIDE2-2");
 }
 
 TEST(HeardList, AprsGivesPositionSymbolAndDeviceAndTellsWhenTheStationMoves) {
