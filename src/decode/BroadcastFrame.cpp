@@ -78,11 +78,11 @@ void ShowBroadcastPiece(DecodeContext& ctx, const ShortText& frameText, const Pa
   if (frame.summary) {
     const ShortText body = FormatFileInfo(frame.header, frame.headerEnded);
     ctx.out.LineEnd();
-    ShowText(ctx, ByteView(body.View()), true);
+    ShowText(ctx, ByteView(body.View()), LineEnds::Break);
   } else {
     ctx.out.SetTextAttr(ctx.settings.Farbe_Other_textdata);
     ctx.out.LineEnd();
-    ShowText(ctx, frame.data.First(kMaxDataText), true);
+    ShowText(ctx, frame.data.First(kMaxDataText), LineEnds::Break);
   }
 }
 

@@ -81,14 +81,14 @@ ShortText FileLine(const MessageHeader& header) {
 void ShowPiece(DecodeContext& ctx, const PacsatBroadcast& frame) {
   ctx.out.LineEnd();
   if (frame.summary) {
-    ShowText(ctx, ByteView(FormatFileInfo(frame.header, frame.headerEnded).View()), true);
+    ShowText(ctx, ByteView(FormatFileInfo(frame.header, frame.headerEnded).View()), LineEnds::Break);
     if (const ShortText line = FileLine(frame.header); !line.Empty()) {
       ctx.out.LineEnd();
-      ShowText(ctx, ByteView(line.View()), false);
+      ShowText(ctx, ByteView(line.View()), LineEnds::MarkOnly);
     }
   } else if (LooksLikeTextByContent(frame.data)) {
     ctx.out.SetTextAttr(ctx.settings.Farbe_Other_textdata);
-    ShowText(ctx, frame.data.First(kMaxPieceText), true);
+    ShowText(ctx, frame.data.First(kMaxPieceText), LineEnds::Break);
   } else {
     HexDump(ctx, frame.data);
   }

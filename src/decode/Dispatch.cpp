@@ -16,21 +16,22 @@
 namespace qw {
 namespace {
 
-enum class Decoder : std::uint8_t { TextBroken, TextPlain, Broadcast, Directory, Ip, Arp, NetRom, Segment };
+// TextLines: text whose CR and LF start new lines; TextRun: bytes shown as text in one run.
+enum class Decoder : std::uint8_t { TextLines, TextRun, Broadcast, Directory, Ip, Arp, NetRom, Segment };
 
 struct DispatchEntry {
   std::uint8_t pid;
   Decoder decoder;
 };
 
-// The one PID table: one line per PID. Anything not listed falls to TextPlain.
+// The one PID table: one line per PID. Anything not listed falls to TextRun.
 constexpr std::array<DispatchEntry, 8> kDispatchTable = {{
-    {kPidText, Decoder::TextBroken},      // text
+    {kPidText, Decoder::TextLines},       // text
     {kPidBroadcast, Decoder::Broadcast},  // PACSAT broadcast
     {kPidDirectory, Decoder::Directory},  // PACSAT directory broadcast
     {kPidIp, Decoder::Ip},                // IP
     {kPidArp, Decoder::Arp},              // ARP
-    {kPidFlexNet, Decoder::TextPlain},    // FlexNet: shown as text (decoded for the JSON)
+    {kPidFlexNet, Decoder::TextRun},      // FlexNet: shown as text (decoded for the JSON)
     {kPidNetRom, Decoder::NetRom},        // NET/ROM
     {kPidSegment, Decoder::Segment},      // AX.25 segment
 }};
@@ -42,18 +43,18 @@ constexpr int kMaxNesting = 16;
 Decoder DecoderFor(std::uint8_t pid) {
   for (const DispatchEntry& entry : kDispatchTable)
     if (entry.pid == pid) return entry.decoder;
-  return Decoder::TextPlain;
+  return Decoder::TextRun;
 }
 
 void Show(DecodeContext& ctx, std::uint8_t pid, ByteView info, const FrameLayers& layers) {
   switch (DecoderFor(pid)) {
-    case Decoder::TextBroken:
-      ShowText(ctx, info, true);
+    case Decoder::TextLines:
+      ShowText(ctx, info, LineEnds::Break);
       // With MyLocator set, positions show their distance and bearing from there.
       if (layers.aprs && ctx.settings.ShowAPRS)
         ShowAprs(ctx, *layers.aprs, LocatorCentre(ctx.settings.MyLocator.View()));
       break;
-    case Decoder::TextPlain: ShowText(ctx, info, false); break;
+    case Decoder::TextRun: ShowText(ctx, info, LineEnds::MarkOnly); break;
     case Decoder::Broadcast:
       if (layers.pacsat)
         ShowBroadcastFrame(ctx, *layers.pacsat);
@@ -112,7 +113,7 @@ void DispatchInfo(DecodeContext& ctx, std::uint8_t pid, ByteView info) {
 
 void ShowDecoded(DecodeContext& ctx, std::uint8_t pid, ByteView info, const FrameLayers& layers) {
   if (ctx.nesting >= kMaxNesting) {
-    ShowText(ctx, info, false);
+    ShowText(ctx, info, LineEnds::MarkOnly);
     return;
   }
   ++ctx.nesting;

@@ -102,8 +102,9 @@ void ShowUtf8Text(DecodeContext& ctx, std::string_view text, bool breakLines) {
 
 }  // namespace
 
-void ShowText(DecodeContext& ctx, ByteView data, bool breakLines) {
+void ShowText(DecodeContext& ctx, ByteView data, LineEnds lineEnds) {
   if (data.empty()) return;
+  const bool breakLines = lineEnds == LineEnds::Break;
   if (data.size() > kMaxTextLength) {
     ctx.out.LineEnd();
     ctx.out.Write(" <zu Iang>: ");

@@ -2,6 +2,8 @@
 // The two display primitives every decoder ends in: bytes as text with visible
 // control characters, and bytes as a hexadecimal and character dump.
 
+#include <cstdint>
+
 #include "decode/DecodeContext.h"
 #include "support/ByteView.h"
 
@@ -10,12 +12,15 @@ namespace qw {
 // Longest information field ShowText shows; a longer one gets a one-line notice instead.
 inline constexpr std::size_t kMaxTextLength = 1200;
 
+// What a CR or LF in shown text does besides showing its mark: start a new line before
+// the next printable byte (text frames), or nothing (other PIDs' bytes shown as text).
+enum class LineEnds : std::uint8_t { Break, MarkOnly };
+
 // Writes the bytes as CP850 text; control characters appear as marks in colour
-// Farbe_Text_Ctrlchar (CR as a small square, LF as J, 0xFF as "-", others as c + 0x40).
-// With `breakLines` a CR or LF starts a new line before the next printable byte. Bytes
-// that are valid UTF-8 (and not all ASCII) are shown as their characters instead, unless
-// ShowUTF8 is off.
-void ShowText(DecodeContext& ctx, ByteView data, bool breakLines);
+// Farbe_Text_Ctrlchar (CR as a small square, LF as J, 0xFF as "-", others as c + 0x40),
+// and CR and LF as `lineEnds` says. Bytes that are valid UTF-8 (and not all ASCII) are
+// shown as their characters instead, unless ShowUTF8 is off.
+void ShowText(DecodeContext& ctx, ByteView data, LineEnds lineEnds);
 
 // Writes a dump: 16 bytes a line as upper-case hex pairs, then the characters
 // (bytes below 0x20 as "."), in colour Farbe_Dump_Hex or the one given. Always ends

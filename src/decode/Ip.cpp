@@ -202,7 +202,7 @@ void ShowIp(DecodeContext& ctx, const IpLayers& layers) {
   }
   if (ip.MiddleFragment()) {
     out.SetTextAttr(ctx.settings.Farbe_Other_textdata);
-    ShowText(ctx, ip.AfterHeader(), true);
+    ShowText(ctx, ip.AfterHeader(), LineEnds::Break);
     return;
   }
 
@@ -216,7 +216,7 @@ void ShowIp(DecodeContext& ctx, const IpLayers& layers) {
     ShowUdp(ctx, *layers.udp, layers.dns ? &*layers.dns : nullptr);
   } else {
     out.SetTextAttr(ctx.settings.Farbe_Header_IP);
-    ShowText(ctx, ip.AfterHeader(), false);
+    ShowText(ctx, ip.AfterHeader(), LineEnds::MarkOnly);
   }
 }
 

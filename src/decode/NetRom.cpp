@@ -208,7 +208,7 @@ void ShowNetRom(DecodeContext& ctx, const NetRomPacket& packet, const FrameLayer
   } else if (packet.RoundTrip()) {
     ctx.out.LineEnd();
     ctx.out.Write("░░LaufzeitMessung░░"_cp);
-    ShowText(ctx, packet.bytes.Sub(kHeaderLength), false);
+    ShowText(ctx, packet.bytes.Sub(kHeaderLength), LineEnds::MarkOnly);
   } else if (!packet.Payload().empty()) {
     ctx.out.LineEnd();
     if (packet.EndsWithTheHeader()) {
@@ -222,7 +222,7 @@ void ShowNetRom(DecodeContext& ctx, const NetRomPacket& packet, const FrameLayer
       }
     } else {
       ctx.out.SetTextAttr(ctx.settings.Farbe_Other_textdata);
-      ShowText(ctx, packet.Payload(), true);
+      ShowText(ctx, packet.Payload(), LineEnds::Break);
     }
   }
 }

@@ -31,7 +31,7 @@ void ShowRspf(DecodeContext& ctx, const RspfPacket& packet) {
   }
   out.SetTextAttr(ctx.settings.Farbe_Other_textdata);
   out.LineEnd();
-  ShowText(ctx, payload, true);
+  ShowText(ctx, payload, LineEnds::Break);
 }
 
 void ShowRspf(DecodeContext& ctx, ByteView payload) { ShowRspf(ctx, DecodeRspf(payload)); }

@@ -35,7 +35,7 @@ void ShowSegment(DecodeContext& ctx, const SegmentHeader& segment, const FrameLa
   ctx.out.SetTextAttr(ctx.settings.Farbe_Other_textdata);
 
   if (!segment.first) {
-    ShowText(ctx, segment.rest, true);
+    ShowText(ctx, segment.rest, LineEnds::Break);
     return;
   }
   // A first segment cut off before its PID byte has nothing more to show.

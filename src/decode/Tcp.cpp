@@ -154,7 +154,7 @@ void ShowTcp(DecodeContext& ctx, const TcpSegment& segment) {
   const ByteView payload = segment.Payload();
   if (IsConversPort(servicePort) && WriteConversMessage(ctx, payload)) return;
   out.SetTextAttr(ctx.settings.Farbe_Other_textdata);
-  ShowText(ctx, payload, true);
+  ShowText(ctx, payload, LineEnds::Break);
 }
 
 void ShowTcp(DecodeContext& ctx, ByteView segment) { ShowTcp(ctx, DecodeTcp(segment)); }

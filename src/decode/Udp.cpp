@@ -55,7 +55,7 @@ void ShowUdp(DecodeContext& ctx, const UdpDatagram& datagram, const DnsMessage* 
     case UdpDatagram::Content::Fsp:
       out.Write("░░FSP░░"_cp);
       out.SetTextAttr(ctx.settings.Farbe_Other_textdata);
-      ShowText(ctx, data, false);
+      ShowText(ctx, data, LineEnds::MarkOnly);
       break;
     case UdpDatagram::Content::Dns: ShowDns(ctx, dns != nullptr ? *dns : DecodeDns(data)); break;
     case UdpDatagram::Content::Other: HexDump(ctx, data); break;

@@ -100,7 +100,7 @@ bool PcapSource::Take(const std::uint8_t* data, std::uint32_t captured, std::uin
   return true;
 }
 
-bool PcapSource::NextOfFile(FrameRecord& frame) {
+bool PcapSource::NextFromOwnReader(FrameRecord& frame) {
   PcapRecord record;
   std::string damage;
   for (;;) {
@@ -121,7 +121,7 @@ bool PcapSource::NextOfFile(FrameRecord& frame) {
   }
 }
 
-bool PcapSource::NextOfPcap(FrameRecord& frame) {
+bool PcapSource::NextFromLibpcap(FrameRecord& frame) {
   for (;;) {
     pcap_pkthdr* header = nullptr;
     const u_char* data = nullptr;
@@ -141,7 +141,7 @@ bool PcapSource::NextOfPcap(FrameRecord& frame) {
 
 FrameSource::Result PcapSource::Next(FrameRecord& frame) {
   while (Opened() && !stopped_) {
-    if (file_.IsOpen() ? NextOfFile(frame) : NextOfPcap(frame)) {
+    if (file_.IsOpen() ? NextFromOwnReader(frame) : NextFromLibpcap(frame)) {
       anyFrame_ = true;
       if (!pacer_.WaitNext(stopped_)) return Result::End;
       return Result::Frame;

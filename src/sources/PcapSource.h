@@ -45,10 +45,11 @@ class PcapSource : public FrameSource {
  private:
   void Close();
   bool Opened() const { return file_.IsOpen() || pcap_ != nullptr; }
-  // Reads to the next frame to show: true with the frame, false at the end of the file
-  // (or where it is damaged: EndDamaged was called then).
-  bool NextOfFile(FrameRecord& frame);
-  bool NextOfPcap(FrameRecord& frame);
+  // Reads to the next frame to show, from a classic pcap file through PcapFileReader or
+  // from any other capture through libpcap: true with the frame, false at the end of the
+  // file (or where it is damaged: EndDamaged was called then).
+  bool NextFromOwnReader(FrameRecord& frame);
+  bool NextFromLibpcap(FrameRecord& frame);
   // The frame of one record, or false when it is none to show.
   bool Take(const std::uint8_t* data, std::uint32_t captured, std::uint32_t length, const timeval& stamp,
             FrameRecord& frame);

@@ -13,7 +13,7 @@ namespace {
 using ShowTextTest = DecodeTest;
 
 TEST_F(ShowTextTest, BreaksAfterCrLfOnlyWithBreakLines) {
-  ShowText(ctx, View("ab\r\ncd"), true);
+  ShowText(ctx, View("ab\r\ncd"), LineEnds::Break);
   EXPECT_EQ(Written(),
             "ab\xFE"
             "J\r\ncd");
@@ -33,7 +33,7 @@ TEST_F(ShowTextTest, Utf8TextIsShownAsItsCharacters) {
   ShowText(ctx,
            View("Gr\xC3\xBC\xC3\x9F"
                 "e aus Kiel\r\nZa\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xF0\x9F\x98\x80!"),
-           true);
+           LineEnds::Break);
   EXPECT_EQ(console.RowText(1), std::string("Grüße aus Kiel"_cp) +
                                     "\xFE"
                                     "J");
@@ -57,7 +57,7 @@ TEST_F(ShowTextTest, WithShowUtf8OffOrWithoutValidUtf8TheBytesAreCp850) {
   ShowText(ctx,
            View("Gr\xC3\xBC\xC3\x9F"
                 "e"),
-           false);
+           LineEnds::MarkOnly);
   EXPECT_EQ(console.RowText(1),
             "Gr\xC3\xBC\xC3\x9F"
             "e");
@@ -66,7 +66,7 @@ TEST_F(ShowTextTest, WithShowUtf8OffOrWithoutValidUtf8TheBytesAreCp850) {
   ShowText(ctx,
            View("Gr\x81\xE1"
                 "e \xC3"),
-           false);
+           LineEnds::MarkOnly);
   EXPECT_EQ(console.RowText(2),
             "Gr\x81\xE1"
             "e \xC3");
@@ -74,7 +74,7 @@ TEST_F(ShowTextTest, WithShowUtf8OffOrWithoutValidUtf8TheBytesAreCp850) {
 
 // The marks of control characters, and a C1 control (no character of a terminal).
 TEST_F(ShowTextTest, Utf8TextKeepsTheMarksOfControlCharacters) {
-  ShowText(ctx, View("\xC3\xA4\x07\xC2\x85z"), false);
+  ShowText(ctx, View("\xC3\xA4\x07\xC2\x85z"), LineEnds::MarkOnly);
   EXPECT_EQ(console.CellByte(1, 1), 0x84);
   EXPECT_EQ(console.CellByte(1, 2), 'G');
   EXPECT_EQ(console.Grid().GlyphAt(1, 3), U'\uFFFD');
@@ -83,7 +83,7 @@ TEST_F(ShowTextTest, Utf8TextKeepsTheMarksOfControlCharacters) {
 }
 
 TEST_F(ShowTextTest, StaysOnOneLineWithoutBreakLines) {
-  ShowText(ctx, View("ab\r\ncd"), false);
+  ShowText(ctx, View("ab\r\ncd"), LineEnds::MarkOnly);
   EXPECT_EQ(Written(),
             "ab\xFE"
             "Jcd");
@@ -127,7 +127,7 @@ TEST_F(ShowTextTest, ControlMarks) {
   };
   for (const MarkCase& c : cases) {
     console.ClearCapture();
-    ShowText(ctx, View(c.bytes), c.breakLines);
+    ShowText(ctx, View(c.bytes), c.breakLines ? LineEnds::Break : LineEnds::MarkOnly);
     EXPECT_EQ(Written(), c.written) << "bytes " << ::testing::PrintToString(c.bytes);
   }
 }
@@ -144,7 +144,7 @@ TEST_F(ShowTextTest, MarkAtEveryPlaceOfALongRun) {
       std::string bytes(20, 'x');
       bytes[at] = mark.byte;
       console.ClearCapture();
-      ShowText(ctx, View(bytes), true);
+      ShowText(ctx, View(bytes), LineEnds::Break);
       EXPECT_EQ(Written(), std::string(at, 'x') + mark.shown + std::string(19 - at, 'x'))
           << "byte " << int(static_cast<unsigned char>(mark.byte)) << " at " << at;
     }
@@ -152,14 +152,14 @@ TEST_F(ShowTextTest, MarkAtEveryPlaceOfALongRun) {
 }
 
 TEST_F(ShowTextTest, FfAndControlMarksUseTheControlColour) {
-  ShowText(ctx, View("a\xFF\x07"), true);
+  ShowText(ctx, View("a\xFF\x07"), LineEnds::Break);
   EXPECT_EQ(console.RowAttrs(1, 1, 3), (std::vector<std::uint8_t>{kTextColour, kCtrlColour, kCtrlColour}));
   EXPECT_EQ(console.Out().TextAttr(), kTextColour);
 }
 
 TEST_F(ShowTextTest, CrInTheLastColumnCausesNoSecondLineEnd) {
   // The square fills column 80; the wrap has already started the next line.
-  ShowText(ctx, View(std::string(79, 'x') + "\ry"), true);
+  ShowText(ctx, View(std::string(79, 'x') + "\ry"), LineEnds::Break);
   EXPECT_EQ(Written(), std::string(79, 'x') +
                            "\xFE"
                            "y");
@@ -168,22 +168,22 @@ TEST_F(ShowTextTest, CrInTheLastColumnCausesNoSecondLineEnd) {
   // One column earlier the cursor stays on the line, so the break is due.
   console.ClearCapture();
   console.Out().Clear();
-  ShowText(ctx, View(std::string(78, 'x') + "\ry"), true);
+  ShowText(ctx, View(std::string(78, 'x') + "\ry"), LineEnds::Break);
   EXPECT_EQ(Written(), std::string(78, 'x') + "\xFE\r\ny");
   EXPECT_EQ(console.RowText(2), "y");
 }
 
 TEST_F(ShowTextTest, OverlongFieldGivesOnlyTheNotice) {
-  ShowText(ctx, View(std::string(1201, 'a')), true);
+  ShowText(ctx, View(std::string(1201, 'a')), LineEnds::Break);
   EXPECT_EQ(Written(), "\r\n <zu Iang>: 1201\r\n");
 
   console.ClearCapture();
-  ShowText(ctx, View(std::string(1200, 'a')), false);
+  ShowText(ctx, View(std::string(1200, 'a')), LineEnds::MarkOnly);
   EXPECT_EQ(Written(), std::string(1200, 'a'));
 }
 
 TEST_F(ShowTextTest, EmptyWritesNothing) {
-  ShowText(ctx, ByteView(), true);
+  ShowText(ctx, ByteView(), LineEnds::Break);
   EXPECT_EQ(Written(), "");
 }
 
