@@ -138,6 +138,7 @@ const std::vector<ConfigKey>& ServiceConfigKeys() {
       {"output", "json", ConfigValue::kText, "--json-out", {}},
       {"output", "mqtt", ConfigValue::kText, "--mqtt-out", {}},
       {"output", "mqtt_login", ConfigValue::kText, "--mqtt-login", {}},
+      {"store", "db", ConfigValue::kText, "--db", {}},
   };
   return keys;
 }

@@ -27,7 +27,7 @@ SourceOption TakeSourceOption(ArgumentList& args, SourceArguments& into, std::st
     return SourceOption::kTaken;
   }
   if (arg != "--source" && arg != "--rate" && arg != "--pcap-out" && arg != "--json-out" && arg != "--mqtt-out" &&
-      arg != "--mqtt-login" && arg != "--name")
+      arg != "--mqtt-login" && arg != "--name" && arg != "--db")
     return SourceOption::kNotSourceOption;
   std::string_view value;
   if (!args.Value(value, error)) return SourceOption::kBad;
@@ -39,6 +39,12 @@ SourceOption TakeSourceOption(ArgumentList& args, SourceArguments& into, std::st
     into.jsonOut = value;
   } else if (arg == "--mqtt-out") {
     into.mqttOut = value;
+  } else if (arg == "--db") {
+    if (value.empty()) {
+      error = "--db needs a database (an SQLite file or postgresql://HOST[:PORT]/NAME)";
+      return SourceOption::kBad;
+    }
+    into.db = value;
   } else if (arg == "--mqtt-login") {
     into.options.mqttLogin = value;
   } else if (arg == "--name") {

@@ -69,6 +69,11 @@ struct Settings {
   // The channel's bit rate and the TX delay in ms, for the estimate of the channel load.
   std::uint32_t Baud = 1200;
   std::uint32_t TxDelay = 300;
+  // The store of every frame (an SQLite file or a PostgreSQL address; --db gives it
+  // too); empty: none. Frames older than StoreDays and the oldest beyond StoreMaxMB go.
+  ShortText Store;
+  std::uint32_t StoreDays = 30;
+  std::uint32_t StoreMaxMB = 1000;
 };
 
 // Fixed values that are not settings.

@@ -54,6 +54,9 @@ extern const std::array<SettingRow, kSettingCount> SettingsTable = {{
     {"HeardFiles", &Settings::HeardFiles},
     {"Baud", &Settings::Baud},
     {"TxDelay", &Settings::TxDelay},
+    {"Store", &Settings::Store},
+    {"StoreDays", &Settings::StoreDays},
+    {"StoreMaxMB", &Settings::StoreMaxMB},
 }};
 
 std::vector<std::uint8_t> DefaultColours() {

@@ -80,6 +80,9 @@ TEST(SettingsTable, RowsInFileOrderWithTheirMembers) {
       {"HeardFiles", B, &p.HeardFiles},
       {"Baud", U, &p.Baud},
       {"TxDelay", U, &p.TxDelay},
+      {"Store", T, &p.Store},
+      {"StoreDays", U, &p.StoreDays},
+      {"StoreMaxMB", U, &p.StoreMaxMB},
   };
   static_assert(std::size(expected) == kSettingCount);
   for (std::size_t i = 0; i < kSettingCount; ++i) {
