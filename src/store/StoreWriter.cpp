@@ -69,10 +69,11 @@ void StoreWriter::Tick(Clock::time_point now) {
   }
 }
 
-bool StoreWriter::Commit(Clock::time_point now) {
+bool StoreWriter::Commit(Clock::time_point now, bool last) {
   std::string error;
   if (!database_->Write(batch_.Frames(), batch_.Size(), batch_.Stations(), batch_.Links(), batch_.Load(), error)) {
-    if (!failing_ && notice_) notice_(" Datenbank " + error + ": Rahmen warten und werden nachgetragen");
+    if (!failing_ && notice_)
+      notice_(" Datenbank " + error + (last ? std::string() : ": Rahmen warten und werden nachgetragen"));
     failing_ = true;
     retryAt_ = now + kRetryEvery;
     return false;
@@ -126,8 +127,8 @@ void StoreWriter::Finish() {
     return;
   }
   if (!batch_.Empty()) {
-    // One last try, told only when it fails for the first time.
-    if (!Commit(now)) dropped_ += batch_.Size();
+    // One last try; what it cannot write is counted and told.
+    if (!Commit(now, true)) dropped_ += batch_.Size();
   }
   std::string error;
   database_->Sync(error);

@@ -75,7 +75,8 @@ class StoreWriter {
   StoreDatabase& Database() { return *database_; }
 
  private:
-  bool Commit(Clock::time_point now);
+  // `last`: the end, no retry follows.
+  bool Commit(Clock::time_point now, bool last = false);
   // Opens the database when it is not open yet and a try is due; false while closed.
   bool Opened(Clock::time_point now);
   void TrimStep();
