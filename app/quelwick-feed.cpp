@@ -74,18 +74,20 @@ void PrintNotice(std::string_view line) {
                line.data());
 }
 
-// The source's notices go to stderr; the frames it left out go to the machine-readable
-// output, when there is one.
-class StderrNotices : public qw::SourceNotices {
+// The source's notices and the event stream's go to stderr; the frames the source left
+// out go into the event stream (the machine-readable output takes them).
+class StderrNotices : public qw::SourceNotices, public qw::EventSubscriber {
  public:
-  explicit StderrNotices(qw::MachineOutput* output) : output_(output) {}
+  explicit StderrNotices(qw::OutputTap* publisher) : publisher_(publisher) {}
+  void SetPublisher(qw::OutputTap* publisher) { publisher_ = publisher; }
   void OnSourceNotice(std::string_view line) override { PrintNotice(line); }
-  void OnMalformedFrame(std::string_view reason, qw::ByteView bytes) override {
-    if (output_ != nullptr) output_->LogMalformedFrame(reason, bytes);
+  void OnMalformed(const qw::MalformedFrame& frame) override {
+    if (publisher_ != nullptr) publisher_->OnMalformed(frame);
   }
+  void OnNotice(const qw::NoticeEvent& event) override { PrintNotice(event.line); }
 
  private:
-  qw::MachineOutput* output_;
+  qw::OutputTap* publisher_;
 };
 
 // Serves the source's frames to one monitor after another until the source ends, then
@@ -247,13 +249,17 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
-  std::unique_ptr<qw::MachineOutput> output = qw::OpenMachineOutput(arguments, error);
+  qw::EventBus events;
+  StderrNotices notices(nullptr);
+  events.Subscribe(notices);
+  std::unique_ptr<qw::MachineOutput> output = qw::OpenMachineOutput(arguments, events, error);
   if (!output && !error.empty()) return Refuse(error);
-  if (output) output->SetNotices(PrintNotice);
+  if (output) output->Subscribe();
   std::unique_ptr<qw::FrameSource> frames = qw::OpenFrameSource(source, arguments.options, error);
   if (!frames) return Refuse(error);
-  StderrNotices notices(output.get());
   frames->SetNotices(&notices);
+  // A capture or the demo is held back by a consumer that does not keep up; a TNC never.
+  events.SetHoldBack(!frames->Live());
   qw::PcapWriter recorder;
   if (!pcapOut.empty()) {
     if (source.starts_with("replay:"))
@@ -265,7 +271,10 @@ int main(int argc, char** argv) {
   // Every frame the source delivers goes to the output, whether a monitor is attached
   // or not (the log is complete).
   std::optional<qw::OutputTap> outputTap;
-  if (output) tap = &outputTap.emplace(*output, tap);
+  if (output) {
+    tap = &outputTap.emplace(events, output->Receiver(), tap);
+    notices.SetPublisher(&*outputTap);
+  }
   StopOnTermination stopper(*frames);
   if (gp2Server) {
     std::fprintf(stderr, "quelwick-feed: serving %s in GP/2 format %d on %s and %s\n", source.c_str(),
@@ -290,6 +299,7 @@ int main(int argc, char** argv) {
     }
   }
   if (output) output->Finish();
+  events.PublishNotices();
   std::fprintf(stderr, "quelwick-feed: done\n");
   return result;
 }

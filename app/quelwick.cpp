@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "events/EventBus.h"
 #include "monitor/Monitor.h"
 #include "monitor/OutputSpec.h"
 #include "monitor/ServiceConfig.h"
@@ -95,6 +96,17 @@ bool ApplyConfig(const std::string& path, qw::SourceArguments& arguments, std::s
   return true;
 }
 
+// The event stream's notices on stderr: while JSON takes stdout, and once the screen
+// has ended.
+class NoticesToStderr : public qw::EventSubscriber {
+ public:
+  void OnNotice(const qw::NoticeEvent& event) override {
+    const std::string_view line = event.line;
+    std::fprintf(stderr, "quelwick:%s%.*s\n", line.starts_with(' ') ? "" : " ", static_cast<int>(line.size()),
+                 line.data());
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,7 +164,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
-  std::unique_ptr<qw::MachineOutput> output = qw::OpenMachineOutput(arguments, error);
+  // The run's event stream: the monitor publishes into it, the outputs consume it.
+  qw::EventBus events;
+  std::unique_ptr<qw::MachineOutput> output = qw::OpenMachineOutput(arguments, events, error);
   if (!output && !error.empty()) {
     std::fprintf(stderr, "quelwick: %s\n", error.c_str());
     return 2;
@@ -160,15 +174,14 @@ int main(int argc, char** argv) {
   // JSON on stdout takes the place of the screen: the monitor writes its text nowhere,
   // and what the output has to tell goes to stderr.
   const bool jsonOnStdout = arguments.jsonOut == "-";
-  auto toStderr = [](std::string_view line) {
-    std::fprintf(stderr, "quelwick:%s%.*s\n", line.starts_with(' ') ? "" : " ", static_cast<int>(line.size()),
-                 line.data());
-  };
+  NoticesToStderr toStderr;
   qw::MonitorOptions options;
+  options.events = &events;
   options.output = output.get();
+  options.receiver = qw::ReceiverName(arguments);
   if (output && jsonOnStdout) {
-    options.outputNoticesElsewhere = true;
-    output->SetNotices(toStderr);
+    options.noticesElsewhere = true;
+    events.Subscribe(toStderr);
   }
   // Outlives the monitor's run, and so the reader that records into it.
   qw::PcapWriter recorder;
@@ -194,6 +207,7 @@ int main(int argc, char** argv) {
     }
     qw::FrameTap* tap = pcapOut.empty() ? nullptr : &recorder;
     options.sourceName = source;
+    options.sourceIsFile = !(*opened)->Live();
     options.source = [opened, tap](const qw::LinkReaderContext& context) -> std::unique_ptr<qw::LinkReader> {
       auto reader = std::make_unique<qw::SourceReader>(std::move(*opened), context);
       reader->SetTap(tap);
@@ -216,8 +230,9 @@ int main(int argc, char** argv) {
   // The outputs write and send what waits; what they still have to tell goes to stderr,
   // after the screen has ended.
   if (output) {
-    output->SetNotices(toStderr);
+    events.Subscribe(toStderr);
     output->Finish();
+    events.PublishNotices();
   }
   // After the screen has ended, so that the message stays visible.
   if (!pcapOut.empty() && !recorder.Close()) {

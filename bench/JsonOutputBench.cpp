@@ -1,7 +1,8 @@
 // The cost of the machine-readable output per frame, over the demo scene's frames (every
-// kind): the layers decoded for the log, the JSON object written, and both with the
-// object handed to the line queue of --json-out (its writer thread writing to
-// /dev/null). The record is filled beforehand; what is measured is what --json-out adds.
+// kind): the layers decoded for the log, the JSON object written, and the frame published
+// into the event stream with the JSON Lines output subscribed (its thread writing to
+// /dev/null; the source held back as a capture is, so nothing is dropped). The record is filled beforehand; what is
+// measured is what --json-out adds.
 //
 //   cmake --preset bench && cmake --build --preset bench && build-bench/bench/JsonOutputBench
 
@@ -14,8 +15,10 @@
 #include "ax25/RawFrame.h"
 #include "decode/FrameLayers.h"
 #include "demo/DemoScene.h"
+#include "events/EventBus.h"
+#include "events/FramePublisher.h"
 #include "output/JsonFrame.h"
-#include "output/LineQueue.h"
+#include "output/JsonLinesOutput.h"
 
 namespace {
 
@@ -64,18 +67,25 @@ void LayersAndObject(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<long>(bytes));
 }
 
+class BenchDecoder : public qw::LayerDecoder {
+ public:
+  void DecodeInto(const qw::FrameRecord& record, qw::FrameLayers& layers) override { Decode(record, layers); }
+};
+
 void LayersObjectAndQueue(benchmark::State& state) {
-  qw::FrameLayers layers;
-  qw::JsonFrameWriter writer("bench");
-  qw::LineQueue queue(::open("/dev/null", O_WRONLY | O_CLOEXEC), true, "bench");
+  qw::EventBus bus;
+  bus.SetHoldBack(true);
+  BenchDecoder decoder;
+  qw::FramePublisher publisher(bus, decoder);
+  qw::JsonLinesOutput output(bus, ::open("/dev/null", O_WRONLY | O_CLOEXEC), true, "bench", "bench");
+  output.Start();
+  bus.Subscribe(output);
   for (auto _ : state) {
-    for (const qw::FrameRecord& record : Records()) {
-      Decode(record, layers);
-      queue.Push(writer.Frame(record, layers));
-    }
+    for (const qw::FrameRecord& record : Records()) publisher.PublishParsed(record);
   }
-  queue.Finish();
-  state.counters["dropped"] = static_cast<double>(queue.Dropped());
+  bus.Unsubscribe(output);
+  output.Finish();
+  state.counters["dropped"] = static_cast<double>(output.Dropped());
   state.SetItemsProcessed(state.iterations() * static_cast<long>(Records().size()));
 }
 

@@ -94,6 +94,7 @@ void HeardList::DropOldest() {
 
 HeardChange HeardList::Hear(const FrameRecord& frame, const AprsResult* aprs) {
   const std::string_view call = frame.fromCall.View();
+  counted_ = nullptr;
   if (call.empty()) return HeardChange::None;
   ++generation_;
   const std::size_t length = FrameLength(frame);
@@ -108,6 +109,7 @@ HeardChange HeardList::Hear(const FrameRecord& frame, const AprsResult* aprs) {
 
   bool created = false;
   HeardStation& station = Touch(call, frame.port, frame.received, created);
+  counted_ = &station;
   ++station.frames;
   station.bytes += length;
   CountKind(station, frame);
@@ -145,6 +147,7 @@ void HeardList::Restore(const HeardStation& station) {
 }
 
 void HeardList::SetLimit(std::size_t limit) {
+  counted_ = nullptr;
   limit_ = limit == 0 ? 1 : limit;
   while (stations_.size() > limit_) DropOldest();
   ++generation_;

@@ -31,6 +31,9 @@ class HeardList {
   // A frame as received; `aprs` is its decoded APRS packet, when it was one. Returns
   // what changed for the frame's source.
   HeardChange Hear(const FrameRecord& frame, const AprsResult* aprs = nullptr);
+  // The station the last Hear counted its frame for (null when it counted none); valid
+  // until the list changes again.
+  HeardStation* LastCounted() const { return counted_; }
   // A station as saved before: taken as it is, unless the list already holds it.
   void Restore(const HeardStation& station);
 
@@ -75,6 +78,7 @@ class HeardList {
   Order stations_;
   std::unordered_map<Key, Order::iterator, KeyHash> index_;
   std::uint64_t generation_ = 0;
+  HeardStation* counted_ = nullptr;
 };
 
 }  // namespace qw

@@ -1,9 +1,9 @@
 #include "heard/HeardService.h"
 
-#include "aprs/Aprs.h"
 #include "aprs/Maidenhead.h"
 #include "decode/AprsFrame.h"
 #include "decode/Pids.h"
+#include "heard/HeardEvents.h"
 #include "heard/HeardIndex.h"
 #include "heard/HeardStateFile.h"
 #include "platform/File.h"
@@ -20,12 +20,7 @@ std::string CodeText(OsCode code) { return "(Fehler " + std::to_string(code) + "
 }  // namespace
 
 HeardService::HeardService(const Settings& settings, ConsoleOutput& out, Syscalls& calls)
-    : settings_(settings),
-      out_(out),
-      calls_(calls),
-      list_(settings.HeardMax),
-      window_(list_, load_, out, settings),
-      aprs_(std::make_unique<AprsResult>()) {}
+    : settings_(settings), out_(out), calls_(calls), list_(settings.HeardMax), window_(list_, load_, out, settings) {}
 
 void HeardService::Tell(std::string_view message) {
   out_.SetTextAttr(settings_.Farbe_Systemmeldung);
@@ -69,25 +64,31 @@ void HeardService::WriteIndex(ReceptionTime now) {
   indexFailed_ = code != kNoError;
 }
 
-void HeardService::OnFrame(const FrameRecord& frame, const FrameLayers* layers) {
+void HeardService::OnFrame(const FrameEvent& event) {
   if (settings_.HeardMax == 0) return;  // no heard list kept
+  const FrameRecord& frame = event.Record();
+  // Only an APRS frame's layers are read (decoded for every consumer at once).
   const AprsResult* aprs = nullptr;
-  if (layers != nullptr) {
-    // The log decoded the frame already.
-    if (layers->aprs && layers->aprs->type != AprsDataType::None) aprs = &*layers->aprs;
-  } else if (frame.pid == kPidText && IsAprsFrame(frame, frame.Info())) {
-    DecodeAprsInto(frame.Info(), AprsFrameAddresses{frame.fromCall.View(), frame.toCall.View()}, nullptr, *aprs_);
-    if (aprs_->type != AprsDataType::None) aprs = aprs_.get();
+  if (frame.pid == kPidText && IsAprsFrame(frame, frame.Info())) {
+    const FrameLayers& layers = event.Layers();
+    if (layers.aprs && layers.aprs->type != AprsDataType::None) aprs = &*layers.aprs;
   }
   const HeardChange change = list_.Hear(frame, aprs);
+  const std::int64_t minute = ChannelLoad::MinuteOf(frame.received);
+  // A minute of the load ends with the first frame of a later one.
+  if (events_ != nullptr && loadMinute_ >= 0 && minute != loadMinute_) {
+    const LoadMinute& ended = load_.Minutes()[static_cast<std::size_t>(loadMinute_) % ChannelLoad::kMinutes];
+    if (ended.minute == loadMinute_) events_->Publish(LoadMinuteEvent{ended});
+  }
+  loadMinute_ = minute;
   load_.Add(frame.received, HeardList::FrameLength(frame));
 
-  const std::int64_t minute = ChannelLoad::MinuteOf(frame.received);
-  if (listener_ && change != HeardChange::None) {
-    if (HeardStation* station = list_.Find(frame.fromCall.View(), frame.port);
+  if (events_ != nullptr && change != HeardChange::None) {
+    if (HeardStation* station = list_.LastCounted();
         station != nullptr && (change != HeardChange::Updated || station->reportedMinute < minute)) {
       station->reportedMinute = minute;
-      listener_(*station, change);
+      const std::optional<GeoPoint> home = LocatorCentre(settings_.MyLocator.View());
+      events_->Publish(StationEvent{*station, change, station->last, home});
     }
   }
   // The index at most once a minute, by the frames' own time.

@@ -1,45 +1,46 @@
 #pragma once
 // HeardService: the heard list and the channel load kept from every frame the pipeline
-// receives (it is the pipeline's frame observer), their window, and their files: the
+// receives (it subscribes to the event stream), their window, and their files: the
 // list and the load saved at the end and loaded at the start ("HEARD.DAT"; a damaged
 // one is reported and set aside as "HEARD.DAT.bad"), and "HEARD.HTM" or "HEARD.TXT"
 // written at most once a minute and at the end.
+//
+// It publishes into the event stream the stations a frame created or changed (when
+// first heard, when their APRS position changes, and otherwise at most once a minute)
+// and each minute of the channel load once it has ended (heard/HeardEvents.h).
 //
 // Threads: OnFrame runs on the reader thread with the monitor lock held; the window's
 // calls and Refresh run on the main thread with the lock held; Start and Finish run
 // before the reader starts and after it has ended.
 
-#include <functional>
-#include <memory>
+#include <cstdint>
 #include <string>
 
 #include "aprs/AprsResult.h"
+#include "events/EventBus.h"
+#include "events/EventSubscriber.h"
 #include "heard/ChannelLoad.h"
 #include "heard/HeardList.h"
 #include "heard/HeardWindow.h"
-#include "link/FrameObserver.h"
 #include "platform/Syscalls.h"
 #include "settings/Settings.h"
 #include "ui/ConsoleOutput.h"
 
 namespace qw {
 
-class HeardService : public FrameObserver {
+class HeardService : public EventSubscriber {
  public:
-  // Told of a station whose entry a frame created, moved or changed (for the
-  // machine-readable output); `change` says which.
-  using StationListener = std::function<void(const HeardStation& station, HeardChange change)>;
-
   HeardService(const Settings& settings, ConsoleOutput& out, Syscalls& calls = SystemCalls());
 
-  void SetStationListener(StationListener listener) { listener_ = std::move(listener); }
+  // Where the stations and the minutes of the load are published; null: nowhere.
+  void SetEvents(EventBus* events) { events_ = events; }
 
   // Loads the saved list (when the files are on) and applies HeardMax, Baud and TxDelay.
   void Start();
   // Saves the list and writes the index (when the files are on).
   void Finish();
 
-  void OnFrame(const FrameRecord& frame, const FrameLayers* layers) override;
+  void OnFrame(const FrameEvent& event) override;
   // Main thread, before each render: the window drawn again when due.
   void Refresh() { window_.Refresh(); }
 
@@ -57,9 +58,9 @@ class HeardService : public FrameObserver {
   HeardList list_;
   ChannelLoad load_;
   HeardWindow window_;
-  StationListener listener_;
-  std::unique_ptr<AprsResult> aprs_;  // the reader's one result, reused (it is large)
-  std::int64_t indexMinute_ = -1;     // the minute the index was last written in
+  EventBus* events_ = nullptr;
+  std::int64_t indexMinute_ = -1;  // the minute the index was last written in
+  std::int64_t loadMinute_ = -1;   // the minute of the load the last frame fell in
   bool indexFailed_ = false;
 };
 

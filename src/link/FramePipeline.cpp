@@ -16,8 +16,6 @@
 namespace qw {
 namespace {
 
-// Why the log gets a text source's frame as malformed.
-constexpr std::string_view kHeaderUnreadable = "Kopfzeile unlesbar";
 // The end of the header line of a frame whose reserved SSID bits are off (ShowBad).
 constexpr std::string_view kReservedBitsOffMark = " [Reservebits nicht AX.25]";
 
@@ -38,16 +36,13 @@ void FramePipeline::ProcessFrame(FrameRecord& record) {
   // the frame is processed.
   const ByteView data = record.Info();
   const int length = static_cast<int>(data.size());
-  // Every frame goes to the log before any switch or search can hide it; the display
-  // then shows the layers decoded for it.
-  const FrameLayers* decoded = log_ != nullptr ? LogFrame(record) : nullptr;
 
   // Header lines start in the colour of AX.25 information frames.
   out.SetTextAttr(settings.Farbe_Header_AX25_Info);
-  // A text source's header is parsed into the record (a header that does not parse is
-  // dropped); a raw source filled the record itself. The observer sees every frame.
-  if (record.fromHeaderText && !ParseMonitorHeader(record.Header(), record)) return;
-  if (observer_ != nullptr) observer_->OnFrame(record, decoded);
+  // Every frame goes into the event stream before any switch or search can hide it. A
+  // text source's header is parsed into the record there (a header that does not parse
+  // is dropped); a raw source filled the record itself.
+  if (!publisher_.Publish(record)) return;
   // Frames without information bytes, when only data frames are wanted.
   if (length == 0 && settings.OnlyDataFrames) return;
   const std::int16_t pid = record.pid;
@@ -100,15 +95,10 @@ void FramePipeline::ProcessFrame(FrameRecord& record) {
     } else if (pid != kPidText || settings.Binaer || LooksLikeText(data) ||
                (settings.ShowAPRS && IsAprsFrame(record, data))) {
       out.LineEnd();
+      // The layers decoded for the subscribers, or decoded now.
+      const FrameLayers& layers = publisher_.Layers(record);
       ctx_.record = &record;
-      if (decoded == nullptr) {
-        // Decoded here, into the pipeline's own layers: a fresh set for every frame would
-        // be cleared whole (10 kB) each time.
-        layers_.Clear();
-        DecodeFrame(ctx_, static_cast<std::uint8_t>(pid & 0xFF), data, layers_);
-        decoded = &layers_;
-      }
-      ShowDecoded(ctx_, static_cast<std::uint8_t>(pid & 0xFF), data, *decoded);
+      ShowDecoded(ctx_, static_cast<std::uint8_t>(pid & 0xFF), data, layers);
       ctx_.record = nullptr;
       if (record.InfoCut() > 0) WriteCutMark(record.InfoCut());
       out.LineEnd();
@@ -136,26 +126,18 @@ void FramePipeline::WriteCutMark(std::size_t more) {
   ctx_.out.Write(mark);
 }
 
-const FrameLayers* FramePipeline::LogFrame(FrameRecord& record) {
-  // The header fields of a text source's frame, as the display will read them.
-  if (record.fromHeaderText && !ParseMonitorHeader(record.Header(), record)) {
-    log_->LogMalformedFrame(kHeaderUnreadable, ByteView(record.Header().View()));
-    return nullptr;
-  }
-  layers_.Clear();
-  if (record.pid >= 0) {
-    ctx_.record = &record;
-    DecodeFrame(ctx_, static_cast<std::uint8_t>(record.pid & 0xFF), record.Info(), layers_);
-    ctx_.record = nullptr;
-  }
-  log_->LogFrame(record, layers_);
-  return &layers_;
+void FramePipeline::DecodeInto(const FrameRecord& record, FrameLayers& layers) {
+  ctx_.record = &record;
+  DecodeFrame(ctx_, static_cast<std::uint8_t>(record.pid & 0xFF), record.Info(), layers);
+  ctx_.record = nullptr;
 }
 
-void FramePipeline::ProcessMalformedFrame(std::string_view reason, ByteView bytes) {
+void FramePipeline::ProcessMalformed(const MalformedFrame& frame) {
   MonitorLock::Guard hold(lock_);
   if (exit_.Requested()) return;
-  if (log_ != nullptr) log_->LogMalformedFrame(reason, bytes);
+  publisher_.PublishMalformed(frame);
+  const std::string_view reason = frame.reason;
+  const ByteView bytes = frame.bytes;
   malformed_.fetch_add(1, std::memory_order_relaxed);
   const Settings& settings = ctx_.settings;
   if (!settings.ShowBad) return;

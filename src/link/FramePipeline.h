@@ -5,6 +5,11 @@
 // hands it on to the broadcast file reception or the connection capture. The order of
 // these steps decides what every later stage sees, so it is kept exactly.
 //
+// Every frame goes into the event stream first (events/FramePublisher.h), before any
+// switch or search can hide it: the heard list and the machine-readable output are its
+// subscribers, and the display shows the layers decoded for them (a frame is decoded at
+// most once).
+//
 // ProcessFrame runs on the reader thread and takes the monitor lock for the frame (a
 // reader that holds it already, from Screen::FrameTurn, just adds a level); it gives
 // every level up while a tone sounds, and after the header line when the main thread
@@ -19,9 +24,10 @@
 #include "decode/FrameLayers.h"
 #include "decode/FrameLimits.h"
 #include "decode/FrameRecord.h"
+#include "decode/MalformedFrame.h"
+#include "events/EventBus.h"
+#include "events/FramePublisher.h"
 #include "link/FrameConsumer.h"
-#include "link/FrameLog.h"
-#include "link/FrameObserver.h"
 #include "link/FrameSink.h"
 #include "link/PidCounters.h"
 #include "link/ReplayRecorder.h"
@@ -33,33 +39,42 @@
 
 namespace qw {
 
-class FramePipeline : public FrameSink {
+class FramePipeline : public FrameSink, private LayerDecoder {
  public:
   // The data buffer of the readers: no frame carries more information bytes.
   static constexpr std::size_t kMaxInfo = kMaxInfoLength;
 
   FramePipeline(DecodeContext& ctx, Speaker& speaker, ReplayRecorder& replay, PidCounters& counters, MonitorLock& lock,
                 const ExitRequest& exit)
-      : ctx_(ctx), speaker_(speaker), replay_(replay), counters_(counters), lock_(lock), exit_(exit) {}
+      : ctx_(ctx),
+        speaker_(speaker),
+        replay_(replay),
+        counters_(counters),
+        lock_(lock),
+        exit_(exit),
+        publisher_(ownEvents_, *this) {}
   FramePipeline(const FramePipeline&) = delete;
   FramePipeline& operator=(const FramePipeline&) = delete;
 
   // Where frames go after the display; null (the default) hands them nowhere.
   void SetConsumer(FrameConsumer* consumer) { consumer_ = consumer; }
-  // Where every frame goes first (the machine-readable output); null (the default): no
-  // log, and nothing is decoded that the display does not show.
-  void SetLog(FrameLog* log) { log_ = log; }
-  // Told of every frame whose header parsed, whatever is shown; null: nobody.
-  void SetObserver(FrameObserver* observer) { observer_ = observer; }
+  // The event stream every frame goes to first (by default one of its own, without
+  // subscribers), and the receiver's name in the frames' receptions.
+  void SetEvents(EventBus& events) { publisher_.SetBus(events); }
+  EventBus& Events() const { return publisher_.Bus(); }
+  void SetReceiver(std::string_view name) { publisher_.SetReceiver(name); }
 
   // One received frame, the reader's own record: filled by a raw source, or holding a
   // text source's header text, which is parsed into it here. The header search and the
   // replay file read the header text (Header()). Does nothing once the program has been
   // asked to end.
   void ProcessFrame(FrameRecord& record) override;
-  // Counts the frame; with ShowBad on shows a line with the reason and the length, then
-  // a dump of the first kMaxInfo bytes, both in Farbe_Fehler.
-  void ProcessMalformedFrame(std::string_view reason, ByteView bytes) override;
+  // Publishes and counts the frame; with ShowBad on shows a line with the reason and the
+  // length, then a dump of the first kMaxInfo bytes, both in Farbe_Fehler.
+  void ProcessMalformed(const MalformedFrame& frame) override;
+  void ProcessMalformedFrame(std::string_view reason, ByteView bytes) override {
+    ProcessMalformed(MalformedFrame{reason, bytes});
+  }
   // Malformed frames so far. Any thread.
   std::uint32_t MalformedFrames() const { return malformed_.load(std::memory_order_relaxed); }
 
@@ -68,9 +83,8 @@ class FramePipeline : public FrameSink {
   void TonePair(std::uint16_t hz, std::uint16_t firstMs, std::uint16_t secondMs);
   void GiveWayToWaiting();
   void WriteCutMark(std::size_t more);
-  // Hands the frame to the log with its layers, decoded here; the layers, or null when
-  // a text source's header does not parse.
-  const FrameLayers* LogFrame(FrameRecord& record);
+  // The decoding of the frame's layers, for the publisher (at the first ask).
+  void DecodeInto(const FrameRecord& record, FrameLayers& layers) override;
   // Runs `wait` without the monitor lock and puts back the colour in force before it.
   template <typename Wait>
   void WhileUnlocked(Wait wait);
@@ -82,9 +96,8 @@ class FramePipeline : public FrameSink {
   MonitorLock& lock_;
   const ExitRequest& exit_;
   FrameConsumer* consumer_ = nullptr;
-  FrameLog* log_ = nullptr;
-  FrameLayers layers_;
-  FrameObserver* observer_ = nullptr;
+  EventBus ownEvents_;
+  FramePublisher publisher_;
   std::atomic<std::uint32_t> malformed_{0};
 };
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "decode/FrameRecord.h"
+#include "decode/MalformedFrame.h"
 #include "support/ByteView.h"
 #include "support/ShortText.h"
 
@@ -19,6 +20,8 @@ class FrameSink {
   virtual void ProcessFrame(FrameRecord& record) = 0;
   // A malformed frame: why it is no frame (CP850 text) and the bytes received.
   virtual void ProcessMalformedFrame(std::string_view reason, ByteView bytes) = 0;
+  // The same with where and when it came, for a sink that wants them.
+  virtual void ProcessMalformed(const MalformedFrame& frame) { ProcessMalformedFrame(frame.reason, frame.bytes); }
 };
 
 }  // namespace qw

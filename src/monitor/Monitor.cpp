@@ -1,11 +1,14 @@
 #include "monitor/Monitor.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <thread>
+#include <utility>
 
-#include "aprs/Maidenhead.h"
+#include "capture/ConnectionObserver.h"
+#include "events/Events.h"
 #include "link/FlexPacketReader.h"
 #include "link/PipeAttachers.h"
 #include "link/PipeError.h"
@@ -56,12 +59,50 @@ class Monitor::Counters : public StatusCounters {
   const FramePipeline& pipeline_;
 };
 
+// What the spy table tells of the connections it follows: to the mail capture, and the
+// beginning and the end of each into the event stream.
+class Monitor::LinkEvents : public ConnectionObserver {
+ public:
+  LinkEvents(ConnectionObserver& mail, EventBus*& events) : mail_(mail), events_(events) {}
+  // The reception time of the frame being captured (the connections' times).
+  void SetFrameTime(ReceptionTime when) { when_ = when; }
+
+  void StartConnection(int slot, const ShortText& fromCall, const ShortText& toCall) override {
+    mail_.StartConnection(slot, fromCall, toCall);
+    if (slot < 0 || static_cast<std::size_t>(slot) >= calls_.size()) return;
+    calls_[static_cast<std::size_t>(slot)] = {fromCall, toCall};
+    events_->Publish(LinkEvent{LinkEvent::Kind::Opened, slot, fromCall, toCall, When()});
+  }
+  void FeedBytes(int slot, ByteView bytes) override { mail_.FeedBytes(slot, bytes); }
+  void FeedLine(int slot, const ShortText& line) override { mail_.FeedLine(slot, line); }
+  void FinishCapture(int slot) override {
+    mail_.FinishCapture(slot);
+    if (slot < 0 || static_cast<std::size_t>(slot) >= calls_.size()) return;
+    const auto& [fromCall, toCall] = calls_[static_cast<std::size_t>(slot)];
+    events_->Publish(LinkEvent{LinkEvent::Kind::Closed, slot, fromCall, toCall, When()});
+  }
+
+ private:
+  // Outside a frame (the spies closed at the end), the clock's time.
+  ReceptionTime When() const { return when_ != ReceptionTime{} ? when_ : std::chrono::system_clock::now(); }
+
+  ConnectionObserver& mail_;
+  EventBus*& events_;
+  ReceptionTime when_{};
+  std::array<std::pair<ShortText, ShortText>, kSpySlotCount + 1> calls_{};
+};
+
 // Where the pipeline hands frames on: the spies (and the mail capture behind them), and
 // the broadcast reception.
 class Monitor::Consumer : public FrameConsumer {
  public:
-  Consumer(SpyTable& spies, BroadcastReception& broadcasts) : spies_(spies), broadcasts_(broadcasts) {}
-  void CaptureFrame(const FrameRecord& record, ByteView info) override { spies_.CaptureFrame(record, info); }
+  Consumer(SpyTable& spies, BroadcastReception& broadcasts, LinkEvents& links)
+      : spies_(spies), broadcasts_(broadcasts), links_(links) {}
+  void CaptureFrame(const FrameRecord& record, ByteView info) override {
+    links_.SetFrameTime(record.received);
+    spies_.CaptureFrame(record, info);
+    links_.SetFrameTime({});
+  }
   void ReceiveBroadcastFrame(const FrameRecord& record, ByteView info) override {
     broadcasts_.ReceiveBroadcastFrame(record, info);
   }
@@ -69,6 +110,18 @@ class Monitor::Consumer : public FrameConsumer {
  private:
   SpyTable& spies_;
   BroadcastReception& broadcasts_;
+  LinkEvents& links_;
+};
+
+// The event stream's notices, written in the monitor window between the frames in the
+// colour in force.
+class Monitor::Notices : public EventSubscriber {
+ public:
+  explicit Notices(ConsoleOutput& out) : out_(out) {}
+  void OnNotice(const NoticeEvent& event) override { out_.WriteNotice(event.line, out_.TextAttr()); }
+
+ private:
+  ConsoleOutput& out_;
 };
 
 Monitor::Monitor(ConsoleBackend& backend)
@@ -138,12 +191,13 @@ void Monitor::StartHooks() {
                                 kSpyFileBuffer};
   spies_ = std::make_unique<SpyTable>(settings_, out_, status_, screen_.Identity(), std::string_view(), spySlots,
                                       SystemCalls(), spyFiles);
-  spies_->SetObserver(&mailSpy_);
+  linkEvents_ = std::make_unique<LinkEvents>(mailSpy_, events_);
+  spies_->SetObserver(linkEvents_.get());
   spies_->SetFaultReport(faults_);
   // What a killed run left of its mail captures goes.
   mailSpy_.CleanUpTemporaryFiles();
   counters_ = std::make_unique<Counters>(*spies_, broadcasts_, mailSpy_, pipeline_);
-  consumer_ = std::make_unique<Consumer>(*spies_, broadcasts_);
+  consumer_ = std::make_unique<Consumer>(*spies_, broadcasts_, *linkEvents_);
   pipeline_.SetConsumer(consumer_.get());
   MonitorViews views;
   views.counters = counters_.get();
@@ -152,7 +206,6 @@ void Monitor::StartHooks() {
   views.replay = &replay_;
   views.heard = &heard_.Window();
   screen_.Connect(views);
-  pipeline_.SetObserver(&heard_);
   pidCounters_.Clear();
   broadcasts_.ClearBcSlots();
   settingsLoad_ = LoadSettings(kSettingsFileName, settings_);
@@ -237,19 +290,19 @@ void Monitor::RunMonitor(const MonitorOptions& options) {
   std::unique_ptr<LinkReader> reader;
   {
     MonitorLock::Guard hold(lock_);
-    if (options.output != nullptr) {
-      pipeline_.SetLog(options.output);
-      MachineOutput* output = options.output;
-      heard_.SetStationListener([this, output](const HeardStation& station, HeardChange change) {
-        output->LogHeard(station, change, station.last, LocatorCentre(settings_.MyLocator.View()));
-      });
-      // Told on the reader thread, with a frame, under the monitor lock.
-      if (!options.outputNoticesElsewhere) {
-        options.output->SetNotices([this](std::string_view line) {
-          if (out_.CursorColumn() != 1) out_.LineEnd();
-          out_.WriteLine(line);
-        });
-      }
+    // The event stream's consumers: the outputs first (a frame's object before the
+    // station object it causes), the heard list, the notices.
+    if (options.events != nullptr) events_ = options.events;
+    events_->SetLock(&lock_);
+    events_->SetHoldBack(options.source && options.sourceIsFile);
+    pipeline_.SetEvents(*events_);
+    pipeline_.SetReceiver(options.receiver);
+    if (options.output != nullptr) options.output->Subscribe();
+    events_->Subscribe(heard_);
+    heard_.SetEvents(events_);
+    if (!options.noticesElsewhere) {
+      notices_ = std::make_unique<Notices>(out_);
+      events_->Subscribe(*notices_);
     }
     reader = Attach(options);
   }
@@ -268,9 +321,13 @@ void Monitor::RunMonitor(const MonitorOptions& options) {
   reader->Stop();
   keys_.Shutdown();
   reader->Join();
-  pipeline_.SetLog(nullptr);
-  heard_.SetStationListener(nullptr);
-  if (options.output != nullptr && !options.outputNoticesElsewhere) options.output->SetNotices(nullptr);
+  MonitorLock::Guard hold(lock_);
+  // What the consumers told last is written while the window is still there.
+  events_->PublishNotices();
+  if (options.output != nullptr) options.output->Unsubscribe();
+  events_->Unsubscribe(heard_);
+  if (notices_) events_->Unsubscribe(*notices_);
+  events_->SetLock(nullptr);
 }
 
 void Monitor::Render(bool atOnce) {

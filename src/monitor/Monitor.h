@@ -17,6 +17,7 @@
 #include "capture/PidStatisticsView.h"
 #include "capture/SpyTable.h"
 #include "decode/DecodeContext.h"
+#include "events/EventBus.h"
 #include "heard/HeardService.h"
 #include "link/FramePipeline.h"
 #include "link/Gp2Pipes.h"
@@ -47,13 +48,20 @@ struct MonitorOptions {
   // the terminal programs' pipes. `sourceName` is shown when it attaches.
   std::function<std::unique_ptr<LinkReader>(const LinkReaderContext&)> source;
   std::string sourceName;
+  // The source is a file (a capture, a replay, the demo): a consumer's full queue holds
+  // it back rather than lose frames. A live source (a TNC, the pipes) is never held.
+  bool sourceIsFile = false;
   // Where the pipes are looked for; empty: the default pipe folder.
   std::string pipeDir;
-  // The machine-readable output (null: none): every frame goes to it before the
-  // display. What it has to tell while the monitor runs is written in the monitor
-  // window, unless `outputNoticesElsewhere` (the output has its own notice function).
+  // The event stream of the run (null: the monitor's own). The machine-readable output
+  // (null: none) is a consumer of it: it must have been made with the same stream. The
+  // stream's notices are written in the monitor window, unless `noticesElsewhere` (the
+  // caller has subscribed where they go).
+  EventBus* events = nullptr;
   MachineOutput* output = nullptr;
-  bool outputNoticesElsewhere = false;
+  bool noticesElsewhere = false;
+  // The receiver's name in the frames' receptions (--name).
+  std::string receiver;
 };
 
 class Monitor : private ScreenRefresh {
@@ -73,6 +81,8 @@ class Monitor : private ScreenRefresh {
  private:
   class Counters;
   class Consumer;
+  class Notices;
+  class LinkEvents;
 
   void StartHooks();
   void EndHooks();
@@ -122,6 +132,11 @@ class Monitor : private ScreenRefresh {
   std::chrono::steady_clock::time_point spyFilesFlushed_;
   std::unique_ptr<Counters> counters_;
   std::unique_ptr<Consumer> consumer_;
+  // The event stream: the run's own unless the options give one.
+  EventBus ownEvents_;
+  EventBus* events_ = &ownEvents_;
+  std::unique_ptr<Notices> notices_;
+  std::unique_ptr<LinkEvents> linkEvents_;
   PipeClient flexPacketPipe_;
   LinkClosedFlag linkClosed_;
   bool linkIsFlexPacket_ = false;

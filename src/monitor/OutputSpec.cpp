@@ -5,7 +5,6 @@
 #include <array>
 
 #include "decode/AprsFrame.h"
-#include "decode/MonitorHeader.h"
 #include "monitor/SourceSpec.h"
 
 namespace qw {
@@ -19,9 +18,14 @@ std::string HostName() {
 
 }  // namespace
 
-std::unique_ptr<MachineOutput> OpenMachineOutput(const SourceArguments& arguments, std::string& error) {
+std::string ReceiverName(const SourceArguments& arguments) {
+  return arguments.name.empty() ? HostName() : arguments.name;
+}
+
+std::unique_ptr<MachineOutput> OpenMachineOutput(const SourceArguments& arguments, EventBus& events,
+                                                 std::string& error) {
   if (arguments.jsonOut.empty() && arguments.mqttOut.empty()) return nullptr;
-  auto output = std::make_unique<MachineOutput>(arguments.name.empty() ? HostName() : arguments.name);
+  auto output = std::make_unique<MachineOutput>(events, ReceiverName(arguments));
   if (!arguments.jsonOut.empty() && !output->OpenJson(arguments.jsonOut, error)) return nullptr;
   if (!arguments.mqttOut.empty()) {
     if (IsMqttSource(arguments.source)) {
@@ -55,25 +59,25 @@ std::string_view OutputOptionsHelp() {
          "  --name NAME the receiver's name in the objects (default: the host name)\n";
 }
 
+OutputTap::OutputTap(EventBus& events, std::string_view receiver, FrameTap* next)
+    : publisher_(events, *this), next_(next) {
+  publisher_.SetReceiver(receiver);
+}
+
 void OutputTap::OnFrame(const FrameRecord& frame) {
   if (next_ != nullptr) next_->OnFrame(frame);
-  const FrameRecord* record = &frame;
-  // A text source's header fields, as the pipeline would parse them.
-  if (frame.fromHeaderText) {
-    parsed_ = frame;
-    if (!ParseMonitorHeader(parsed_.Header(), parsed_)) {
-      output_.LogMalformedFrame("Kopfzeile unlesbar", ByteView(frame.Header().View()));
-      return;
-    }
-    record = &parsed_;
+  if (!frame.fromHeaderText) {
+    publisher_.PublishParsed(frame);
+    return;
   }
-  layers_.Clear();
-  if (record->pid >= 0) {
-    std::optional<AprsFrameInput> aprs;
-    if (IsUiFrame(*record)) aprs = AprsFrameInput{{record->fromCall.View(), record->toCall.View()}, nullptr};
-    DecodeLayers(static_cast<std::uint8_t>(record->pid & 0xFF), record->Info(), layers_, aprs ? &*aprs : nullptr);
-  }
-  output_.LogFrame(*record, layers_);
+  parsed_ = frame;
+  publisher_.Publish(parsed_);
+}
+
+void OutputTap::DecodeInto(const FrameRecord& record, FrameLayers& layers) {
+  std::optional<AprsFrameInput> aprs;
+  if (IsUiFrame(record)) aprs = AprsFrameInput{{record.fromCall.View(), record.toCall.View()}, nullptr};
+  DecodeLayers(static_cast<std::uint8_t>(record.pid & 0xFF), record.Info(), layers, aprs ? &*aprs : nullptr);
 }
 
 }  // namespace qw

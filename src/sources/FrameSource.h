@@ -27,6 +27,7 @@
 #include <string_view>
 
 #include "decode/FrameRecord.h"
+#include "decode/MalformedFrame.h"
 #include "support/ByteView.h"
 #include "support/ShortText.h"
 
@@ -42,6 +43,9 @@ class SourceNotices {
     (void)reason;
     (void)bytes;
   }
+  // The same with the port and the reception time where the source knows them; a runner
+  // that wants them takes this one.
+  virtual void OnMalformed(const MalformedFrame& frame) { OnMalformedFrame(frame.reason, frame.bytes); }
 };
 
 class FrameSource {
@@ -70,9 +74,10 @@ class FrameSource {
     if (notices_) notices_->OnSourceNotice(line);
   }
   // Counts a frame left out and hands it to the notices.
-  void ReportMalformed(std::string_view reason, ByteView bytes) {
+  void ReportMalformed(std::string_view reason, ByteView bytes) { ReportMalformed(MalformedFrame{reason, bytes}); }
+  void ReportMalformed(const MalformedFrame& frame) {
     malformed_.fetch_add(1);
-    if (notices_) notices_->OnMalformedFrame(reason, bytes);
+    if (notices_) notices_->OnMalformed(frame);
   }
   void CountKissCommand() { kissCommands_.fetch_add(1); }
   // Tells what is damaged, as a notice, and marks the end as a failure.

@@ -100,10 +100,10 @@ void SourceReader::OnSourceNotice(std::string_view line) {
   if (turn.Entered()) WriteNotice(line);
 }
 
-void SourceReader::OnMalformedFrame(std::string_view reason, ByteView bytes) {
+void SourceReader::OnMalformed(const MalformedFrame& frame) {
   const Screen::FrameTurn turn(context_.screen, stopping_);
   if (!turn.Entered()) return;
-  context_.sink.ProcessMalformedFrame(reason, bytes);
+  context_.sink.ProcessMalformed(frame);
   if (context_.screen.StatusPage() == Screen::kStatisticsPage) context_.screen.DrawStatus();
 }
 

@@ -44,7 +44,7 @@ class SourceReader : public LinkReader, private SourceNotices {
   void OnSourceNotice(std::string_view line) override;
   // Hands the frame to the sink, held back by a pause as frames are; status page 3,
   // which counts them, is drawn again when it is shown.
-  void OnMalformedFrame(std::string_view reason, ByteView bytes) override;
+  void OnMalformed(const MalformedFrame& frame) override;
   // Under the monitor lock.
   void WriteNotice(std::string_view line);
 

@@ -17,6 +17,8 @@
 #include "ax25/RawFrame.h"
 #include "decode/FrameLayers.h"
 #include "demo/DemoScene.h"
+#include "events/EventBus.h"
+#include "events/FramePublisher.h"
 #include "output/MachineOutput.h"
 #include "testsupport/NthFaultCalls.h"
 #include "testsupport/TempDir.h"
@@ -82,20 +84,44 @@ struct Output {
   std::vector<std::string> notices;
 };
 
+// The notices of the event stream, kept.
+class NoticeList : public EventSubscriber {
+ public:
+  explicit NoticeList(std::vector<std::string>& lines) : lines_(lines) {}
+  void OnNotice(const NoticeEvent& event) override { lines_.emplace_back(event.line); }
+
+ private:
+  std::vector<std::string>& lines_;
+};
+
+// Each frame's layers, decoded beforehand.
+class Decoded : public LayerDecoder {
+ public:
+  void DecodeInto(const FrameRecord&, FrameLayers& layers) override { layers = *next; }
+  const FrameLayers* next = nullptr;
+};
+
 Output LogAll(const std::vector<Logged>& frames, WatchedCalls& calls) {
   test::TempDir dir;
   const std::string path = dir / "frames.jsonl";
   Output run;
   {
-    MachineOutput output("dl1qw-pi", calls);
+    EventBus events;
+    NoticeList notices(run.notices);
+    events.Subscribe(notices);
+    Decoded decoded;
+    FramePublisher publisher(events, decoded);
+    MachineOutput output(events, "dl1qw-pi", calls);
     std::string error;
     EXPECT_TRUE(output.OpenJson(path, error)) << error;
-    output.SetNotices([&](std::string_view line) { run.notices.emplace_back(line); });
+    output.Subscribe();
     for (std::size_t i = 0; i < frames.size(); ++i) {
-      output.LogFrame(frames[i].record, frames[i].layers);
+      decoded.next = &frames[i].layers;
+      publisher.PublishParsed(frames[i].record);
       calls.AwaitWrites(static_cast<int>(i) + 1);
     }
     output.Finish();
+    events.PublishNotices();
   }
   run.file = test::ReadFileBytes(path);
   return run;
@@ -151,7 +177,8 @@ TEST(JsonOut, AFileThatCannotBeOpenedSaysWhy) {
   struct Refusing : Syscalls {
     int Open(const char*, int, mode_t) override { return -EACCES; }
   } calls;
-  MachineOutput output("dl1qw-pi", calls);
+  EventBus events;
+  MachineOutput output(events, "dl1qw-pi", calls);
   std::string error;
   EXPECT_FALSE(output.OpenJson("/nowhere/frames.jsonl", error));
   EXPECT_EQ(error, "cannot open the JSON output /nowhere/frames.jsonl: " + std::string(std::strerror(EACCES)));
