@@ -179,6 +179,7 @@ int main(int argc, char** argv) {
   options.events = &events;
   options.output = output.get();
   options.receiver = qw::ReceiverName(arguments);
+  options.store = arguments.db;
   if (output && jsonOnStdout) {
     options.noticesElsewhere = true;
     events.Subscribe(toStderr);

@@ -31,6 +31,7 @@
 #include "platform/Vio.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
+#include "store/StoreConsumer.h"
 #include "ui/ConsoleOutput.h"
 #include "ui/DeferredStatus.h"
 #include "ui/ExitRequest.h"
@@ -62,6 +63,8 @@ struct MonitorOptions {
   bool noticesElsewhere = false;
   // The receiver's name in the frames' receptions (--name).
   std::string receiver;
+  // The store of every frame (--db); empty: the Store setting, if any.
+  std::string store;
 };
 
 class Monitor : private ScreenRefresh {
@@ -136,6 +139,8 @@ class Monitor : private ScreenRefresh {
   EventBus ownEvents_;
   EventBus* events_ = &ownEvents_;
   std::unique_ptr<Notices> notices_;
+  // The store, a consumer of the event stream like the outputs (null: none).
+  std::unique_ptr<StoreConsumer> store_;
   std::unique_ptr<LinkEvents> linkEvents_;
   PipeClient flexPacketPipe_;
   LinkClosedFlag linkClosed_;

@@ -92,6 +92,11 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Mode mod
     }
     return store;
   }
+  // A file (or file system) that cannot be written is opened read-only without a word.
+  if (sqlite3_db_readonly(db.Handle(), "main") == 1) {
+    error = path + ": attempt to write a readonly database (the file or its directory cannot be written)";
+    return nullptr;
+  }
   if (!store->Migrate(schema, error) || !store->PrepareWriting(error)) {
     if (busy != nullptr) *busy = store->busy_;
     return nullptr;

@@ -72,7 +72,7 @@ void StoreWriter::Tick(Clock::time_point now) {
 bool StoreWriter::Commit(Clock::time_point now, bool last) {
   std::string error;
   if (!database_->Write(batch_.Frames(), batch_.Size(), batch_.Stations(), batch_.Links(), batch_.Load(), error)) {
-    if (!failing_ && notice_)
+    if (!failing_ && !trimFailing_ && notice_)
       notice_(" Datenbank " + error + (last ? std::string() : ": Rahmen warten und werden nachgetragen"));
     failing_ = true;
     retryAt_ = now + kRetryEvery;
@@ -100,7 +100,7 @@ void StoreWriter::TrimStep() {
   std::string error;
   const RetentionStep step = database_->Trim(before, maxBytes, kTrimStep, error);
   if (!error.empty()) {
-    if (!trimFailing_ && notice_) notice_(" Datenbank " + error + ": alte Rahmen bleiben vorerst");
+    if (!trimFailing_ && !failing_ && notice_) notice_(" Datenbank " + error + ": alte Rahmen bleiben vorerst");
     trimFailing_ = true;
     trimMore_ = false;
     return;

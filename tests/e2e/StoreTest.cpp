@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
@@ -27,9 +28,10 @@ namespace {
 
 std::string Quelwick() { return BinDir() + "/quelwick"; }
 
+// The start of a frame's header line ("░░AX25░").
 constexpr const char* kHeaderMark =
     "\xE2\x96\x91\xE2\x96\x91"
-    "AX25";
+    "AX25\xE2\x96\x91";
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -165,14 +167,18 @@ TEST_F(StoreRun, DbReplaysTheRangeLikeTheCaptureSpiesAndMailAlike) {
     return kept;
   };
   EXPECT_EQ(withoutSource(store.output), withoutSource(capture.output));
-  for (const char* dir : {"SPY", "BBS", "BBS/ALL"}) {
-    const std::vector<std::string> names = ListNames(fromCapture / dir);
-    EXPECT_FALSE(names.empty()) << dir;
-    EXPECT_EQ(ListNames(fromStore / dir), names) << dir;
-    for (const std::string& name : names)
-      EXPECT_EQ(ReadFileBytes(fromStore / (std::string(dir) + "/" + name)),
-                ReadFileBytes(fromCapture / (std::string(dir) + "/" + name)))
-          << dir << "/" << name;
+  // Every file of the spies and the archive, byte for byte.
+  for (const char* dir : {"SPY", "BBS"}) {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(fromCapture / dir))
+      if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(fromCapture.Path()).string());
+    EXPECT_FALSE(files.empty()) << dir;
+    for (const std::string& file : files)
+      EXPECT_EQ(ReadFileBytes(fromStore / file), ReadFileBytes(fromCapture / file)) << file;
+    std::size_t stored = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(fromStore / dir))
+      stored += entry.is_regular_file();
+    EXPECT_EQ(stored, files.size()) << dir;
   }
   // A range: only the frames of the first minutes' stations.
   ProcessResult narrowed =
@@ -307,15 +313,15 @@ TEST(StoreFaults, AFullDiskAndAReadOnlyFileAreToldOnceAndDamageNothing) {
   ProcessResult run =
       RunProcess({{"unshare", "-m", "sh", "run.sh"}, work.Path(), {{"Q", Quelwick()}}, ""}, std::chrono::seconds(180));
   ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
+  // The fault once, with the file and the reason, and what could not be stored.
   const std::string full = ReadFileBytes(work / "out/full.txt");
-  EXPECT_EQ(Count(full, " Datenbank "), 1u) << full;
-  EXPECT_NE(full.find("full"), std::string::npos) << full;
+  EXPECT_EQ(Count(full, "store.db: database or disk is full"), 1u) << full;
+  EXPECT_LE(Count(full, " Datenbank "), 2u) << full;
   EXPECT_EQ(Count(full, kHeaderMark), Count(plain.output, kHeaderMark));
   EXPECT_EQ(SqliteStore::IntegrityCheck(work / "out/store.db"), "ok");
   const std::string readOnly = ReadFileBytes(work / "out/ro.txt");
-  EXPECT_GE(Count(readOnly, " Datenbank "), 1u) << readOnly;
-  EXPECT_LE(Count(readOnly, " Datenbank "), 2u) << readOnly;
-  EXPECT_NE(readOnly.find("readonly"), std::string::npos) << readOnly;
+  EXPECT_EQ(Count(readOnly, " Datenbank "), 1u) << readOnly;
+  EXPECT_NE(readOnly.find("store.db: attempt to write a readonly database"), std::string::npos) << readOnly;
   EXPECT_EQ(Count(readOnly, kHeaderMark), Count(plain.output, kHeaderMark));
   EXPECT_EQ(ReadFileBytes(work / "out/ro/after.db"), ReadFileBytes(work / "out/ro/before.db"));
 }

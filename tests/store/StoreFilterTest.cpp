@@ -25,7 +25,7 @@ TEST(StoreFilter, TimesAsUsersWriteThem) {
       {"2026-12-22T01:39:48-05:00", 1797921588},
       {"2026-12-22 07:39:48", 1797921588},  // local: CET
       {"2026-12-22 07:40", 1797921600},
-      {"2026-12-22", 1797894000},  // local midnight
+      {"2026-12-22", 1797894000},        // local midnight
       {"2026-07-01 02:00", 1782864000},  // local: CEST
       {"2026-13-01", -1},
       {"22.12.2026", -1},
@@ -59,9 +59,14 @@ TEST(StoreFilter, SpansAndStations) {
     const char* match;
     bool exact;
   } stations[] = {
-      {"dl1abc", true, "DL1ABC", false}, {"DL1ABC-7", true, "DL1ABC-7", true}, {"DL1ABC-0", true, "DL1ABC", true},
-      {"DL1ABC-16", false, "", false},   {"DL1ABCDE", false, "", false},       {"DL1%", false, "", false},
-      {"", false, "", false},            {"DL1ABC-", false, "", false},
+      {"dl1abc", true, "DL1ABC", false},
+      {"DL1ABC-7", true, "DL1ABC-7", true},
+      {"DL1ABC-0", true, "DL1ABC", true},
+      {"DL1ABC-16", false, "", false},
+      {"DL1ABCDE", false, "", false},
+      {"DL1%", false, "", false},
+      {"", false, "", false},
+      {"DL1ABC-", false, "", false},
   };
   for (const Case& c : stations) {
     StationMatch match;
@@ -85,9 +90,15 @@ TEST(StoreFilter, FilterWordsAndWhatTheyRefuse) {
   EXPECT_EQ(filter.pids, (std::vector<std::int64_t>{0xCC, 240}));
   EXPECT_TRUE(SetFilterOption("protocol", "APRS", filter, error));
   EXPECT_EQ(filter.protocols, (std::vector<std::string>{"aprs"}));
-  for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>>{
-           {"kind", "XX"}, {"pid", "256"}, {"protocol", "e"}, {"port", "0"}, {"last", "0"}, {"since", "soon"},
-           {"from", "gestern"}, {"text", ""}, {"colour", "red"}}) {
+  for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>>{{"kind", "XX"},
+                                                                                    {"pid", "256"},
+                                                                                    {"protocol", "e"},
+                                                                                    {"port", "0"},
+                                                                                    {"last", "0"},
+                                                                                    {"since", "soon"},
+                                                                                    {"from", "gestern"},
+                                                                                    {"text", ""},
+                                                                                    {"colour", "red"}}) {
     error.clear();
     EXPECT_FALSE(SetFilterOption(name, value, filter, error)) << name << "=" << value;
     EXPECT_FALSE(error.empty()) << name;
