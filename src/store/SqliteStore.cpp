@@ -166,7 +166,7 @@ bool SqliteStore::PrepareWriting(std::string& error) {
   // The WAL is checkpointed by Sync() only; it is cut back to 64 MB after a checkpoint.
   for (const char* pragma :
        {"PRAGMA synchronous = NORMAL", "PRAGMA wal_autocheckpoint = 0", "PRAGMA journal_size_limit = 67108864",
-        "PRAGMA cache_size = -65536", "PRAGMA mmap_size = 1073741824", "PRAGMA temp_store = MEMORY"}) {
+        "PRAGMA cache_size = -16384", "PRAGMA temp_store = MEMORY"}) {
     if (int code = db_.Exec(pragma); code != SQLITE_OK) return Fail(code, error);
   }
   struct Prepared {

@@ -22,8 +22,9 @@ namespace qw {
 
 class StoreConsumer final : public QueuedConsumer<StoreFrame> {
  public:
-  // Room for a few seconds of a flood: the writer takes them a batch at a time.
-  static constexpr std::size_t kCapacity = 8192;
+  // Room for a busy channel's minutes and a replay's next batch: the writer takes them a
+  // batch at a time.
+  static constexpr std::size_t kCapacity = 2048;
 
   // `receiver` names this monitor (--name); `baud` and `txDelayMs` are the settings the
   // airtime is estimated with. The database is open, or (`database` null) opened on the

@@ -42,7 +42,10 @@ void StoreWriter::Added(Clock::time_point now) {
     batch_.DropOldest(excess);
     dropped_ += excess;
   }
-  if (now - batchStarted_ >= kCommitEvery) Tick(now);
+  if (now - batchStarted_ >= kCommitEvery || (batch_.Size() >= kCommitFrames && !failing_)) {
+    if (batch_.Size() >= kCommitFrames && database_ && !failing_) Commit(now);
+    Tick(now);
+  }
 }
 
 StoreWriter::Clock::time_point StoreWriter::NextDue() const {
