@@ -23,6 +23,9 @@ constexpr Packet kPackets[] = {
     {"APRS", ":WU2Z     :Testing{003"},
     {"APRS", "T#005,199,000,255,073,123,01101001"},
     {"APRS", ";LEADER   *092345z4903.50N/07201.75W>088/036"},
+    {"T2SP0W", "`(_fn\"Oj/`Mobile |!!!!!\"!#!$!%!&|_%"},
+    {"APRS", "$ULTW0031003702CE0069----000086A00001----011901CC00000005"},
+    {"APRS", "X1J4 TNC !4903.50N/07201.75W-late"},
 };
 
 void BM_DecodeAprs(benchmark::State& state) {

@@ -8,9 +8,10 @@ job="${1:-test}"
 # The compiler, CMake, ncurses (wide) for the screen, libpcap for the pcap source and
 # --pcap-out, RapidJSON for the JSON output and the MQTT source, libmosquitto for MQTT.
 # toml++ for the service's configuration file, libsystemd (with pkgconf to find it) for its
-# readiness notices.
+# readiness notices; Boost (Beast and Asio) and OpenSSL for the web view's server and its TLS,
+# Leaflet (built into the program) for its map.
 build="build-essential cmake g++ libncurses-dev libpcap-dev rapidjson-dev libmosquitto-dev
-       libtomlplusplus-dev libsystemd-dev pkgconf"
+       libtomlplusplus-dev libsystemd-dev pkgconf libboost-dev libssl-dev libjs-leaflet"
 # GoogleTest, Google Benchmark; clang with libclang-rt-14-dev: the fuzz targets
 # (libFuzzer). For the end-to-end tests: tmux (the real terminal), mosquitto (the MQTT
 # broker, started by the tests themselves on a loopback port, never as a service), direwolf (the
@@ -21,7 +22,7 @@ build="build-essential cmake g++ libncurses-dev libpcap-dev rapidjson-dev libmos
 # package, systemd brings systemd-analyze and systemd-sysusers for its unit and user.
 test="libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev tmux
       mosquitto direwolf tshark iproute2 chromium chromium-driver man-db
-      debhelper dpkg-dev lintian systemd"
+      debhelper dpkg-dev lintian systemd openssl"
 # The store: libsqlite3 (the embedded database) and libpq (PostgreSQL) to build; the
 # PostgreSQL server for the tests that run the store against a real one (started by the
 # tests themselves in their own data directory, never as a service).

@@ -18,7 +18,7 @@ else
 fi
 cd "$out/src"
 if [ "${QUELWICK_PACKAGE_TESTS:-0}" != 1 ]; then export DEB_BUILD_OPTIONS="nocheck ${DEB_BUILD_OPTIONS:-}"; fi
-export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS} parallel=$(nproc)"
+export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS} parallel=$(( $(nproc) > 8 ? 8 : $(nproc) ))"
 dpkg-buildpackage -us -uc -b > "$out/build.log" 2>&1 || { tail -40 "$out/build.log"; exit 1; }
 cd "$out"
 deb=$(ls quelwick_*.deb)

@@ -6,4 +6,6 @@ preset="${1:-default}"
 scripts/install-deps.sh test
 cmake --preset "$preset"
 cmake --build --preset "$preset"
+# The plain build's run includes the Debian package's build and checks (skipped elsewhere).
+if [ "$preset" = default ]; then export QUELWICK_PACKAGE_CHECK=1; fi
 ctest --preset "$preset"

@@ -20,8 +20,9 @@ AprsResult DecodeAprs(ByteView info, const AprsFrameAddresses& addresses, const 
 void DecodeAprsInto(ByteView info, const AprsFrameAddresses& addresses, const AprsTelemetryStore* telemetry,
                     AprsResult& result);
 
-// True when the first information byte is an APRS data type identifier (the frame
-// then shows as text, never as binary, and gets the APRS lines).
+// True when the information field is an APRS packet by its data type identifier, or
+// by a '!' position within its first 40 bytes (see AprsDataTypes.h); the frame then
+// shows as text, never as binary, and gets the APRS lines.
 bool StartsLikeAprs(ByteView info);
 
 // Third-party packets nest at most this deep; a deeper one is reported as an error.

@@ -93,24 +93,36 @@ ShortText TocallDevice(std::string_view destination) {
   return best ? Describe(*best) : ShortText();
 }
 
-ShortText MicEDevice(ByteView comment) {
-  if (comment.empty()) return ShortText();
+AprsMicEMarks MicEMarks(ByteView comment) {
+  AprsMicEMarks marks;
+  if (comment.empty()) return marks;
   const std::string_view text = comment.Chars();
-  // The newer marks: a leading ` or ' and two characters at the end of the comment.
-  if (text.size() >= 3 && (text[0] == '`' || text[0] == '\'')) {
+  // The newer marks: a leading ` (takes messages) or ' (a tracker), and two characters
+  // at the end of the comment that name the device.
+  if (text[0] == '`' || text[0] == '\'') {
+    marks.lead = 1;
+    if (text.size() < 3) return marks;
     const std::string_view suffix = text.substr(text.size() - 2);
     for (const AprsDeviceEntry& entry : kAprsDeviceTable)
-      if (entry.kind == AprsDeviceKind::MicESuffix && entry.key == suffix) return Describe(entry);
+      if (entry.kind == AprsDeviceKind::MicESuffix && entry.key == suffix) {
+        marks.device = Describe(entry);
+        marks.trail = 2;
+        break;
+      }
+    return marks;
   }
   // The Kenwood marks: one character before, possibly one at the end; the table lists
   // the entries with an end mark first.
   for (const AprsDeviceEntry& entry : kAprsDeviceTable) {
     if (entry.kind != AprsDeviceKind::MicELegacy || text.substr(0, entry.key.size()) != entry.key) continue;
-    if (entry.second.empty() ||
-        (text.size() > entry.key.size() && text.substr(text.size() - entry.second.size()) == entry.second))
-      return Describe(entry);
+    const bool endMark = !entry.second.empty() && text.size() > entry.key.size() && text.ends_with(entry.second);
+    if (!entry.second.empty() && !endMark) continue;
+    marks.device = Describe(entry);
+    marks.lead = entry.key.size();
+    marks.trail = entry.second.size();
+    return marks;
   }
-  return ShortText();
+  return marks;
 }
 
 }  // namespace qw

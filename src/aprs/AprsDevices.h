@@ -3,6 +3,7 @@
 // e.g. APDW16 for Direwolf) or from the marks a Mic-E comment carries. The table is
 // built from the public APRS device identification list (data/aprs-devices.tsv).
 
+#include <cstddef>
 #include <string_view>
 
 #include "support/ByteView.h"
@@ -24,7 +25,14 @@ struct AprsDeviceEntry {
 // '-' is ignored. Patterns: '?' any character, 'n' a digit, '*' anything after.
 ShortText TocallDevice(std::string_view destination);
 
-// "vendor model" from a Mic-E comment's marks (the bytes after the symbol).
-ShortText MicEDevice(ByteView comment);
+// The marks a Mic-E comment (the bytes after the symbol) carries besides the user's
+// text: the type code before it (` and ' of the newer devices, > and ] of the Kenwood
+// radios) and the device's mark at its end, with the device they name.
+struct AprsMicEMarks {
+  ShortText device;       // "vendor model", empty when the marks name none
+  std::size_t lead = 0;   // bytes of the type code at the start
+  std::size_t trail = 0;  // bytes of the device mark at the end
+};
+AprsMicEMarks MicEMarks(ByteView comment);
 
 }  // namespace qw

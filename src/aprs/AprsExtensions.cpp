@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "aprs/AprsFields.h"
+#include "support/Numbers.h"
 
 namespace qw {
 namespace {
@@ -52,13 +53,21 @@ std::optional<FourCodes> ReadFourCodes(ByteView data, std::string_view prefix) {
                    static_cast<std::uint8_t>(data[5] - '0'), static_cast<std::uint16_t>((data[6] - '0') * 45)};
 }
 
-bool ReadPhg(ByteView data, AprsResult& result) {
+// PHGphgd, and APRS 1.2's PHGphgdR/ with the beacon rate R (per hour, 1..9 and A..Z
+// for 10..35) before the slash; returns the bytes taken (the slash stays, as after the
+// four-digit form).
+std::size_t ReadPhg(ByteView data, AprsResult& result) {
   const auto codes = ReadFourCodes(data, "PHG");
-  if (!codes) return false;
+  if (!codes) return 0;
   // The power code squared is the power in watts.
   result.phg = AprsPhg{static_cast<std::uint16_t>(codes->first * codes->first), codes->heightM, codes->gainDb,
                        codes->directivityDeg, 0};
-  return true;
+  const std::uint8_t rate = data[kExtensionLength];
+  if (data.Has(kExtensionLength, 2) && data[kExtensionLength + 1] == '/' && (IsDigit(rate) || IsUpper(rate))) {
+    result.phg->rate = static_cast<std::uint8_t>(IsDigit(rate) ? rate - '0' : rate - 'A' + 10);
+    return kExtensionLength + 1;
+  }
+  return kExtensionLength;
 }
 
 bool ReadDfs(ByteView data, AprsResult& result) {
@@ -126,6 +135,42 @@ void ApplyDao(std::uint8_t datum, std::uint8_t latChar, std::uint8_t lonChar, Ap
   result.longitude = add(*result.longitude, lonExtra);
 }
 
+// Base-91 comment telemetry (APRS 1.2): |ss11[22[33[44[55[bb]]]]]| with a sequence,
+// one to five values and, after all five, the eight bits (B1 the lowest); every pair of
+// characters one base-91 number from 0 to 8280. The last such group in the comment
+// counts, and leaves it.
+void RemoveCommentTelemetry(ShortText& comment, AprsResult& result) {
+  constexpr std::size_t kMinPairs = 2, kMaxPairs = 7;
+  const std::string_view text = comment.View();
+  for (std::size_t close = text.rfind('|'); close != std::string_view::npos && close > 0;
+       close = text.rfind('|', close - 1)) {
+    const std::size_t open = text.rfind('|', close - 1);
+    if (open == std::string_view::npos) return;
+    const std::size_t length = close - open - 1;
+    if (length % 2 != 0 || length < 2 * kMinPairs || length > 2 * kMaxPairs) continue;
+    const ByteView group(text.substr(open + 1, length));
+    bool valid = true;
+    for (std::size_t i = 0; i < length && valid; ++i) valid = group[i] >= '!' && group[i] <= '{';
+    if (!valid) continue;
+    AprsTelemetry& t = result.telemetry;
+    t = AprsTelemetry();
+    t.present = true;
+    t.sequence = WordToText(static_cast<std::uint16_t>(*ReadBase91(group, 0, 2)));
+    const std::size_t values = length / 2 - 1;
+    for (std::size_t i = 0; i < values && i < t.values.size(); ++i)
+      t.values[i] = static_cast<double>(*ReadBase91(group, 2 + 2 * i, 2));
+    if (values == kMaxPairs - 1) {
+      // B1 is the lowest bit here, the highest of the T# report's order.
+      const std::uint32_t bits = *ReadBase91(group, 2 * (kMaxPairs - 1), 2);
+      std::uint8_t reversed = 0;
+      for (int b = 0; b < 8; ++b) reversed = static_cast<std::uint8_t>(reversed | (((bits >> b) & 1) << (7 - b)));
+      t.bits = reversed;
+    }
+    comment.Erase(open, length + 2);
+    return;
+  }
+}
+
 }  // namespace
 
 std::size_t ReadAprsDataExtension(ByteView data, AprsResult& result) {
@@ -143,7 +188,8 @@ std::size_t ReadAprsDataExtension(ByteView data, AprsResult& result) {
     }
     return kExtensionLength;
   }
-  if (ReadPhg(data, result) || ReadRange(data, result) || ReadDfs(data, result)) return kExtensionLength;
+  if (const std::size_t phg = ReadPhg(data, result)) return phg;
+  if (ReadRange(data, result) || ReadDfs(data, result)) return kExtensionLength;
   return 0;
 }
 
@@ -158,6 +204,7 @@ void ReadAprsComment(ByteView data, AprsResult& result) {
       comment.Erase(at, 9);
     }
   }
+  RemoveCommentTelemetry(comment, result);
   // !DAO!: the last one in the comment counts.
   for (std::size_t i = comment.Length(); i >= 5; --i) {
     const std::size_t start = i - 5;

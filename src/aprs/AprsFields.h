@@ -23,7 +23,7 @@ inline constexpr double kMilesToKm = 1.609344;
 // one step of the last digit left covers, and the minutes that stand for the middle of
 // what the blanks cover.
 inline constexpr std::array<double, 5> kAmbiguityResolutionM = {18.52, 185.2, 1852, 18520, 111120};
-inline constexpr std::array<double, 5> kAmbiguityMiddleMinutes = {0, 0.005, 0.05, 5, 30};
+inline constexpr std::array<double, 5> kAmbiguityMiddleMinutes = {0, 0.05, 0.5, 5, 30};
 
 constexpr bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
 constexpr bool IsUpper(std::uint8_t c) { return c >= 'A' && c <= 'Z'; }

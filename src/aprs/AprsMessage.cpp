@@ -54,7 +54,7 @@ void SplitMessageId(ShortText text, AprsResult& result) {
 void ReadAprsMessage(ByteView info, AprsResult& result) {
   result.type = AprsDataType::Message;
   if (!info.Has(1, kAddresseeLength + 1) || info[1 + kAddresseeLength] != ':') {
-    result.error = "ungültige Nachricht (Empfängerfeld)"_cp;
+    result.error = AprsError::MessageAddresseeInvalid;
     return;
   }
   result.addressee = TrimRight(TextOf(info.Sub(1, kAddresseeLength)));
@@ -76,8 +76,19 @@ void ReadAprsMessage(ByteView info, AprsResult& result) {
   if ((view.substr(0, 3) == "ack" || view.substr(0, 3) == "rej") && view.size() > 3) {
     std::string_view id = view.substr(3);
     while (!id.empty() && id.back() == ' ') id.remove_suffix(1);
+    const AprsMessageKind kind = view[0] == 'a' ? AprsMessageKind::Ack : AprsMessageKind::Reject;
+    // The reply-ack form ackMM}AA: MM is the number acknowledged, AA the reply-ack.
+    const std::size_t close = id.find('}');
+    if (close != std::string_view::npos && IdCharacters(id.substr(0, close)) &&
+        (close + 1 == id.size() || IdCharacters(id.substr(close + 1)))) {
+      result.messageKind = kind;
+      result.ackId = id.substr(0, close);
+      result.replyAck = true;
+      result.replyAckId = id.substr(close + 1);
+      return;
+    }
     if (!id.empty() && id.size() <= kMaxIdLength && id.find(' ') == std::string_view::npos) {
-      result.messageKind = view[0] == 'a' ? AprsMessageKind::Ack : AprsMessageKind::Reject;
+      result.messageKind = kind;
       result.ackId = id;
       return;
     }

@@ -97,7 +97,7 @@ void ReadAprsMicE(ByteView info, std::string_view destination, AprsResult& resul
     valid = chars[i].valid;
   }
   if (!valid) {
-    result.error = "ungültiges Mic-E-Ziel"_cp;
+    result.error = AprsError::MicEDestinationInvalid;
     return;
   }
   // Ambiguity: blanks from the right end of the latitude digits, and only there.
@@ -105,7 +105,7 @@ void ReadAprsMicE(ByteView info, std::string_view destination, AprsResult& resul
   while (ambiguity < 4 && chars[5 - ambiguity].digit < 0) ++ambiguity;
   for (std::size_t i = 0; i + ambiguity < kDestinationLength; ++i)
     if (chars[i].digit < 0) {
-      result.error = "ungültiges Mic-E-Ziel"_cp;
+      result.error = AprsError::MicEDestinationInvalid;
       return;
     }
   const auto digit = [&](std::size_t i) { return chars[i].digit < 0 ? 0 : chars[i].digit; };
@@ -113,17 +113,17 @@ void ReadAprsMicE(ByteView info, std::string_view destination, AprsResult& resul
   const double latMinutes =
       digit(2) * 10 + digit(3) + digit(4) * 0.1 + digit(5) * 0.01 + kAmbiguityMiddleMinutes[ambiguity];
   if (latDegrees > 89 || latMinutes >= 60) {
-    result.error = "ungültige Mic-E-Breite"_cp;
+    result.error = AprsError::MicELatitudeInvalid;
     return;
   }
 
   if (info.size() < kMinimumInfo) {
-    result.error = "Mic-E-Daten zu kurz"_cp;
+    result.error = AprsError::MicEShort;
     return;
   }
   for (std::size_t i = 1; i <= 3; ++i)
     if (!DataByte(info[i])) {
-      result.error = "ungültige Mic-E-Länge"_cp;
+      result.error = AprsError::MicELongitudeInvalid;
       return;
     }
   int lonDegrees = info[1] - 28 + (chars[4].high ? 100 : 0);
@@ -135,7 +135,7 @@ void ReadAprsMicE(ByteView info, std::string_view destination, AprsResult& resul
   if (lonMinutes >= 60) lonMinutes -= 60;
   int lonHundredths = info[3] - 28;
   if (lonDegrees > 179 || lonMinutes >= 60 || lonHundredths >= 100) {
-    result.error = "ungültige Mic-E-Länge"_cp;
+    result.error = AprsError::MicELongitudeInvalid;
     return;
   }
   // The latitude's blanks cover the same longitude digits.
@@ -167,7 +167,7 @@ void ReadAprsMicE(ByteView info, std::string_view destination, AprsResult& resul
     result.micEMangled = true;
     commentStart = 8;
   } else {
-    result.error = "ungültige Symboltabelle"_cp;
+    result.error = AprsError::SymbolTableInvalid;
     return;
   }
 
@@ -184,7 +184,10 @@ void ReadAprsMicE(ByteView info, std::string_view destination, AprsResult& resul
 
   ByteView comment = info.Sub(commentStart);
   comment = comment.Sub(ReadMicETelemetry(comment, result));
-  result.device = MicEDevice(comment);
+  // The type code and the device mark are no part of the user's text.
+  const AprsMicEMarks marks = MicEMarks(comment);
+  result.device = marks.device;
+  comment = comment.Sub(marks.lead, comment.size() - marks.lead - marks.trail);
   const std::size_t altitude = FindAltitude(comment, result);
   if (altitude < comment.size()) {
     // The comment without the four altitude bytes.

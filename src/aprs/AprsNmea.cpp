@@ -73,7 +73,7 @@ void ReadAprsNmea(ByteView info, AprsResult& result) {
     const std::uint8_t h = info[star + 1], l = info[star + 2];
     const auto nibble = [](std::uint8_t c) { return IsDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10; };
     if (!IsHexDigit(h) || !IsHexDigit(l) || static_cast<std::uint8_t>(nibble(h) * 16 + nibble(l)) != sum) {
-      result.error = "NMEA-Prüfsumme falsch"_cp;
+      result.error = AprsError::NmeaChecksumInvalid;
       return;
     }
     result.nmeaChecksumOk = true;
@@ -109,7 +109,7 @@ void ReadAprsNmea(ByteView info, AprsResult& result) {
     ok = (f[6].empty() || f[6].Chars() == "A") && SetPosition(f, 1, result);
     if (ok) SetTime(f[5], result);
   }
-  if (!ok) result.error = "NMEA-Satz ohne gültige Position"_cp;
+  if (!ok) result.error = AprsError::NmeaNoFix;
 }
 
 }  // namespace qw

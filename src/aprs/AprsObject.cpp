@@ -23,19 +23,19 @@ void ReadPositionAndTail(ByteView data, AprsResult& result) {
 void ReadAprsObject(ByteView info, AprsResult& result) {
   result.type = AprsDataType::Object;
   if (!info.Has(0, 1 + kObjectNameLength + 1 + kAprsTimestampLength)) {
-    result.error = "Objekt zu kurz"_cp;
+    result.error = AprsError::ObjectShort;
     return;
   }
   const std::uint8_t state = info[1 + kObjectNameLength];
   if (state != '*' && state != '_') {
-    result.error = "ungültiges Objekt (weder * noch _ nach dem Namen)"_cp;
+    result.error = AprsError::ObjectStateInvalid;
     return;
   }
   result.name = TextOf(info.Sub(1, kObjectNameLength));
   result.alive = state == '*';
   const ByteView rest = info.Sub(2 + kObjectNameLength);
   if (!ReadAprsTimestamp(rest, result.timestamp)) {
-    result.error = "Objekt ohne gültigen Zeitstempel"_cp;
+    result.error = AprsError::ObjectTimestampInvalid;
     return;
   }
   ReadPositionAndTail(rest.Sub(kAprsTimestampLength), result);
@@ -47,7 +47,7 @@ void ReadAprsItem(ByteView info, AprsResult& result) {
   while (end < info.size() && end <= kItemNameMax + 1 && info[end] != '!' && info[end] != '_') ++end;
   const std::size_t length = end - 1;
   if (end >= info.size() || length < kItemNameMin || length > kItemNameMax) {
-    result.error = "ungültiges Objekt (Name des Items)"_cp;
+    result.error = AprsError::ItemNameInvalid;
     return;
   }
   result.name = TextOf(info.Sub(1, length));

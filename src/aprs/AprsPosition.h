@@ -4,6 +4,7 @@
 // range or altitude in cs).
 
 #include <cstddef>
+#include <cstdint>
 
 #include "aprs/AprsResult.h"
 #include "support/ByteView.h"
@@ -12,6 +13,22 @@ namespace qw {
 
 inline constexpr std::size_t kUncompressedPositionLength = 19;
 inline constexpr std::size_t kCompressedPositionLength = 13;
+
+// A position as the start of the bytes gives it, without what may follow.
+struct AprsPositionFix {
+  AprsPositionFormat format = AprsPositionFormat::None;
+  double latitude = 0;
+  double longitude = 0;
+  double resolutionM = 0;
+  std::uint8_t ambiguity = 0;
+  char symbolTable = 0;
+  char symbolCode = 0;
+  std::size_t length = 0;  // the bytes the position takes
+};
+
+// Reads the position at the start of `data` (uncompressed when it starts with a digit,
+// else compressed); what is wrong when the bytes are none.
+AprsError ParseAprsPosition(ByteView data, AprsPositionFix& fix);
 
 // Reads the position at the start of `data` into `result` (format, latitude, longitude,
 // resolution, ambiguity, symbol, and cs of the compressed form). Returns the bytes it

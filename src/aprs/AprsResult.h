@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "aprs/AprsError.h"
 #include "support/ShortText.h"
 
 namespace qw {
@@ -25,7 +26,7 @@ enum class AprsDataType : std::uint8_t {
   Announcement,         // : to BLNA..BLNZ
   TelemetryDefinition,  // : PARM. UNIT. EQNS. BITS. to the station they describe
   Status,               // >
-  Weather,              // _ positionless weather report
+  Weather,              // _ positionless weather report, and the Peet Bros Ultimeter ($ULTW, !!)
   Telemetry,            // T#
   ThirdParty,           // } with an inner packet that could not be decoded
   Capabilities,         // <
@@ -33,7 +34,7 @@ enum class AprsDataType : std::uint8_t {
   Nmea,                 // $ raw GPS sentence
   Maidenhead,           // [ locator beacon
   UserDefined,          // {
-  Other,                // a known identifier without a decoder (Peet Bros, DF, test data)
+  Other,                // a known identifier without a decoder (Peet Bros U-II, DF, test data)
 };
 
 // How the position was written.
@@ -66,7 +67,7 @@ struct AprsPhg {
   std::uint32_t heightM = 0;  // converted from feet, rounded
   std::uint8_t gainDb = 0;
   std::uint16_t directivityDeg = 0;  // 0 = omnidirectional
-  std::uint8_t rate = 0;             // beacons per hour from a fifth digit, 0 when none
+  std::uint8_t rate = 0;             // beacons per hour from the fifth character (PHGphgdR/), 0 when none
 };
 
 // DFSshgd: signal strength, height, gain, directivity of a DF report.
@@ -101,7 +102,17 @@ struct AprsWeather {
   std::optional<std::uint16_t> luminosityWm2;
   std::optional<double> snow24hCm;
   std::optional<std::uint16_t> rainCounter;  // #nnn raw rain counter
-  ShortText software;                        // the software and unit letters after the fields (e.g. "XRSW")
+  std::optional<double> rainTotalMm;         // the Ultimeter's long-term total
+  std::optional<double> temperatureInsideC;  // the Ultimeter's indoor sensor
+  std::optional<std::uint8_t> humidityInsidePct;
+  ShortText software;  // the software and unit letters after the fields (e.g. "XRSW")
+
+  // True when the report holds at least one value.
+  bool Any() const {
+    return windDirectionDeg || windSpeedKmh || windGustKmh || temperatureC || rain1hMm || rain24hMm || rainMidnightMm ||
+           humidityPct || pressureHpa || luminosityWm2 || snow24hCm || rainCounter || rainTotalMm ||
+           temperatureInsideC || humidityInsidePct;
+  }
 };
 
 // A short label of a telemetry definition (PARM and UNIT fields are a few characters;
@@ -145,8 +156,10 @@ struct AprsTelemetry {
 struct AprsResult {
   AprsDataType type = AprsDataType::None;
   char typeChar = 0;  // the data type identifier byte
-  // Non-empty when the packet starts like APRS but breaks its format: the reason, German.
-  ShortText error;
+  // Set when the packet starts like APRS but breaks its format; nothing else is then read.
+  AprsError error = AprsError::None;
+  // Set when the packet was read but a part of it was not (the rest is in the fields).
+  AprsError warning = AprsError::None;
 
   // Position (any type that carries one).
   AprsPositionFormat format = AprsPositionFormat::None;
@@ -177,7 +190,7 @@ struct AprsResult {
   ShortText device;              // vendor and model from the tocall or the Mic-E marks
 
   // Object and item.
-  ShortText name;
+  ShortText name;  // as received: an object's nine-character field keeps its padding
   bool alive = true;
 
   // Message, bulletin, announcement, telemetry definition.
@@ -186,7 +199,8 @@ struct AprsResult {
   AprsMessageKind messageKind = AprsMessageKind::Text;
   ShortText messageId;    // {NN
   ShortText ackId;        // the number acknowledged or rejected (also the AA of {NN}AA)
-  bool replyAck = false;  // the {NN} or {NN}AA form
+  bool replyAck = false;  // the {NN} or {NN}AA form, or an ack or rej with a reply-ack after '}'
+  ShortText replyAckId;   // the CD of ackAB}CD and rejAB}CD
   char bulletinId = 0;    // the character after BLN
 
   // Status, capabilities, query, user-defined.
@@ -211,6 +225,7 @@ struct AprsResult {
   ShortText nmeaSentence;  // "GPRMC", "GPGGA" ...
 
   bool IsAprs() const { return type != AprsDataType::None; }
+  bool HasError() const { return error != AprsError::None; }
   bool HasPosition() const { return latitude.has_value() && longitude.has_value(); }
 };
 

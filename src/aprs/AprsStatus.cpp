@@ -82,7 +82,7 @@ void ReadAprsQuery(ByteView info, AprsResult& result) {
   result.type = AprsDataType::Query;
   const std::size_t end = FindByte(info, '?', 1);
   if (end >= info.size() || end == 1) {
-    result.error = "ungültige Abfrage (ohne abschließendes ?)"_cp;
+    result.error = AprsError::QueryUnclosed;
     return;
   }
   result.query = TextOf(info.Sub(1, end - 1));
@@ -95,7 +95,7 @@ void ReadAprsLocatorBeacon(ByteView info, AprsResult& result) {
   const ByteView locator = info.Sub(1, close - 1);
   if (close >= info.size() || (locator.size() != 4 && locator.size() != 6) ||
       !LooksLikeLocator(locator, locator.size())) {
-    result.error = "ungültiger Locator"_cp;
+    result.error = AprsError::LocatorInvalid;
     return;
   }
   SetLocatorPosition(locator.Chars(), result);

@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::size_t kAnalogChannels = 5;
 constexpr std::size_t kBitCount = 8;
+constexpr std::size_t kMaxSequenceLength = 5;
 
 // The comma-separated fields of `text`, called with each one, at most `limit` of them.
 template <typename Each>
@@ -36,32 +37,40 @@ void ReadAprsTelemetryReport(ByteView info, AprsResult& result) {
   result.type = AprsDataType::Telemetry;
   AprsTelemetry& t = result.telemetry;
   const ByteView body = info.Sub(2);
-  const std::size_t comma = FindByte(body, ',');
-  if (comma == 0 || comma >= body.size() || comma > 5) {
-    result.error = "ungültige Telemetrie (Folgenummer)"_cp;
+  // The sequence number: up to the first comma; "MIC" may run into the first value.
+  std::size_t comma = FindByte(body, ',');
+  std::size_t at = comma + 1;
+  if (body.First(3).Chars() == "MIC" && comma != 3) {
+    comma = 3;
+    at = 3;
+  }
+  const ByteView sequence = body.First(comma);
+  if (sequence.empty() || sequence.size() > kMaxSequenceLength || FindByte(sequence, ' ') < sequence.size()) {
+    result.error = AprsError::TelemetrySequenceInvalid;
     return;
   }
-  t.sequence = TextOf(body.First(comma));
-  std::size_t at = comma + 1;
+  t.sequence = TextOf(sequence);
+  t.present = true;
+  bool any = false;
   for (std::size_t channel = 0; channel < kAnalogChannels && at <= body.size(); ++channel) {
     const std::size_t end = FindByte(body, ',', at);
     const ByteView field = body.Sub(at, end - at);
-    if (!field.empty()) {
-      std::size_t used = 0;
-      const auto value = ReadDecimal(field, used);
-      if (!value || used != field.size()) {
-        // A field that is no number ends the values (the rest may be a comment); a
-        // lone or unfinished minus makes the report invalid.
-        if (field[0] == '-' || field[0] == '+') {
-          result.error = "ungültige Telemetrie (Wert)"_cp;
-          return;
-        }
-        at = body.size() + 1;
-        break;
-      }
-      t.values[channel] = *value;
-    }
     at = end + 1;
+    if (field.empty()) continue;
+    std::size_t used = 0;
+    const auto value = ReadDecimal(field, used);
+    if (value && used == field.size()) {
+      t.values[channel] = *value;
+      any = true;
+      continue;
+    }
+    // A number cut short (a lone or unfinished sign) makes the report invalid; a field
+    // that is no number at all is passed over, and the values after it still count.
+    if (field[0] == '-' || field[0] == '+') {
+      result.error = AprsError::TelemetryValueInvalid;
+      return;
+    }
+    result.warning = AprsError::TelemetryValueNotNumber;
   }
   if (at < body.size()) {
     const ByteView rest = body.Sub(at);
@@ -71,7 +80,7 @@ void ReadAprsTelemetryReport(ByteView info, AprsResult& result) {
     while (first < after.size() && after[first] == ' ') ++first;
     result.comment = TrimRight(TextOf(after.Sub(first)));
   }
-  t.present = true;
+  if (!any && !t.bits && result.warning == AprsError::None) result.warning = AprsError::TelemetryNoValues;
 }
 
 bool ReadAprsTelemetryDefinition(ByteView text, AprsResult& result) {
@@ -130,7 +139,7 @@ bool ReadAprsTelemetryDefinition(ByteView text, AprsResult& result) {
       d.hasBits = true;
     }
   }
-  if (!ok) result.error = "ungültige Telemetrie-Definition"_cp;
+  if (!ok) result.error = AprsError::TelemetryDefinitionInvalid;
   return true;
 }
 

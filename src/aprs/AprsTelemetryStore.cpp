@@ -55,7 +55,7 @@ void AprsTelemetryStore::Apply(std::string_view station, const AprsTelemetryDefi
 }
 
 void AprsTelemetryStore::Take(const AprsResult& result, std::string_view source) {
-  if (result.type == AprsDataType::TelemetryDefinition && result.error.Empty())
+  if (result.type == AprsDataType::TelemetryDefinition && !result.HasError())
     Apply(result.addressee.View(), result.definition, result.definitionKind);
   Heard(source);
 }

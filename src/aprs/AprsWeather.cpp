@@ -96,7 +96,7 @@ std::size_t ReadAprsWeatherFields(ByteView data, AprsResult& result, bool windSe
       default: break;
     }
   }
-  if (any) result.hasWeather = true;
+  result.hasWeather = wx.Any();
   if (any && IsSoftwareWord(data.Sub(at))) {
     wx.software = TextOf(data.Sub(at));
     at = data.size();
@@ -107,13 +107,13 @@ std::size_t ReadAprsWeatherFields(ByteView data, AprsResult& result, bool windSe
 void ReadAprsPositionlessWeather(ByteView data, AprsResult& result) {
   result.type = AprsDataType::Weather;
   if (!ReadAprsMonthTimestamp(data, result.timestamp)) {
-    result.error = "Wetterbericht ohne gültigen Zeitstempel"_cp;
+    result.error = AprsError::WeatherTimestampInvalid;
     return;
   }
   const ByteView fields = data.Sub(8);
   const std::size_t used = ReadAprsWeatherFields(fields, result, false);
-  if (!result.hasWeather) {
-    result.error = "Wetterbericht ohne Werte"_cp;
+  if (used == 0) {
+    result.error = AprsError::WeatherEmpty;
     return;
   }
   result.comment = TrimRight(TextOf(fields.Sub(used)));

@@ -14,7 +14,13 @@ namespace {
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
 constexpr std::string_view kCrLf = "\r\n";
-constexpr std::uint16_t kMaxTempNumber = 0xFFFF;
+// Temporary numbers: as many as nine digits give, which no archive runs out of (the
+// original's 65,535 did, kept texts holding their numbers for good).
+constexpr std::uint32_t kMaxTempNumber = 999999999;
+constexpr std::size_t kMaxTempDigits = 9;
+// Kept texts found at the start are noted up to this number; one above it is found
+// when its name comes up (its file exists).
+constexpr std::uint32_t kNotedNumbers = 1u << 20;
 constexpr std::size_t kShortestHeader = 31;
 
 // The byte at a 1-based column; 0 outside the line.
@@ -268,11 +274,12 @@ void MailSpy::StartMessage(MailCaptureState& state, MailCaptureState& fresh, con
 
 bool MailSpy::CreateTempFile(MailCaptureState& fresh) {
   bool madeRoot = false;
-  std::uint32_t n = 1;
+  // No number below searchFrom_ is free: the search does not start at 1 every time.
+  std::uint32_t n = searchFrom_;
   for (;;) {
     while (n < numberTaken_.size() && numberTaken_[n]) ++n;
     ShortText base(kTempPrefix);
-    base += WordToText(static_cast<std::uint16_t>(n));
+    base += LongToText(static_cast<std::int32_t>(n));
     const std::string path = Path(std::string(base.View()) + std::string(kTempExtension));
     if (n > kMaxTempNumber) {
       Fail(kExitCannotCreate, path, kErrorFileExists);
@@ -285,8 +292,9 @@ bool MailSpy::CreateTempFile(MailCaptureState& fresh) {
       numberTaken_[n] = true;  // by this message, or by a file that is not ours
       if (code == kErrorFileExists) continue;
       file.Close();
+      searchFrom_ = n + 1;
       fresh.baseName = base.Sub(0, MailCaptureState::kBaseNameRoom);
-      fresh.tempNumber = static_cast<std::uint16_t>(n);
+      fresh.tempNumber = n;
       faults_->Recovered(FileKind::kMailCapture);
       return true;
     }
@@ -321,7 +329,7 @@ int MailSpy::CleanUpTemporaryFiles() {
     rest.remove_prefix(kTempPrefix.size());
     std::uint32_t n = 0;
     std::size_t digits = 0;
-    while (digits < rest.size() && digits < 5 && rest[digits] >= '0' && rest[digits] <= '9')
+    while (digits < rest.size() && digits < kMaxTempDigits && rest[digits] >= '0' && rest[digits] <= '9')
       n = n * 10 + static_cast<std::uint32_t>(rest[digits++] - '0');
     if (digits == 0 || n == 0 || n > kMaxTempNumber || rest[0] == '0') continue;
     const std::string_view extension = rest.substr(digits);
@@ -329,6 +337,13 @@ int MailSpy::CleanUpTemporaryFiles() {
     if (extension == kTempExtension || extension == kNewsExtension) {
       if (DeleteFile(Path(name), calls_) == kNoError) ++removed;
     } else if (extension == kKeptExtension) {
+      // An empty kept text (left by a run on a full disk before an empty one was
+      // removed at once) keeps nothing for the sysop and only held its number.
+      if (FileIsEmpty(Path(name))) {
+        if (DeleteFile(Path(name), calls_) == kNoError) ++removed;
+        continue;
+      }
+      if (n > kNotedNumbers) continue;
       if (numberTaken_.size() <= n) numberTaken_.resize(n + 1, false);
       numberTaken_[n] = true;
     }
@@ -364,8 +379,16 @@ void MailSpy::Finish(MailCaptureState& state) {
 void MailSpy::KeepText(MailCaptureState& state, std::string_view path, OsCode code) {
   const std::string base(state.baseName.View());
   const std::string kept = base + std::string(kKeptExtension);
+  const std::string temp = Path(base + std::string(kTempExtension));
+  // A text of which nothing went in (the disk was full from its first line) is no text
+  // to keep: its file goes, and its number is free again.
+  if (FileIsEmpty(temp) && DeleteFile(temp, calls_) == kNoError) {
+    ReleaseNumber(state);
+    faults_->Report(FileKind::kMessage, path, code, "Nachricht verloren");
+    return;
+  }
   std::string note;
-  if (RenameIfAbsent(Path(base + std::string(kTempExtension)), Path(kept), calls_) == kNoError) {
+  if (RenameIfAbsent(temp, Path(kept), calls_) == kNoError) {
     note = "Nachricht bleibt in " + kept;
   } else {
     note = "Nachricht nicht gespeichert";
@@ -375,8 +398,17 @@ void MailSpy::KeepText(MailCaptureState& state, std::string_view path, OsCode co
   faults_->Report(FileKind::kMessage, path, code, note);
 }
 
+bool MailSpy::FileIsEmpty(const std::string& path) {
+  File file(calls_);
+  std::int64_t size = -1;
+  return file.OpenRead(path) == kNoError && file.Size(size) == kNoError && size == 0;
+}
+
 void MailSpy::ReleaseNumber(MailCaptureState& state) {
-  if (state.tempNumber != 0 && state.tempNumber < numberTaken_.size()) numberTaken_[state.tempNumber] = false;
+  if (state.tempNumber != 0 && state.tempNumber < numberTaken_.size()) {
+    numberTaken_[state.tempNumber] = false;
+    if (state.tempNumber < searchFrom_) searchFrom_ = state.tempNumber;
+  }
   state.tempNumber = 0;
 }
 

@@ -28,14 +28,16 @@
 // message takes the smallest free one with one system call (the file is made with
 // O_EXCL; a name taken by some other file is passed over). At the start
 // (CleanUpTemporaryFiles) the "$mspy$<n>.$DT" and ".$$$" files that a killed run left
-// behind are removed.
+// behind are removed, and so are empty kept texts.
 //
 // Write faults: a line that cannot be appended (a full disk) damages its message: it is
 // not stored (so its bulletin ID stays unknown and a later copy is stored), and, like a
 // message the store could not file, its captured text is kept as "$mspy$<n>.TXT",
-// which no later run removes or reuses. The user is told once, with the file and the
-// reason; receiving goes on. A temporary file that cannot be made on a full disk loses
-// only that message, the same way.
+// which no later run removes or reuses. A message of which nothing went in leaves no
+// file: an empty text is removed, and its number is free again. The user is told once,
+// with the file and the reason; receiving goes on. A temporary file that cannot be made
+// on a full disk loses only that message, the same way. Numbers run to 999,999,999, so
+// kept texts never use up the names.
 //
 // Fatal errors end the program through the exit request, after a line that names the
 // file and the reason (41: too many files open while a temporary file is made; 6: the
@@ -133,6 +135,8 @@ class MailSpy : public ConnectionObserver {
   // Keeps the captured text of a message that was not stored (`path` and `code`: why).
   void KeepText(MailCaptureState& state, std::string_view path, OsCode code);
   void ReleaseNumber(MailCaptureState& state);
+  // True for an ordinary file of 0 bytes.
+  bool FileIsEmpty(const std::string& path);
   void Fail(int code, std::string_view path, OsCode reason);
   std::string Path(std::string_view relative) const { return RootedPath(root_, relative); }
 
@@ -148,6 +152,8 @@ class MailSpy : public ConnectionObserver {
   std::vector<MailCaptureState> states_;
   // Temporary numbers held by captures and by kept texts (index n).
   std::vector<bool> numberTaken_;
+  // Every number below it is taken: where the search for a free one begins.
+  std::uint32_t searchFrom_ = 1;
   bool halted_ = false;
   std::atomic<std::int32_t> mailsDetected_{0};
   std::atomic<std::int32_t> mailsStored_{0};

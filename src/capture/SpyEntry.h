@@ -71,6 +71,10 @@ struct SpyEntry {
   std::array<DirectionState, 2> direction;
 
   bool InUse() const { return key != 0; }
+  // The entry follows the station pair of `fromCall` and `toCall`, in either direction.
+  bool HoldsPair(const ShortText& fromCall, const ShortText& toCall) const {
+    return (fromCall == callA && toCall == callB) || (fromCall == callB && toCall == callA);
+  }
   // Every field zero or empty, both lastNs unset; the slots keep their buffers.
   void Clear();
 };

@@ -13,13 +13,38 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kSpyDirName = "SPY";
 constexpr std::string_view kClosingLine = "= = = = = = = geschlossen = = = = = = =";
 
-ShortText SpyFileName(std::int32_t key, bool html) {
+// The spy file names of a key: "SPY\<key>.TXT", then "SPY\<key>-2.TXT", "-3" ...
+// (`number` 1, 2, 3 ...) for pairs that share the key.
+ShortText SpyFileName(std::int32_t key, int number, bool html) {
   ShortText name(kSpyDirName);
   name += "\\";
   name += LongToText(key);
+  if (number > 1) {
+    name += "-";
+    name += LongToText(number);
+  }
   name += html ? ".TXT" : ".SPY";
   return name;
 }
+
+// No more pairs of one key are told apart; past them a pair gets no spy file.
+constexpr int kMaxPairsOfOneKey = 1000;
+// The header block's first two lines fit in this.
+constexpr std::size_t kHeaderRoom = 2 * (ShortText::kCapacity + 2);
+
+// The value of the header line `name` ("From: ") at the start of `text`, its line end
+// taken off; false when `text` does not start with such a whole line.
+bool HeaderValue(std::string_view& text, std::string_view name, std::string_view& value) {
+  const std::size_t end = text.find(kLineEnd);
+  if (end == std::string_view::npos || text.substr(0, name.size()) != name) return false;
+  value = text.substr(name.size(), end - name.size());
+  text.remove_prefix(end + kLineEnd.size());
+  return true;
+}
+
+// A header line as the spy file holds it ("From: " and the call, cut at 255 bytes), the
+// name taken off again.
+ShortText AsWritten(std::string_view name, const ShortText& call) { return (ShortText(name) + call).Sub(name.size()); }
 
 }  // namespace
 
@@ -74,12 +99,15 @@ void SpyTable::CaptureFrame(const FrameRecord& record, ByteView info) {
   if (key == 0) return;
 
   // Frames of one connection come in runs: the entry of the frame before is looked at
-  // first (no two entries have the same key).
+  // first. An entry holds one station pair, whatever other pairs share its key.
   int slot = 0;
-  if (const SpyEntry* last = EntryAt(lastSpyIndex_); last != nullptr && last->key == key)
+  if (const SpyEntry* last = EntryAt(lastSpyIndex_);
+      last != nullptr && last->key == key && last->HoldsPair(record.fromCall, record.toCall))
     slot = lastSpyIndex_;
   else
-    slot = lookup_.Find(key);
+    slot = lookup_.Find(key, [&](int candidate) {
+      return entries_[static_cast<std::size_t>(candidate - 1)].HoldsPair(record.fromCall, record.toCall);
+    });
   if (slot == 0) {
     slot = OpenSpy(lookup_.FirstFree(), record, key);
     if (slot == 0) return;
@@ -137,7 +165,8 @@ int SpyTable::OpenSpy(int freeSlot, const FrameRecord& record, std::int32_t key)
   SpyEntry& entry = *EntryAt(slot);
   entry.Clear();
   EnsureSpyDir();
-  entry.fileName = SpyFileName(key, settings_.IdxHTML);
+  // The name of the key's first file; the pair's own is found when the file is begun.
+  entry.fileName = SpyFileName(key, 1, settings_.IdxHTML);
   entry.callA = record.fromCall;
   entry.callB = record.toCall;
   entry.openingVia = record.viaList;
@@ -170,7 +199,7 @@ void SpyTable::AppendBlockLine(int handle, std::string_view line) {
 
 bool SpyTable::BeginSpyFile(int slot, SpyEntry& entry, std::int32_t key, bool makeRoom, bool& noRoom) {
   bool created = false;
-  if (!StartSpyFile(slot, entry, makeRoom, created, noRoom)) return false;
+  if (!StartSpyFile(slot, entry, key, makeRoom, created, noRoom)) return false;
   // The index line names the entry's key and calls.
   if (created) index_.WriteSpyIndexLine(SpyIndexItem{key, entry.fileName, entry.callA, entry.callB});
   entry.fileStarted = true;
@@ -181,21 +210,55 @@ bool SpyTable::BeginSpyFile(int slot, SpyEntry& entry, std::int32_t key, bool ma
 // writes the opening block; the file stays open in the set. False when the file cannot
 // be had; a file just made whose blocks failed is deleted again, so that the next
 // opening makes it whole (and lists it in the index).
-bool SpyTable::StartSpyFile(int slot, SpyEntry& entry, bool makeRoom, bool& created, bool& noRoom) {
-  // A file open in the set is there: no test needed.
-  bool exists = files_.Find(entry.fileName.View()) != SpyFiles::kNone;
-  if (!exists) {
+OsCode SpyTable::FindSpyFile(SpyEntry& entry, std::int32_t key, bool& exists) {
+  const ShortText from = AsWritten("From: ", entry.callA);
+  const ShortText to = AsWritten("To: ", entry.callB);
+  const ShortText fromB = AsWritten("From: ", entry.callB);
+  const ShortText toA = AsWritten("To: ", entry.callA);
+  for (int number = 1; number <= kMaxPairsOfOneKey; ++number) {
+    entry.fileName = SpyFileName(key, number, settings_.IdxHTML);
+    // A file's header block is written at once when the file is made: it is on the
+    // disk also while the file is open in the set.
     File probe(calls_);
+    const OsCode code = probe.OpenRead(root_.Path(entry.fileName));
+    if (code == kErrorFileNotFound) {
+      exists = false;
+      return kNoError;
+    }
+    if (code != kNoError) return code;
+    // The file is the pair's when its header block names the pair (in either order).
+    char head[kHeaderRoom];
+    std::size_t got = 0;
+    if (const OsCode read = probe.Read(head, sizeof head, got); read != kNoError) return read;
+    std::string_view text(head, got);
+    std::string_view fileFrom, fileTo;
+    if (HeaderValue(text, "From: ", fileFrom) && HeaderValue(text, "To: ", fileTo) &&
+        ((fileFrom == from.View() && fileTo == to.View()) || (fileFrom == fromB.View() && fileTo == toA.View()))) {
+      exists = true;
+      return kNoError;
+    }
+  }
+  return kErrorFileExists;
+}
+
+bool SpyTable::StartSpyFile(int slot, SpyEntry& entry, std::int32_t key, bool makeRoom, bool& created, bool& noRoom) {
+  bool exists = false;
+  {
     for (;;) {
-      const OsCode code = probe.OpenRead(root_.Path(entry.fileName));
+      const OsCode code = FindSpyFile(entry, key, exists);
       if (code == kErrorPathNotFound && spyDirKnown_) {
         // The spy directory was removed while the program ran: made again.
         spyDirKnown_ = false;
         if (EnsureSpyDir()) continue;
       }
-      if (code != kErrorTooManyOpenFiles) {
-        exists = code == kNoError;
+      if (code == kErrorPathNotFound) {
+        exists = false;  // made with the file, which then fails
         break;
+      }
+      if (code == kNoError) break;
+      if (code != kErrorTooManyOpenFiles) {
+        faults_->Report(FileKind::kSpy, root_.Path(entry.fileName), code);
+        return false;
       }
       // Too many files open: the oldest spies make room, one at a time.
       if (!makeRoom || CloseOldestSpy() == 0) {
@@ -353,12 +416,12 @@ int SpyTable::OpenSpyFile(int slot, SpyEntry& entry) {
       return SpyFiles::kNone;
     }
   }
-  currentOpenKey_ = entry.key;
+  currentOpenSlot_ = slot;
   return handle;
 }
 
 void SpyTable::ReleaseSpyFile(const SpyEntry& entry) {
-  if (entry.key != 0 && entry.key == currentOpenKey_) currentOpenKey_ = 0;
+  if (entry.key != 0 && currentOpenSlot_ != 0 && Entry(currentOpenSlot_) == &entry) currentOpenSlot_ = 0;
 }
 
 void SpyTable::WriteSpyMessage(std::string_view what, int slot, const SpyEntry& entry) {

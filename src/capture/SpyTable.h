@@ -15,13 +15,19 @@
 // frame that opened the spy) at its first flush once Spy is on, so that switching the
 // spies on also gives the connections already followed their files.
 //
+// Station pairs: an entry belongs to one pair. Different pairs can have the same
+// connection key (DC4XP-DB0QWK and DL1BBB-DB0QWK do); each gets an entry and a file
+// of its own, so the lines of one connection are never filed as another's.
+//
 // Files: the spy directory "SPY" and the index lie in the file root; a spy file is
 // named after the connection key only ("SPY\272809.TXT", ".SPY" when IdxHTML is off),
-// so no received text ever reaches a path. The spy directory is made at the first
-// opening of a spy and again only when a spy file finds it gone. The spy files stay
-// open in a bounded set of handles with write buffers (SpyFiles; by default one handle
-// and no buffer, as one shared spy file): a spy that opens again finds its file still
-// open, and FlushSpyFiles writes what the buffers hold.
+// so no received text ever reaches a path. A file of that name whose header block
+// (From: and To:) names another pair belongs to that pair, in this run or an earlier
+// one: the pair takes the next name of its key that is free or its own,
+// "SPY\272809-2.TXT", "-3" and so on; the index line of each file names its pair. The spy directory is made at the
+// first opening of a spy and again only when a spy file finds it gone. The spy files stay open in a bounded set of
+// handles with write buffers (SpyFiles; by default one handle and no buffer, as one shared spy file): a spy that opens
+// again finds its file still open, and FlushSpyFiles writes what the buffers hold.
 //
 // Lookups: the entry of a key, the first free entry and the least recently used one
 // come from SpyTableIndex, without a pass over the entries; the table, its size and
@@ -106,7 +112,7 @@ class SpyTable : public SpyView {
   std::int16_t OpenSpyCount() const { return openSpyCount_; }
   // The key of the spy whose file took the last frames, gap or closing line; 0 for none,
   // and again once that spy is closed.
-  std::int32_t CurrentOpenKey() const { return currentOpenKey_; }
+  std::int32_t CurrentOpenKey() const { return currentOpenSlot_ != 0 ? Entry(currentOpenSlot_)->key : 0; }
   // Entry `slot` (1..SpySlotCount), or null outside the table.
   const SpyEntry* Entry(int slot) const;
 
@@ -117,7 +123,11 @@ class SpyTable : public SpyView {
   // False when the file could not be had; noRoom: because too many files are open and
   // (with makeRoom) no spy is left to close.
   bool BeginSpyFile(int slot, SpyEntry& entry, std::int32_t key, bool makeRoom, bool& noRoom);
-  bool StartSpyFile(int slot, SpyEntry& entry, bool makeRoom, bool& created, bool& noRoom);
+  bool StartSpyFile(int slot, SpyEntry& entry, std::int32_t key, bool makeRoom, bool& created, bool& noRoom);
+  // The entry's spy file among the names of its key: the first that is free (exists:
+  // false) or whose header block names the entry's pair (exists: true). 0, or the code
+  // that stopped the search (4: too many files open, 3: no spy directory).
+  OsCode FindSpyFile(SpyEntry& entry, std::int32_t key, bool& exists);
   MakeDirResult MakeSpyDir();
   // Makes the spy directory unless it is known to be there; false (Spy switched off)
   // when it cannot be made.
@@ -151,7 +161,7 @@ class SpyTable : public SpyView {
   bool spyDirKnown_ = false;
   std::int16_t openSpyCount_ = 0;
   std::int16_t lastSpyIndex_ = 0;
-  std::int32_t currentOpenKey_ = 0;
+  int currentOpenSlot_ = 0;  // the entry whose file took the last frames, gap or closing line
   FileFaultReport ownFaults_;
   FileFaultReport* faults_ = &ownFaults_;
   std::string line_;

@@ -27,13 +27,6 @@ std::size_t SpyTableIndex::Home(std::int32_t key) const {
   return static_cast<std::size_t>((static_cast<std::uint32_t>(key) * 2654435769U) >> 7) & mask_;
 }
 
-int SpyTableIndex::Find(std::int32_t key) const {
-  for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
-    if (keys_[i] == key) return entries_[i];
-    if (keys_[i] == 0) return 0;
-  }
-}
-
 int SpyTableIndex::FirstFree() const {
   for (std::size_t w = 0; w < free_.size(); ++w) {
     if (free_[w] != 0) return static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(free_[w]))) + 1;
@@ -52,7 +45,7 @@ void SpyTableIndex::Add(int entry, std::int32_t key) {
 
 void SpyTableIndex::Remove(int entry, std::int32_t key) {
   std::size_t i = Home(key);
-  while (keys_[i] != key) {
+  while (keys_[i] != key || entries_[i] != entry) {
     if (keys_[i] == 0) return;
     i = (i + 1) & mask_;
   }

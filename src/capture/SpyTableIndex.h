@@ -6,6 +6,8 @@
 //
 // Keys: open addressing with linear probing over a power-of-two table at most half
 // full; a removal moves the entries of its probe run back, so no tombstones build up.
+// Several entries may have the same key (different station pairs can); Find asks which
+// of them is the one looked for.
 // Use: a list of the entries in use, most recently used last; Touch moves one to the end.
 
 #include <cstdint>
@@ -17,8 +19,18 @@ class SpyTableIndex {
  public:
   explicit SpyTableIndex(int count);
 
-  // The entry of `key` (not 0), or 0.
-  int Find(std::int32_t key) const;
+  // The entry of `key` (not 0) for which `wanted(entry)` holds, or 0.
+  template <typename Wanted>
+  int Find(std::int32_t key, Wanted wanted) const {
+    for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
+      if (keys_[i] == key && wanted(entries_[i])) return entries_[i];
+      if (keys_[i] == 0) return 0;
+    }
+  }
+  // The entry of `key`, the first of several.
+  int Find(std::int32_t key) const {
+    return Find(key, [](int) { return true; });
+  }
   // The lowest free entry, or 0 when every entry is in use.
   int FirstFree() const;
   // The entry in use that was touched longest ago, or 0 when none is in use.
@@ -26,7 +38,7 @@ class SpyTableIndex {
 
   // Entry `entry` is in use for `key` from now on, and the most recently used.
   void Add(int entry, std::int32_t key);
-  // Entry `entry` (in use for `key`) is free again.
+  // Entry `entry` (in use for `key`, perhaps beside others of that key) is free again.
   void Remove(int entry, std::int32_t key);
   // Entry `entry` (in use) is the most recently used.
   void Touch(int entry);

@@ -3,10 +3,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "aprs/AprsDataTypes.h"
+#include "aprs/AprsFields.h"
 #include "aprs/AprsMicE.h"
 #include "aprs/AprsSymbols.h"
 #include "platform/Cp850.h"
 #include "support/Numbers.h"
+#include "support/ReceivedText.h"
 
 namespace qw {
 namespace {
@@ -24,11 +27,13 @@ ShortText Number(double value, int decimals) {
 
 ShortText Whole(double value) { return Number(value, 0); }
 
-// Received text as it may stand in a display line: control bytes become dots.
+// Received text as it may stand in a display line: UTF-8 as its characters, control
+// bytes as dots.
 ShortText Printable(const ShortText& text) {
+  const ShortText shown = ReceivedTextToCp850(text.View());
   ShortText out;
-  for (std::size_t i = 0; i < text.Length(); ++i) {
-    const std::uint8_t c = text.ByteAt(i);
+  for (std::size_t i = 0; i < shown.Length(); ++i) {
+    const std::uint8_t c = shown.ByteAt(i);
     out += (c < 0x20 || c == 0x7F) ? '.' : static_cast<char>(c);
   }
   return out;
@@ -118,7 +123,7 @@ ShortText TypeText(const AprsResult& r) {
     case AprsDataType::Object:
     case AprsDataType::Item:
       text = r.type == AprsDataType::Object ? "Objekt »"_cp : "Item »"_cp;
-      text += Printable(r.name);
+      text += Printable(TrimRight(r.name));
       text += r.alive ? "« aktiv"_cp : "« gelöscht"_cp;
       break;
     case AprsDataType::Message:
@@ -131,10 +136,12 @@ ShortText TypeText(const AprsResult& r) {
       else
         text = "Nachricht an "_cp + Printable(r.addressee);
       if (!r.messageId.Empty()) text += " Nr. "_cp + Printable(r.messageId);
-      if (r.replyAck) {
-        text += r.ackId.Empty() ? " (kann Antwort-Bestätigung)"_cp : ", bestätigt Nr. "_cp;
-        if (r.messageKind == AprsMessageKind::Text) text += Printable(r.ackId);
-      }
+      if (r.replyAck && r.messageKind == AprsMessageKind::Text)
+        text +=
+            r.ackId.Empty() ? ShortText(" (kann Antwort-Bestätigung)"_cp) : ", bestätigt Nr. "_cp + Printable(r.ackId);
+      else if (r.replyAck)
+        text += r.replyAckId.Empty() ? ShortText(" (kann Antwort-Bestätigung)"_cp)
+                                     : ", Antwort-Bestätigung Nr. "_cp + Printable(r.replyAckId);
       break;
     case AprsDataType::Bulletin: text = "Bulletin "_cp + Printable(r.addressee); break;
     case AprsDataType::Announcement: text = "Ankündigung "_cp + Printable(r.addressee); break;
@@ -147,7 +154,9 @@ ShortText TypeText(const AprsResult& r) {
       text += " für "_cp + Printable(r.addressee);
       break;
     case AprsDataType::Status: text = "Status"_cp; break;
-    case AprsDataType::Weather: text = "Wetterbericht"_cp; break;
+    case AprsDataType::Weather:
+      text = (r.typeChar == '$' || r.typeChar == '!') ? "Wetterbericht (Peet Bros Ultimeter)"_cp : "Wetterbericht"_cp;
+      break;
     case AprsDataType::Telemetry: text = "Telemetrie Nr. "_cp + Printable(r.telemetry.sequence); break;
     case AprsDataType::ThirdParty: text = "Drittverkehr"_cp; break;
     case AprsDataType::Capabilities: text = "Fähigkeiten: "_cp + Printable(r.status); break;
@@ -155,11 +164,15 @@ ShortText TypeText(const AprsResult& r) {
     case AprsDataType::Nmea: text = "GPS-Satz "_cp + Printable(r.nmeaSentence); break;
     case AprsDataType::Maidenhead: text = "Locator-Bake"_cp; break;
     case AprsDataType::UserDefined: text = "Benutzerdefinierte Daten: "_cp + Printable(r.status); break;
-    case AprsDataType::Other:
+    case AprsDataType::Other: {
       text = "Daten vom Typ '"_cp;
       text += r.typeChar;
-      text += "', nicht dekodiert"_cp;
+      text += "'";
+      const AprsDataTypeEntry* entry = FindAprsDataType(ByteView(std::string_view(&r.typeChar, 1)));
+      if (entry != nullptr) text += " ("_cp + ShortText(entry->name) + ")";
+      text += ", nicht dekodiert"_cp;
       break;
+    }
   }
   if (r.timestamp.kind != AprsTimestampKind::None) text += " " + TimestampText(r.timestamp);
   if (r.messaging && *r.messaging) text += ", nachrichtenfähig"_cp;
@@ -172,7 +185,9 @@ void AddPosition(Lines& lines, const AprsResult& r, const std::optional<GeoPoint
   if (r.format == AprsPositionFormat::Maidenhead) line += "Locator "_cp + Printable(r.locator) + " ";
   const int decimals = MinuteDecimals(r.resolutionM);
   line += Angle(*r.latitude, true, decimals) + " " + Angle(*r.longitude, false, decimals);
-  if (r.ambiguity > 0) line += " (ungenau, "_cp + WordToText(r.ambiguity) + " Stellen offen)"_cp;
+  if (r.ambiguity > 0)
+    line +=
+        " (ungenau, "_cp + WordToText(r.ambiguity) + (r.ambiguity == 1 ? " Stelle offen)"_cp : " Stellen offen)"_cp);
   if (r.symbolCode != 0) {
     line += "  Symbol "_cp;
     line += r.symbolTable;
@@ -210,7 +225,8 @@ void AddExtensions(Lines& lines, const AprsResult& r) {
   if (r.phg)
     lines.Add("PHG: "_cp + WordToText(r.phg->powerW) + " W, Antenne "_cp +
               LongToText(static_cast<std::int32_t>(r.phg->heightM)) + " m über Grund, "_cp + WordToText(r.phg->gainDb) +
-              " dB, "_cp + Directivity(r.phg->directivityDeg));
+              " dB, "_cp + Directivity(r.phg->directivityDeg) +
+              (r.phg->rate > 0 ? ", "_cp + WordToText(r.phg->rate) + " Baken je Stunde"_cp : ShortText()));
   if (r.dfs)
     lines.Add("DF: Signal S"_cp + WordToText(r.dfs->strengthS) + ", Antenne "_cp +
               LongToText(static_cast<std::int32_t>(r.dfs->heightM)) + " m, "_cp + WordToText(r.dfs->gainDb) +
@@ -235,7 +251,7 @@ void AddExtensions(Lines& lines, const AprsResult& r) {
 void AddWeather(Lines& lines, const AprsResult& r) {
   if (!r.hasWeather) return;
   const AprsWeather& w = r.weather;
-  ShortText first, second;
+  ShortText first, second, inside;
   auto add = [](ShortText& line, const ShortText& part) {
     if (!line.Empty()) line += "  ";
     line += part;
@@ -253,18 +269,28 @@ void AddWeather(Lines& lines, const AprsResult& r) {
   if (w.rain1hMm) add(second, "Regen 1 h "_cp + Number(*w.rain1hMm, 1) + " mm");
   if (w.rain24hMm) add(second, "24 h "_cp + Number(*w.rain24hMm, 1) + " mm");
   if (w.rainMidnightMm) add(second, "seit Mitternacht "_cp + Number(*w.rainMidnightMm, 1) + " mm");
+  if (w.rainTotalMm) add(second, "Regen gesamt "_cp + Number(*w.rainTotalMm, 1) + " mm");
   if (w.snow24hCm) add(second, "Schnee 24 h "_cp + Number(*w.snow24hCm, 1) + " cm");
   if (w.luminosityWm2) add(second, "Licht "_cp + WordToText(*w.luminosityWm2) + " W/m²"_cp);
   if (w.rainCounter) add(second, "Regenzähler "_cp + WordToText(*w.rainCounter));
   if (!w.software.Empty()) add(second, "Gerät "_cp + Printable(w.software));
+  if (w.temperatureInsideC) add(inside, "innen: Temperatur "_cp + Number(*w.temperatureInsideC, 1) + " °C"_cp);
+  if (w.humidityInsidePct)
+    add(inside,
+        (inside.Empty() ? "innen: "_cp : ""_cp) + ShortText("Feuchte "_cp) + WordToText(*w.humidityInsidePct) + " %");
   if (!first.Empty()) lines.Add(first);
   if (!second.Empty()) lines.Add(second);
+  if (!inside.Empty()) lines.Add(inside);
 }
 
 void AddTelemetry(Lines& lines, const AprsResult& r) {
   const AprsTelemetry& t = r.telemetry;
   if (!t.present) return;
   const AprsTelemetryDefinition& d = t.definition;
+  // Telemetry in a position's comment: which report it is.
+  if (r.type != AprsDataType::Telemetry)
+    lines.Add(t.sequence.View() == "MIC" ? ShortText("Mic-E-Telemetrie"_cp)
+                                         : "Telemetrie Nr. "_cp + Printable(t.sequence));
   ShortText line;
   for (std::size_t i = 0; i < t.values.size(); ++i) {
     if (!t.values[i]) continue;
@@ -344,11 +370,12 @@ void ShowAprs(DecodeContext& ctx, const AprsResult& r, const std::optional<GeoPo
   if (!r.IsAprs()) return;
   Lines lines(ctx);
   if (r.thirdPartyDepth > 0) lines.Add("Drittverkehr von "_cp + Printable(r.thirdPartyHeader));
-  if (!r.error.Empty()) {
-    lines.Add("Fehler: "_cp + r.error);
+  if (r.HasError()) {
+    lines.Add("Fehler: "_cp + ShortText(AprsErrorText(r.error)));
     return;
   }
   lines.Add(TypeText(r));
+  if (r.warning != AprsError::None) lines.Add("Warnung: "_cp + ShortText(AprsErrorText(r.warning)));
   AddPosition(lines, r, home);
   AddMotion(lines, r);
   AddExtensions(lines, r);

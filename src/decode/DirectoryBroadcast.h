@@ -14,9 +14,10 @@
 //   count - 2 CRC-16 check bytes, high byte first
 //
 // One line with ID, offset and length, a line with the two times, a line more when the
-// CRC does not match, then the body as for a file broadcast: the summary of the file
-// header for the first piece (offset 0), the piece as text for later ones when
-// ShowBCBody is on. Directory frames are only shown; they are no file pieces, and the
+// CRC does not match, then the body: the summary of the file header for the first piece
+// (offset 0) as for a file broadcast, with a line of the file's name and times when the
+// piece holds them; later pieces (with ShowBCBody on) as text when they are text, else
+// (the binary items of a header) as a dump. Directory frames are only shown; they are no file pieces, and the
 // broadcast reception never sees them.
 
 #include "decode/BroadcastFrame.h"

@@ -79,12 +79,11 @@ void Show(DecodeContext& ctx, std::uint8_t pid, ByteView info, const FrameLayers
         ShowArp(ctx, info);
       break;
     case Decoder::NetRom:
+      // Fewer than 20 bytes that are no NODES broadcast show nothing.
       if (layers.nodes && !layers.netrom)
         ShowNodes(ctx, *layers.nodes);
       else if (layers.netrom)
         ShowNetRom(ctx, *layers.netrom, &layers);
-      else
-        ShowNetRom(ctx, info);
       break;
     case Decoder::Segment:
       if (layers.segment)
@@ -100,7 +99,7 @@ void Show(DecodeContext& ctx, std::uint8_t pid, ByteView info, const FrameLayers
 void DecodeFrame(DecodeContext& ctx, std::uint8_t pid, ByteView info, FrameLayers& layers) {
   if (ctx.nesting >= kMaxNesting) return;
   const std::optional<AprsFrameInput> aprs = AprsInputOf(ctx);
-  DecodeLayers(pid, info, layers, aprs ? &*aprs : nullptr);
+  DecodeLayers(pid, info, layers, aprs ? &*aprs : nullptr, ctx.record == nullptr || IsUiFrame(*ctx.record));
   // Telemetry definitions a frame carries apply to the station's later reports.
   if (layers.aprs && ctx.aprsTelemetry != nullptr) ctx.aprsTelemetry->Take(*layers.aprs, aprs->addresses.source);
 }

@@ -11,7 +11,8 @@ constexpr std::uint8_t kPidAprs = 0xF0;  // text, and APRS in UI frames
 
 }  // namespace
 
-void DecodeLayers(std::uint8_t pid, ByteView info, FrameLayers& layers, const AprsFrameInput* aprs) {
+void DecodeLayers(std::uint8_t pid, ByteView info, FrameLayers& layers, const AprsFrameInput* aprs,
+                  bool nodesPossible) {
   switch (pid) {
     case kPidAprs:
       if (aprs == nullptr || !StartsLikeAprs(info)) break;
@@ -21,10 +22,12 @@ void DecodeLayers(std::uint8_t pid, ByteView info, FrameLayers& layers, const Ap
     case kPidIp: layers.ip = DecodeIpLayers(info); break;
     case kPidArp: layers.arp = DecodeArp(info); break;
     case kPidNetRom:
-      if (IsNodesBroadcast(info)) {
+      if (nodesPossible && IsNodesBroadcast(info)) {
         layers.nodes = DecodeNodes(info.Sub(1));
       } else if ((layers.netrom = DecodeNetRom(info)) && layers.netrom->CarriesNodes()) {
         layers.nodes = DecodeNodes(layers.netrom->ExtensionPayload());
+      } else if (layers.netrom && layers.netrom->CarriesIp()) {
+        layers.ip = DecodeIpLayers(layers.netrom->IpDatagramBytes());
       }
       break;
     case kPidBroadcast: layers.pacsat = DecodeFileBroadcast(info); break;
@@ -33,7 +36,7 @@ void DecodeLayers(std::uint8_t pid, ByteView info, FrameLayers& layers, const Ap
       if (layers.segment) break;
       const SegmentHeader& segment = layers.segment.emplace(DecodeSegment(info));
       if (segment.pidThere && segment.pid != kPidSegment) {
-        DecodeLayers(segment.pid, segment.inner, layers);
+        DecodeLayers(segment.pid, segment.inner, layers, nullptr, nodesPossible);
         layers.segmentInnerDecoded = true;
       }
       break;

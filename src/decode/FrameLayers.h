@@ -48,7 +48,11 @@ struct FrameLayers {
 struct AprsFrameInput;  // decode/AprsFrame.h
 
 // Decodes `info` of a frame with `pid` into `layers` (which start empty). `aprs` is
-// given for UI frames, whose PID 0xF0 bytes may be APRS.
-void DecodeLayers(std::uint8_t pid, ByteView info, FrameLayers& layers, const AprsFrameInput* aprs = nullptr);
+// given for UI frames, whose PID 0xF0 bytes may be APRS. `nodesPossible` is false for a
+// frame known to be no UI frame: NODES are broadcast in UI frames, and the 0xFF that
+// starts them starts INP3 routing information in an I frame; such a frame is read as a
+// NET/ROM packet.
+void DecodeLayers(std::uint8_t pid, ByteView info, FrameLayers& layers, const AprsFrameInput* aprs = nullptr,
+                  bool nodesPossible = true);
 
 }  // namespace qw

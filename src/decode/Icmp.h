@@ -26,6 +26,9 @@ struct IcmpMessage {
 
   // The echo data, or the returned datagram of an error message.
   ByteView Body() const { return bytes.Sub(kHeaderLength); }
+  // An error message, which returns (the start of) the datagram it is about:
+  // destination unreachable, source quench, redirect, time exceeded, parameter problem.
+  bool ReturnsDatagram() const { return complete && (type == 3 || type == 4 || type == 5 || type == 11 || type == 12); }
 
   static constexpr std::size_t kHeaderLength = 8;
 };

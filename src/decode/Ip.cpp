@@ -154,11 +154,29 @@ IpLayers DecodeIpLayers(ByteView data) {
       if (layers.udp->complete && layers.udp->Carries() == UdpDatagram::Content::Dns)
         layers.dns = DecodeDns(layers.udp->Data());
       break;
-    case IpDatagram::kProtocolIcmp: layers.icmp = DecodeIcmp(payload); break;
+    case IpDatagram::kProtocolIcmp:
+      layers.icmp = DecodeIcmp(payload);
+      if (layers.icmp->ReturnsDatagram()) layers.returned = DecodeReturnedDatagram(layers.icmp->Body());
+      break;
     case IpDatagram::kProtocolRspf: layers.rspf = DecodeRspf(payload); break;
     default: break;
   }
   return layers;
+}
+
+ReturnedDatagram DecodeReturnedDatagram(ByteView data) {
+  ReturnedDatagram returned;
+  returned.ip = DecodeIp(data);
+  const IpDatagram& ip = returned.ip;
+  if (ip.form != IpDatagram::Form::Header || ip.HeaderCut() || ip.MiddleFragment()) return returned;
+  const ByteView payload = ip.Payload();
+  switch (ip.protocol) {
+    case IpDatagram::kProtocolTcp: returned.tcp = DecodeTcp(payload); break;
+    case IpDatagram::kProtocolUdp: returned.udp = DecodeUdp(payload); break;
+    case IpDatagram::kProtocolIcmp: returned.icmp = DecodeIcmp(payload); break;
+    default: break;
+  }
+  return returned;
 }
 
 void ShowIp(DecodeContext& ctx, ByteView data) { ShowIp(ctx, DecodeIpLayers(data)); }

@@ -15,9 +15,19 @@
 
 namespace qw {
 
+// The datagram an ICMP error message returns: its IP header and the first bytes of what
+// it carried (the ports of UDP and TCP, an ICMP header). Decoded no further.
+struct ReturnedDatagram {
+  IpDatagram ip;
+  std::optional<TcpSegment> tcp;
+  std::optional<UdpDatagram> udp;
+  std::optional<IcmpMessage> icmp;
+};
+
 struct IpLayers {
   IpDatagram ip;
   std::optional<IcmpMessage> icmp;
+  std::optional<ReturnedDatagram> returned;  // inside `icmp`, of an error message
   std::optional<TcpSegment> tcp;
   std::optional<UdpDatagram> udp;
   std::optional<DnsMessage> dns;  // inside `udp`, on port 53
@@ -26,5 +36,6 @@ struct IpLayers {
 
 // Decodes the datagram and, for the first fragment of a known protocol, its payload.
 IpLayers DecodeIpLayers(ByteView data);
+ReturnedDatagram DecodeReturnedDatagram(ByteView data);
 
 }  // namespace qw

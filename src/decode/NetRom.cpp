@@ -31,6 +31,7 @@ constexpr std::size_t kWindow = 20;
 constexpr std::size_t kUser = 21;
 constexpr std::size_t kUserNode = 28;
 constexpr std::size_t kConnectRequestLength = 35;
+constexpr std::size_t kBpqTimeoutLength = 2;
 constexpr std::size_t kConnectAckLength = 21;
 
 constexpr std::uint8_t kProtocolExtension = 0;
@@ -177,6 +178,7 @@ std::optional<NetRomPacket> DecodeNetRom(ByteView data) {
   if (opcode == kConnectRequest) {
     packet.user = CallAt(data, kUser);
     packet.userNode = CallAt(data, kUserNode);
+    if (data.size() == kConnectRequestLength + kBpqTimeoutLength) packet.bpqTimeout = data.Le16(kConnectRequestLength);
   }
   return packet;
 }
@@ -211,6 +213,13 @@ void ShowNetRom(DecodeContext& ctx, const NetRomPacket& packet, const FrameLayer
     ctx.out.LineEnd();
     if (packet.EndsWithTheHeader()) {
       HexDump(ctx, packet.Payload());
+      // The dump's bytes named, where they are BPQ's timeout.
+      if (packet.bpqTimeout) {
+        ShortText line(" BPQ-Timeout:");
+        line += UnsignedToText(*packet.bpqTimeout);
+        line += " s";
+        ctx.out.Write(line);
+      }
     } else {
       ctx.out.SetTextAttr(ctx.settings.Farbe_Other_textdata);
       ShowText(ctx, packet.Payload(), true);

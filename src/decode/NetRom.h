@@ -45,6 +45,9 @@ struct NetRomPacket {
   std::optional<std::uint8_t> window;
   std::optional<NetRomCall> user;      // connect request: the user
   std::optional<NetRomCall> userNode;  // connect request: the user's node
+  // A connect request from BPQ: the two bytes after the calls, the circuit's timeout in
+  // seconds (little-endian).
+  std::optional<std::uint16_t> bpqTimeout;
 
   std::uint8_t Opcode() const { return opcodeByte & 0x0F; }
   bool Is(NetRomOpcode opcode) const { return Opcode() == static_cast<std::uint8_t>(opcode); }
@@ -56,6 +59,10 @@ struct NetRomPacket {
   // A protocol extension: the family of the inner protocol, and whether it is NODES.
   std::uint8_t Family() const { return circuitIndex & 0x3F; }
   bool CarriesNodes() const { return Is(NetRomOpcode::ProtocolExtension) && Family() == 0x10; }
+  // A protocol extension carrying an IP datagram (family 0x0C), which starts right after
+  // the transport header.
+  bool CarriesIp() const { return Is(NetRomOpcode::ProtocolExtension) && Family() == 0x0C; }
+  ByteView IpDatagramBytes() const { return bytes.Sub(kHeaderLength); }
   // An information packet to L3RTT: a link time measurement.
   bool RoundTrip() const;
   // The bytes behind the fields the header line shows.

@@ -43,11 +43,11 @@ void AddPing(DemoScript& script) {
 
 void AddNameLookup(DemoScript& script) {
   constexpr std::uint16_t kId = 0x0815;
-  DnsMessage query(kId, kDnsRecursionDesired);
+  DnsMessageBuilder query(kId, kDnsRecursionDesired);
   query.AddQuestion("www.db0qwk.ampr.org", kDnsTypeA);
 
-  using Section = DnsMessage::Section;
-  DnsMessage answer(kId, kDnsResponse | kDnsAuthoritative | kDnsRecursionDesired | kDnsRecursionAvailable);
+  using Section = DnsMessageBuilder::Section;
+  DnsMessageBuilder answer(kId, kDnsResponse | kDnsAuthoritative | kDnsRecursionDesired | kDnsRecursionAvailable);
   answer.AddQuestion("www.db0qwk.ampr.org", kDnsTypeA);
   answer.AddNameRecord(Section::Answer, "www.db0qwk.ampr.org", kDnsTypeCname, 86400, "db0qwk.ampr.org");
   answer.AddAddress(Section::Answer, "db0qwk.ampr.org", 86400, kGateway);

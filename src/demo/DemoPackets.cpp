@@ -204,16 +204,16 @@ PacketBytes TcpConnection::Send(bool fromClient, std::uint8_t flags, std::string
   return Ipv4Datagram(ip, PacketView(TcpSegment(self.address, other.address, fields, payload)));
 }
 
-DnsMessage::DnsMessage(std::uint16_t id, std::uint16_t flags) : bytes_(kDnsHeaderLength, 0) {
+DnsMessageBuilder::DnsMessageBuilder(std::uint16_t id, std::uint16_t flags) : bytes_(kDnsHeaderLength, 0) {
   PutBe16(bytes_, 0, id);
   PutBe16(bytes_, 2, flags);
 }
 
-void DnsMessage::Count(std::size_t at) {
+void DnsMessageBuilder::Count(std::size_t at) {
   PutBe16(bytes_, at, static_cast<std::uint16_t>((bytes_[at] << 8 | bytes_[at + 1]) + 1));
 }
 
-void DnsMessage::WriteName(std::string_view name) {
+void DnsMessageBuilder::WriteName(std::string_view name) {
   if (!name.empty() && name.back() == '.') name.remove_suffix(1);
   while (!name.empty()) {
     const std::string suffix = Lower(name);
@@ -234,14 +234,14 @@ void DnsMessage::WriteName(std::string_view name) {
   bytes_.push_back(0);
 }
 
-void DnsMessage::AddQuestion(std::string_view name, std::uint16_t type, std::uint16_t qclass) {
+void DnsMessageBuilder::AddQuestion(std::string_view name, std::uint16_t type, std::uint16_t qclass) {
   WriteName(name);
   AppendBe16(bytes_, type);
   AppendBe16(bytes_, qclass);
   Count(4);
 }
 
-void DnsMessage::BeginRecord(Section section, std::string_view name, std::uint16_t type, std::uint32_t ttl) {
+void DnsMessageBuilder::BeginRecord(Section section, std::string_view name, std::uint16_t type, std::uint32_t ttl) {
   WriteName(name);
   AppendBe16(bytes_, type);
   AppendBe16(bytes_, kDnsClassIn);
@@ -249,14 +249,15 @@ void DnsMessage::BeginRecord(Section section, std::string_view name, std::uint16
   Count(6 + 2 * static_cast<std::size_t>(section));
 }
 
-void DnsMessage::AddAddress(Section section, std::string_view name, std::uint32_t ttl, const Ipv4Address& address) {
+void DnsMessageBuilder::AddAddress(Section section, std::string_view name, std::uint32_t ttl,
+                                   const Ipv4Address& address) {
   BeginRecord(section, name, kDnsTypeA, ttl);
   AppendBe16(bytes_, 4);
   AppendAddress(bytes_, address);
 }
 
-void DnsMessage::AddNameRecord(Section section, std::string_view name, std::uint16_t type, std::uint32_t ttl,
-                               std::string_view target) {
+void DnsMessageBuilder::AddNameRecord(Section section, std::string_view name, std::uint16_t type, std::uint32_t ttl,
+                                      std::string_view target) {
   BeginRecord(section, name, type, ttl);
   const std::size_t lengthAt = bytes_.size();
   AppendBe16(bytes_, 0);

@@ -5,6 +5,11 @@
 // compressed names, ARP over AX.25, and the 7-byte address fields that ARP and NET/ROM
 // carry. They live in their own namespace: their names are the protocols' and must not
 // meet the decoders' or the tests' own.
+//
+// The builders take nothing from decode on purpose, not even its constants (protocol
+// numbers, flag bits, record types): the demo scene is also the tests' fixture for the
+// decoders, and a packet built from the decoder's own numbers could not catch a wrong
+// one. They are an independent writing of the same specifications.
 
 #include <array>
 #include <cstdint>
@@ -121,14 +126,14 @@ inline constexpr std::uint16_t kDnsAuthoritative = 0x0400;
 inline constexpr std::uint16_t kDnsRecursionDesired = 0x0100;
 inline constexpr std::uint16_t kDnsRecursionAvailable = 0x0080;
 
-// A DNS message built front to back: questions first, then the records of the answer,
+// Builds a DNS message front to back: questions first, then the records of the answer,
 // authority and additional sections in that order. Every name (owners and the names in
 // NS and CNAME data) is compressed against the names written before it.
-class DnsMessage {
+class DnsMessageBuilder {
  public:
   enum class Section : std::uint8_t { Answer, Authority, Additional };
 
-  DnsMessage(std::uint16_t id, std::uint16_t flags);
+  DnsMessageBuilder(std::uint16_t id, std::uint16_t flags);
 
   void AddQuestion(std::string_view name, std::uint16_t type, std::uint16_t qclass = kDnsClassIn);
   void AddAddress(Section section, std::string_view name, std::uint32_t ttl, const Ipv4Address& address);

@@ -121,7 +121,7 @@ HeardChange HeardList::Hear(const FrameRecord& frame, const AprsResult* aprs) {
   }
 
   HeardChange change = created ? HeardChange::New : HeardChange::Updated;
-  if (aprs != nullptr && aprs->error.Empty()) {
+  if (aprs != nullptr && !aprs->HasError()) {
     if (!aprs->device.Empty()) station.device = aprs->device;
     // Objects and items are other stations' positions: only a station's own counts.
     const bool own = aprs->name.Empty();

@@ -24,6 +24,20 @@ bool DroppedBySearch(std::uint8_t mode, bool found) {
   return (mode == kSearchInclude && !found) || (mode == kSearchExclude && found);
 }
 
+// How a frame's information field is shown: decoded (text is decoded as text), as a
+// dump, or not (the "binär" mark).
+enum class Body { Decoded, Dump, BinaryMark };
+
+Body BodyOf(const Settings& settings, const FrameRecord& record, ByteView data) {
+  if (record.pid != kPidText || (settings.ShowAPRS && IsAprsFrame(record, data))) return Body::Decoded;
+  // By what the bytes are, a binary frame is dumped when Binaer asks to see it.
+  if (settings.TextTest == kTextTestContent) {
+    if (LooksLikeTextByContent(data)) return Body::Decoded;
+    return settings.Binaer ? Body::Dump : Body::BinaryMark;
+  }
+  return settings.Binaer || LooksLikeText(data) ? Body::Decoded : Body::BinaryMark;
+}
+
 }  // namespace
 
 void FramePipeline::ProcessFrame(FrameRecord& record) {
@@ -92,8 +106,12 @@ void FramePipeline::ProcessFrame(FrameRecord& record) {
       out.SetTextAttr(settings.Farbe_Header_Zusatz);
       out.LineEnd();
       out.SetTextAttr(settings.Farbe_Moni_Default);
-    } else if (pid != kPidText || settings.Binaer || LooksLikeText(data) ||
-               (settings.ShowAPRS && IsAprsFrame(record, data))) {
+    } else if (const Body body = BodyOf(settings, record, data); body == Body::Dump) {
+      out.LineEnd();
+      HexDump(ctx_, data);
+      if (record.InfoCut() > 0) WriteCutMark(record.InfoCut());
+      out.LineEnd();
+    } else if (body == Body::Decoded) {
       out.LineEnd();
       // The layers decoded for the subscribers, or decoded now.
       const FrameLayers& layers = publisher_.Layers(record);

@@ -77,7 +77,8 @@ void OutputTap::OnFrame(const FrameRecord& frame) {
 void OutputTap::DecodeInto(const FrameRecord& record, FrameLayers& layers) {
   std::optional<AprsFrameInput> aprs;
   if (IsUiFrame(record)) aprs = AprsFrameInput{{record.fromCall.View(), record.toCall.View()}, nullptr};
-  DecodeLayers(static_cast<std::uint8_t>(record.pid & 0xFF), record.Info(), layers, aprs ? &*aprs : nullptr);
+  DecodeLayers(static_cast<std::uint8_t>(record.pid & 0xFF), record.Info(), layers, aprs ? &*aprs : nullptr,
+               IsUiFrame(record));
 }
 
 }  // namespace qw

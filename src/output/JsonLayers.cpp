@@ -12,10 +12,13 @@ void Complete(JsonWriter& w, bool complete) {
   w.Bool(complete);
 }
 
+// A datagram is complete when its whole header and all of its total length arrived.
+bool IpComplete(const IpDatagram& ip) { return ip.form == IpDatagram::Form::Header && !ip.HeaderCut() && !ip.Split(); }
+
 void WriteIp(JsonWriter& w, const IpDatagram& ip) {
   Key(w, "ip");
   w.StartObject();
-  Complete(w, ip.form == IpDatagram::Form::Header);
+  Complete(w, IpComplete(ip));
   if (ip.form == IpDatagram::Form::Header) {
     Key(w, "src");
     IpAddressString(w, ip.source);
@@ -41,10 +44,25 @@ void WriteIp(JsonWriter& w, const IpDatagram& ip) {
   w.EndObject();
 }
 
-void WriteIcmp(JsonWriter& w, const IcmpMessage& icmp) {
+// The layers below an IP header: `cut` when the datagram ended before its total length,
+// so that none of them can be whole.
+void WriteIcmp(JsonWriter& w, const IcmpMessage& icmp, bool cut, const ReturnedDatagram* returned);
+void WriteTcp(JsonWriter& w, const TcpSegment& tcp, bool cut);
+void WriteUdp(JsonWriter& w, const UdpDatagram& udp, bool cut);
+
+// An error message's returned datagram, as layers inside the ICMP object.
+void WriteReturned(JsonWriter& w, const ReturnedDatagram& returned) {
+  WriteIp(w, returned.ip);
+  const bool cut = !IpComplete(returned.ip);
+  if (returned.tcp) WriteTcp(w, *returned.tcp, cut);
+  if (returned.udp) WriteUdp(w, *returned.udp, cut);
+  if (returned.icmp) WriteIcmp(w, *returned.icmp, cut, nullptr);
+}
+
+void WriteIcmp(JsonWriter& w, const IcmpMessage& icmp, bool cut, const ReturnedDatagram* returned) {
   Key(w, "icmp");
   w.StartObject();
-  Complete(w, icmp.complete);
+  Complete(w, icmp.complete && !cut);
   if (icmp.complete) {
     Key(w, "type");
     w.Uint(icmp.type);
@@ -57,6 +75,7 @@ void WriteIcmp(JsonWriter& w, const IcmpMessage& icmp) {
       w.Uint(icmp.echoSequence);
     }
   }
+  if (returned != nullptr) WriteReturned(w, *returned);
   w.EndObject();
 }
 
@@ -68,10 +87,10 @@ void Ports(JsonWriter& w, bool there, std::uint16_t source, std::uint16_t destin
   w.Uint(destination);
 }
 
-void WriteTcp(JsonWriter& w, const TcpSegment& tcp) {
+void WriteTcp(JsonWriter& w, const TcpSegment& tcp, bool cut) {
   Key(w, "tcp");
   w.StartObject();
-  Complete(w, tcp.headerThere);
+  Complete(w, tcp.headerThere && !cut);
   Ports(w, tcp.portsThere, tcp.sourcePort, tcp.destinationPort);
   if (tcp.headerThere) {
     Key(w, "seq");
@@ -88,10 +107,11 @@ void WriteTcp(JsonWriter& w, const TcpSegment& tcp) {
   w.EndObject();
 }
 
-void WriteUdp(JsonWriter& w, const UdpDatagram& udp) {
+void WriteUdp(JsonWriter& w, const UdpDatagram& udp, bool cut) {
   Key(w, "udp");
   w.StartObject();
-  Complete(w, udp.complete);
+  // Whole when its header and the data its length names arrived.
+  Complete(w, udp.complete && !cut && udp.length <= udp.bytes.size());
   Ports(w, udp.portsThere, udp.sourcePort, udp.destinationPort);
   if (udp.complete) {
     Key(w, "len");
@@ -305,8 +325,15 @@ void WriteNetRom(JsonWriter& w, const NetRomPacket& netrom) {
     CallString(w, *netrom.user);
   }
   if (netrom.userNode) {
+    // The node the user connected from; "user_node" is its first name, kept for readers.
+    Key(w, "node");
+    CallString(w, *netrom.userNode);
     Key(w, "user_node");
     CallString(w, *netrom.userNode);
+  }
+  if (netrom.bpqTimeout) {
+    Key(w, "timeout");
+    w.Uint(*netrom.bpqTimeout);
   }
   if (netrom.Is(NetRomOpcode::ProtocolExtension)) {
     Key(w, "family");
@@ -349,6 +376,15 @@ void WriteNodes(JsonWriter& w, const NodesBroadcast& nodes) {
 void TextMember(JsonWriter& w, std::string_view name, const ShortText& text) {
   Key(w, name);
   TextString(w, text.View());
+}
+
+// A time of a file header in seconds since 1970, null when the header holds none.
+void TimeMember(JsonWriter& w, std::string_view name, std::int32_t seconds) {
+  Key(w, name);
+  if (seconds != 0)
+    w.Int(seconds);
+  else
+    w.Null();
 }
 
 void WritePacsat(JsonWriter& w, const PacsatBroadcast& pacsat) {
@@ -399,6 +435,15 @@ void WritePacsat(JsonWriter& w, const PacsatBroadcast& pacsat) {
       TextMember(w, "at", h.atBbs);
       TextMember(w, "bid", h.bid);
       TextMember(w, "title", h.title);
+      // The name and extension without the blanks that pad them.
+      Key(w, "name");
+      AliasString(w, h.fileName.View());
+      Key(w, "ext");
+      AliasString(w, h.fileExt.View());
+      TimeMember(w, "created", h.createTime);
+      TimeMember(w, "modified", h.lastModified);
+      TimeMember(w, "uploaded", h.uploadTime);
+      TimeMember(w, "expires", h.expireTime);
       w.EndObject();
     }
   }
@@ -417,9 +462,10 @@ void WriteLayers(JsonWriter& w, const FrameLayers& layers) {
   if (!layers.ip) return;
   const IpLayers& ip = *layers.ip;
   WriteIp(w, ip.ip);
-  if (ip.icmp) WriteIcmp(w, *ip.icmp);
-  if (ip.tcp) WriteTcp(w, *ip.tcp);
-  if (ip.udp) WriteUdp(w, *ip.udp);
+  const bool cut = !IpComplete(ip.ip);
+  if (ip.icmp) WriteIcmp(w, *ip.icmp, cut, ip.returned ? &*ip.returned : nullptr);
+  if (ip.tcp) WriteTcp(w, *ip.tcp, cut);
+  if (ip.udp) WriteUdp(w, *ip.udp, cut);
   if (ip.dns) WriteDns(w, *ip.dns);
   if (ip.rspf) WriteRspf(w, *ip.rspf);
 }

@@ -9,7 +9,9 @@
 namespace qw::key {
 
 inline constexpr std::uint8_t kExtended = 0;
-inline constexpr std::uint8_t kBackspace = 8;
+inline constexpr std::uint8_t kCtrlC = 3;
+inline constexpr std::uint8_t kCtrlD = 4;
+inline constexpr std::uint8_t kBackspace = 8;  // also Ctrl+H
 inline constexpr std::uint8_t kTab = 9;
 inline constexpr std::uint8_t kEnter = 13;
 inline constexpr std::uint8_t kEsc = 27;

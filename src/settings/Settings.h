@@ -1,5 +1,5 @@
 #pragma once
-// The 47 settings of the program, with their defaults. Other code names a setting by
+// The settings of the program, with their defaults. Other code names a setting by
 // its key (settings.ShowIP). The table that describes them for the settings file is
 // in SettingsTable.h.
 
@@ -8,6 +8,10 @@
 #include "support/ShortText.h"
 
 namespace qw {
+
+// The values of TextTest.
+inline constexpr std::uint8_t kTextTestFirstBytes = 0;
+inline constexpr std::uint8_t kTextTestContent = 1;
 
 struct Settings {
   bool AxBody = true;
@@ -69,6 +73,9 @@ struct Settings {
   // The channel's bit rate and the TX delay in ms, for the estimate of the channel load.
   std::uint32_t Baud = 1200;
   std::uint32_t TxDelay = 300;
+  // How a PID F0 frame is judged text (else "binär", or a dump with Binaer): the seed's
+  // rule of a blank or CR among the first 20 bytes, or by what the bytes are.
+  std::uint8_t TextTest = kTextTestFirstBytes;
   // The store of every frame (an SQLite file or a PostgreSQL address; --db gives it
   // too); empty: none. Frames older than StoreDays and the oldest beyond StoreMaxMB go.
   ShortText Store;

@@ -54,6 +54,7 @@ extern const std::array<SettingRow, kSettingCount> SettingsTable = {{
     {"HeardFiles", &Settings::HeardFiles},
     {"Baud", &Settings::Baud},
     {"TxDelay", &Settings::TxDelay},
+    {"TextTest", &Settings::TextTest},
     {"Store", &Settings::Store},
     {"StoreDays", &Settings::StoreDays},
     {"StoreMaxMB", &Settings::StoreMaxMB},

@@ -104,7 +104,7 @@ void SourceReader::OnMalformed(const MalformedFrame& frame) {
   const Screen::FrameTurn turn(context_.screen, stopping_);
   if (!turn.Entered()) return;
   context_.sink.ProcessMalformed(frame);
-  if (context_.screen.StatusPage() == Screen::kStatisticsPage) context_.screen.DrawStatus();
+  if (context_.screen.StatusPage() == kStatisticsPage) context_.screen.DrawStatus();
 }
 
 void SourceReader::WriteNotice(std::string_view line) { context_.screen.Out().WriteNotice(line, noticeAttr_); }

@@ -5,9 +5,9 @@
 // Tick() when it has nothing else to do.
 //
 // - A batch is committed when it is kCommitEvery old or kCommitFrames long (at most a
-//   few transactions a second even under a replay's flood); the database is made durable (Sync) at most once a second after a commit.
-//   A frame is therefore written within a quarter second and on the disk within about a
-//   second; a crash or SIGKILL loses only what had not been committed.
+//   few transactions a second even under a replay's flood); the database is made durable (Sync) at most once a second
+//   after a commit. A frame is therefore written within a quarter second and on the disk within about a second; a crash
+//   or SIGKILL loses only what had not been committed.
 // - Retention in small steps, one at each tick while one is due (never one long delete
 //   that would hold the writer): frames older than StoreDays (counted back from the
 //   newest frame stored, so that an old capture replayed into the store stays), and the

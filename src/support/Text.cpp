@@ -1,5 +1,6 @@
 #include "support/Text.h"
 
+#include <array>
 #include <string_view>
 
 namespace qw {
@@ -169,6 +170,31 @@ bool LooksLikeText(ByteView buffer) {
   for (std::size_t i = 0; i < head.size(); ++i)
     if (head[i] == ' ' || head[i] == '\r') return true;
   return false;
+}
+
+namespace {
+
+// The control characters that text carries: a bell, a backspace, line ends and tabs, the
+// Ctrl-Z that ends a message, the ESC of a colour sequence.
+constexpr bool IsTextControl(std::uint8_t c) {
+  return c == 0x07 || c == 0x08 || c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x1A || c == 0x1B;
+}
+
+constexpr auto kNoTextByte = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 0x20; ++c) table[static_cast<std::size_t>(c)] = !IsTextControl(static_cast<std::uint8_t>(c));
+  table[0x7F] = true;
+  return table;
+}();
+
+}  // namespace
+
+bool LooksLikeTextByContent(ByteView buffer) {
+  // No bytes are no text (the seed's rule says the same).
+  if (buffer.empty()) return false;
+  std::size_t odd = 0;
+  for (std::size_t i = 0; i < buffer.size(); ++i) odd += kNoTextByte[buffer[i]] ? 1 : 0;
+  return odd * 16 <= buffer.size();
 }
 
 int Pos(const ShortText& text, std::string_view pattern) {

@@ -39,5 +39,10 @@ int Pos(const ShortText& text, std::string_view pattern);
 std::string_view Copy(const ShortText& text, int from, int count = static_cast<int>(ShortText::kCapacity));
 // True when a blank or CR occurs among the first min(size, 20) bytes.
 bool LooksLikeText(ByteView buffer);
+// Decides by what the bytes are: false when NULs and control characters that text does
+// not carry (all below 0x20 but BEL, BS, TAB, LF, FF, CR, Ctrl-Z and ESC, and DEL) make up
+// more than one byte in sixteen, and for no bytes. Bytes from 0x80 up count as text, UTF-8
+// and CP850 alike.
+bool LooksLikeTextByContent(ByteView buffer);
 
 }  // namespace qw

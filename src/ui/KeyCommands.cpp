@@ -1,9 +1,11 @@
 #include "ui/KeyCommands.h"
 
+#include <string_view>
+
+#include "platform/KeyCodes.h"
 #include "settings/SearchMode.h"
 #include "ui/ReplayControl.h"
-
-#include <string_view>
+#include "ui/StatusPages.h"
 
 namespace qw {
 
@@ -13,9 +15,24 @@ namespace {
 // when a key source delivers a lone 0.
 constexpr int kFollowingByteMs = 1000;
 
-// off -> include -> exclude -> off. A mode read from the settings file outside 0..2
-// (shown as "?") goes back to off.
-void Toggle(bool& flag) { flag = !flag; }
+// A key that switches one setting, the status page it brings up (0: the page stays),
+// and what else it does.
+struct SwitchKey {
+  std::uint8_t key;
+  bool Settings::*setting;
+  int page;
+  void (KeyCommands::*after)() = nullptr;
+};
+
+// A key that steps one search mode on: off, include, exclude, off (a mode outside 0..2
+// read from the settings file, shown as "?", goes back to off).
+struct SearchModeKey {
+  std::uint8_t key;
+  std::uint8_t Settings::*mode;
+  int page;
+};
+
+constexpr int kSearchPage = 2;
 
 constexpr std::string_view kSpyHeading = "------------- Spione ---------------------------------------------------";
 constexpr std::string_view kPidHeading = "------------ Protokoll-Statistik ---------------------------------------";
@@ -58,7 +75,7 @@ bool KeyCommands::HeardWindowKey(std::uint8_t c) {
     return true;
   }
   if (!heard->HeardWindowOpen()) return false;
-  if (c == kEsc) {
+  if (c == key::kEsc) {
     heard->CloseHeardWindow();
     return true;
   }
@@ -69,93 +86,87 @@ bool KeyCommands::HeardWindowKey(std::uint8_t c) {
   return false;
 }
 
-void KeyCommands::Type(std::uint8_t key) {
+void KeyCommands::Type(std::uint8_t typed) {
   ShortText* expression = target_ == InputTarget::SuchDataString     ? &settings_.SuchDataString
                           : target_ == InputTarget::SuchHeaderString ? &settings_.SuchHeaderString
                                                                      : nullptr;
-  if (key == kEnter || key == kEsc) {
+  if (typed == key::kEnter || typed == key::kEsc) {
     screen_.SetInputActive(false);
     target_ = InputTarget::None;
   } else if (expression == nullptr) {
     // Typing without a target cannot arise from the keys; nothing to type into.
-  } else if (key == kBackspace) {
+  } else if (typed == key::kBackspace) {
     if (!expression->Empty()) expression->Truncate(expression->Length() - 1);
   } else {
-    expression->AppendByte(key);  // a full expression stays as it is
+    expression->AppendByte(typed);  // a full expression stays as it is
   }
 }
 
+bool KeyCommands::SettingKey(std::uint8_t c) {
+  static constexpr SwitchKey kSwitches[] = {
+      {'A', &Settings::ShowAX, 1},
+      {'B', &Settings::Binaer, 1},
+      {'C', &Settings::COMP, 1},
+      {'E', &Settings::ShowBad, kStatisticsPage},
+      {'F', &Settings::ShowFremdPID, 1},
+      {'G', &Settings::ShowAPRS, kSpyPage},
+      {'J', &Settings::OnlyDataFrames, 1},
+      {'M', &Settings::MailSpy, 0},
+      {'Q', &Settings::Beep, 1},
+      {'R', &Settings::BCRx, 0},
+      {'S', &Settings::Spy, 0, &KeyCommands::SpySwitched},
+      {'T', &Settings::AxBody, 0},
+      {'V', &Settings::SystemMeldungen, 0},
+  };
+  static constexpr SearchModeKey kSearchModes[] = {
+      {key::kCtrlD, &Settings::SuchData, kSearchPage},
+      {key::kBackspace, &Settings::SuchHeader, kSearchPage},
+  };
+  for (const SwitchKey& row : kSwitches) {
+    if (row.key != c) continue;
+    settings_.*row.setting = !(settings_.*row.setting);
+    if (row.page != 0) screen_.SetStatusPage(row.page);
+    if (row.after != nullptr) (this->*row.after)();
+    return true;
+  }
+  for (const SearchModeKey& row : kSearchModes) {
+    if (row.key != c) continue;
+    settings_.*row.mode = NextSearchMode(settings_.*row.mode);
+    screen_.SetStatusPage(row.page);
+    return true;
+  }
+  return false;
+}
+
+void KeyCommands::SpySwitched() {
+  if (!settings_.Spy && screen_.Views().spies != nullptr) screen_.Views().spies->CloseAllSpies();
+}
+
 bool KeyCommands::Command(std::uint8_t c) {
+  if (SettingKey(c)) return false;
   switch (c) {
     case ' ': screen_.ShowPauseMessage("  Pause "); break;
-    case 'A':
-      Toggle(settings_.ShowAX);
-      screen_.SetStatusPage(1);
-      break;
-    case 'B':
-      Toggle(settings_.Binaer);
-      screen_.SetStatusPage(1);
-      break;
-    case 'C':
-      Toggle(settings_.COMP);
-      screen_.SetStatusPage(1);
-      break;
-    case kCtrlD:
-      settings_.SuchData = NextSearchMode(settings_.SuchData);
-      screen_.SetStatusPage(2);
-      break;
     case 'D':
       screen_.SetInputActive(true);
-      screen_.SetInputField(Screen::InputField::Data);
+      screen_.SetInputField(InputField::Data);
       target_ = InputTarget::SuchDataString;
-      screen_.SetStatusPage(2);
-      break;
-    case 'E':
-      Toggle(settings_.ShowBad);
-      screen_.SetStatusPage(Screen::kStatisticsPage);
-      break;
-    case 'F':
-      Toggle(settings_.ShowFremdPID);
-      screen_.SetStatusPage(1);
-      break;
-    case kBackspace:
-      settings_.SuchHeader = NextSearchMode(settings_.SuchHeader);
-      screen_.SetStatusPage(2);
-      break;
-    case 'G':
-      Toggle(settings_.ShowAPRS);
-      screen_.SetStatusPage(4);
+      screen_.SetStatusPage(kSearchPage);
       break;
     case 'H':
       screen_.SetInputActive(true);
-      screen_.SetInputField(Screen::InputField::Header);
+      screen_.SetInputField(InputField::Header);
       target_ = InputTarget::SuchHeaderString;
-      screen_.SetStatusPage(2);
+      screen_.SetStatusPage(kSearchPage);
       break;
-    case kTab:
-      screen_.SetStatusPage(screen_.StatusPage() >= 1 && screen_.StatusPage() < 4 ? screen_.StatusPage() + 1 : 1);
+    case key::kTab:
+      screen_.SetStatusPage(screen_.StatusPage() >= 1 && screen_.StatusPage() < kSpyPage ? screen_.StatusPage() + 1
+                                                                                         : 1);
       break;
-    case 'J':
-      Toggle(settings_.OnlyDataFrames);
-      screen_.SetStatusPage(1);
-      break;
-    case 'M': Toggle(settings_.MailSpy); break;
     case 'N': ListStatistics(); break;
     case 'P': screen_.SetStatusPage(1); return NextReplayMode();
-    case 'Q':
-      Toggle(settings_.Beep);
-      screen_.SetStatusPage(1);
-      break;
-    case 'R': Toggle(settings_.BCRx); break;
-    case 'S':
-      Toggle(settings_.Spy);
-      if (!settings_.Spy && screen_.Views().spies != nullptr) screen_.Views().spies->CloseAllSpies();
-      break;
-    case 'T': Toggle(settings_.AxBody); break;
-    case 'V': Toggle(settings_.SystemMeldungen); break;
     case 'X':
-    case kEsc:
-    case kCtrlC:
+    case key::kEsc:
+    case key::kCtrlC:
       screen_.Out().LineEnd();
       screen_.Out().WriteLine(" Ende.....");
       return true;
@@ -167,45 +178,45 @@ bool KeyCommands::Command(std::uint8_t c) {
 void KeyCommands::ExtendedKey(int scanCode) {
   if (HeardView* heard = screen_.Views().heard; heard != nullptr && heard->HeardWindowOpen()) {
     switch (scanCode) {
-      case kLeft:
-      case kUp: heard->ScrollHeard(HeardView::Scroll::Up); return;
-      case kRight:
-      case kDown: heard->ScrollHeard(HeardView::Scroll::Down); return;
-      case kHome: heard->ScrollHeard(HeardView::Scroll::Top); return;
-      case kEnd: heard->ScrollHeard(HeardView::Scroll::Bottom); return;
+      case key::kScanLeft:
+      case key::kScanUp: heard->ScrollHeard(HeardView::Scroll::Up); return;
+      case key::kScanRight:
+      case key::kScanDown: heard->ScrollHeard(HeardView::Scroll::Down); return;
+      case key::kScanHome: heard->ScrollHeard(HeardView::Scroll::Top); return;
+      case key::kScanEnd: heard->ScrollHeard(HeardView::Scroll::Bottom); return;
       default: break;
     }
   }
   const std::int16_t cursor = screen_.SpyCursor();
   switch (scanCode) {
-    case kLeft:
-    case kUp:
+    case key::kScanLeft:
+    case key::kScanUp:
       screen_.SetSpyStep(-1);
       screen_.SetSpyCursor(static_cast<std::int16_t>(cursor - 1));
       break;
-    case kRight:
-    case kDown:
+    case key::kScanRight:
+    case key::kScanDown:
       screen_.SetSpyStep(+1);
       screen_.SetSpyCursor(static_cast<std::int16_t>(cursor + 1));
       break;
-    case kHome:
+    case key::kScanHome:
       screen_.SetSpyStep(+1);
       screen_.SetSpyCursor(1);
       break;
-    case kEnd:
+    case key::kScanEnd:
       screen_.SetSpyStep(-1);
       screen_.SetSpyCursor(static_cast<std::int16_t>(screen_.SpySlotCount()));
       break;
-    case kF5:
+    case key::kScanF5:
       if (screen_.Views().spies != nullptr) screen_.SetSpyCursor(screen_.Views().spies->LastSpyIndex());
       break;
-    case kF1:
-    case kF2:
-    case kF3:
-    case kF4: screen_.SetStatusPage(scanCode - kF1 + 1); return;
+    case key::kScanF1:
+    case key::kScanF2:
+    case key::kScanF3:
+    case key::kScanF4: screen_.SetStatusPage(scanCode - key::kScanF1 + 1); return;
     default: return;
   }
-  screen_.SetStatusPage(4);
+  screen_.SetStatusPage(kSpyPage);
 }
 
 void KeyCommands::ListStatistics() {

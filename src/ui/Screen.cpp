@@ -3,43 +3,20 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/Cp850.h"
 #include "platform/Signals.h"
-#include "settings/SearchMode.h"
-#include "support/Numbers.h"
-#include "ui/ReplayControl.h"
+#include "ui/StatusPages.h"
 
 namespace qw {
 
 namespace {
 
 constexpr std::uint8_t kBlink = 0x80;
-// The row of the status area (of four) where page 4 shows the APRS switch.
-constexpr int kAprsRow = 4;
 constexpr int kPauseLookMs = 300;
 // While a message waits on the key thread, the screen is drawn this often.
 constexpr int kRefreshMs = 40;
 constexpr std::uint16_t kEndToneHz = 840;
 constexpr std::uint16_t kEndToneMs[] = {50, 50, 50, 180, 50, 180};
 constexpr std::uint16_t kEndToneGapMs = 100;
-
-std::string_view ReplayModeText(std::uint8_t mode) {
-  switch (mode) {
-    case kReplayOff: return "Aus";
-    case kReplayText: return "Alles";
-    case kReplayOtherPids: return "FremdPID";
-    default: return "?";
-  }
-}
-
-std::string_view SearchModeText(std::uint8_t mode) {
-  switch (mode) {
-    case kSearchOff: return "aus";
-    case kSearchInclude: return "EINSCHL.";
-    case kSearchExclude: return "AUSSCHL.";
-    default: return "?";
-  }
-}
 
 }  // namespace
 
@@ -98,8 +75,6 @@ Screen::FrameTurn::FrameTurn(Screen& screen, const std::atomic<bool>& stop) {
 
 // ---- status pages ----
 
-void Screen::WriteNumber(std::int32_t value) { out_.Write(LongToText(value)); }
-
 void Screen::DrawStatus() {
   MonitorLock::Guard hold(lock_);
   PauseOn();
@@ -108,51 +83,16 @@ void Screen::DrawStatus() {
   out_.Clear();
   // The cursor is seen only at the end of an expression being typed (page 2 puts it).
   out_.Grid().HideCursor();
-  switch (statusPage_) {
-    case 3: WritePage3(); break;
-    case 4: WritePage4(); break;
-    default:
-      WriteCommonRow();
-      if (statusPage_ == 2)
-        WritePage2();
-      else
-        WritePage1();
-      WriteLegend();
-      break;
-  }
+  const StatusPageInput input{.views = views_,
+                              .identity = identity_,
+                              .inputActive = inputActive_,
+                              .inputField = inputField_,
+                              .spyCursor = spyCursor_,
+                              .spyStep = spyStep_,
+                              .spySlotCount = SpySlotCount()};
+  spyCursor_ = WriteStatusPage(out_, settings_, statusPage_, input);
   SelectMonitorWindow();
   PauseOff();
-}
-
-void Screen::WriteCommonRow() {
-  const StatusCounters* counters = views_.counters;
-  auto count = [counters](std::int32_t (StatusCounters::*get)() const) {
-    return counters != nullptr ? (counters->*get)() : 0;
-  };
-  out_.SetTextAttr(settings_.Farbe_Status_Hintergrund);
-  out_.Write("T=Textkörper("_cp);
-  out_.Write(OnOffText(settings_.AxBody));
-  out_.Write(")");
-  out_.Write(" R=Broadcast RX(");
-  out_.Write(OnOffText(settings_.BCRx));
-  out_.Write(",");
-  WriteNumber(count(&StatusCounters::BcFramesReceived));
-  out_.Write("/");
-  WriteNumber(count(&StatusCounters::BcFilesStored));
-  out_.Write(")");
-  out_.Write(" M=MailSpy(");
-  out_.Write(OnOffText(settings_.MailSpy));
-  out_.Write(",");
-  WriteNumber(count(&StatusCounters::MailsDetected));
-  out_.Write("/");
-  WriteNumber(count(&StatusCounters::MailsStored));
-  out_.Write(")");
-  out_.Write(" S=Spy(");
-  out_.Write(OnOffText(settings_.Spy));
-  out_.Write(",");
-  WriteNumber(count(&StatusCounters::OpenSpyCount));
-  out_.Write(")");
-  out_.LineEnd();
 }
 
 void Screen::Resize(int rows, int columns) {
@@ -163,100 +103,6 @@ void Screen::Resize(int rows, int columns) {
     DrawMessage();
   else
     DrawStatus();
-}
-
-void Screen::WritePage1() {
-  out_.SetTextAttr(settings_.Farbe_Status_Seite1);
-  out_.Write("A=AX25 zeigen(");
-  out_.Write(OnOffText(settings_.ShowAX));
-  out_.Write(") F=Fremd-PID zeigen(");
-  out_.Write(OnOffText(settings_.ShowFremdPID));
-  out_.Write(") J=RR zeigen(");
-  out_.Write(OnOffText(!settings_.OnlyDataFrames));
-  out_.Write(") C=//Comp(");
-  out_.Write(OnOffText(settings_.COMP));
-  out_.Write(")");
-  out_.LineEnd();
-  const std::uint8_t replayMode = views_.replay != nullptr ? views_.replay->ReplayMode() : std::uint8_t{kReplayOff};
-  out_.Write("P=rePlay erzeugen(");
-  out_.Write(ReplayModeText(replayMode));
-  out_.Write(") B=Binärdaten("_cp);
-  out_.Write(OnOffText(settings_.Binaer));
-  out_.Write(") Q=Piepen(");
-  out_.Write(OnOffText(settings_.Beep));
-  out_.Write(") V=Statusmeld.(");
-  out_.Write(OnOffText(settings_.SystemMeldungen));
-  out_.Write(")");
-}
-
-void Screen::WritePage2() {
-  const std::uint8_t page = settings_.Farbe_Status_Seite2;
-  const std::uint8_t field = inputActive_ ? settings_.Farbe_Eingabe_Feld : page;
-  out_.SetTextAttr(page);
-  out_.Write("Strg+D=Daten suchen(");
-  out_.Write(SearchModeText(settings_.SuchData));
-  out_.Write(") D=");
-  out_.SetTextAttr(field);
-  out_.Write("Daten-Suchausdruck:\"");
-  out_.Write(settings_.SuchDataString);
-  if (inputActive_ && inputField_ == InputField::Data) out_.Grid().ShowCursorHere();
-  out_.Write("\"  ");
-  out_.SetTextAttr(page);
-  out_.LineEnd();
-  out_.Write("Strg+H=Headersuche(");
-  out_.Write(SearchModeText(settings_.SuchHeader));
-  out_.Write(")  H=");
-  out_.SetTextAttr(field);
-  out_.Write("Headerausdruck:\"");
-  out_.Write(settings_.SuchHeaderString);
-  if (inputActive_ && inputField_ == InputField::Header) out_.Grid().ShowCursorHere();
-  out_.Write("\"  ");
-}
-
-void Screen::WriteLegend() {
-  out_.SetTextAttr(settings_.Farbe_Status_Hintergrund);
-  out_.LineEnd();
-  out_.Write("TAB=Statusanz.wechs. <Leer>,N=Pause  ESC=Ende ");
-  out_.Write(identity_.title);
-  out_.Write(" & Rückkehr zu OS/2"_cp);
-}
-
-// The counts as a table in the rows above the last: written as one wrapped line, followed
-// by two line ends, large counts would push the start of the list out at the top.
-void Screen::WritePage3() {
-  const VioWindow& area = out_.Grid().Window();
-  if (views_.pidStatistics != nullptr)
-    views_.pidStatistics->WritePidTable(out_, area.right - area.left + 1, ConsoleOutput::kStatusRows - 1);
-  // The last row, whatever the statistics took: the malformed frames and key E.
-  out_.MoveCursor(1, ConsoleOutput::kStatusRows);
-  out_.Write("E=Fehlerrahmen zeigen(");
-  out_.Write(OnOffText(settings_.ShowBad));
-  out_.Write(") fehlerhafte Rahmen:");
-  WriteNumber(views_.counters != nullptr ? views_.counters->MalformedFrames() : 0);
-}
-
-void Screen::WritePage4() {
-  out_.Write("Nr. netto/brutto      netto/Brutto/Verlust       ID      Calls");
-  out_.LineEnd();
-  const int count = SpySlotCount();
-  auto wrap = [count](int cursor) { return cursor < 1 ? count : cursor > count ? 1 : cursor; };
-  int cursor = wrap(spyCursor_);
-  SpyView* spies = views_.spies;
-  if (spies != nullptr && count > 0) {
-    for (int looked = 0; looked < count + 1 && !spies->SpyInUse(cursor); ++looked) cursor = wrap(cursor + spyStep_);
-    if (spies->SpyInUse(cursor)) spies->WriteSpyLine(out_, cursor);
-  }
-  spyCursor_ = static_cast<std::int16_t>(cursor);
-  out_.Write(" <-  ->  F5");
-  // The last row: the APRS switch (key G) and the station's locator.
-  out_.MoveCursor(1, kAprsRow);
-  out_.Write("G=APRS zeigen(");
-  out_.Write(OnOffText(settings_.ShowAPRS));
-  out_.Write(")");
-  if (!settings_.MyLocator.Empty()) {
-    out_.Write(" MyLocator=");
-    out_.Write(settings_.MyLocator);
-  }
 }
 
 // ---- messages, banner, hooks ----

@@ -1,9 +1,9 @@
 #pragma once
 // Screen: the console's screen state and everything drawn around the monitor window:
 // the switch between the monitor window and the four-row status area (each keeps its
-// own cursor), the pause flag that holds the reader thread back, the four status
-// pages, the message that waits for the space bar, the banner, and the console's start
-// and end hooks.
+// own cursor), the pause flag that holds the reader thread back, the status page shown
+// (StatusPages.h writes the pages), the message that waits for the space bar, the
+// banner, and the console's start and end hooks.
 //
 // Threads: every operation takes the monitor lock itself (it is recursive, so callers
 // that already hold it for a frame or a key command lose nothing); a wait for a key and
@@ -23,6 +23,7 @@
 #include "ui/ProgramIdentity.h"
 #include "ui/ScreenRefresh.h"
 #include "ui/StatusDisplay.h"
+#include "ui/StatusPages.h"
 
 namespace qw {
 
@@ -88,9 +89,6 @@ class Screen : public StatusDisplay {
   // Farbe_DOS; ProgramTitle, a blank, ProgramVersion, a line end.
   void ShowBanner();
 
-  // The status page with the PID statistics, the malformed frames and key E.
-  static constexpr int kStatisticsPage = 3;
-
   // The screen state the key commands change (1..4 for the page; SpyStep +1 or -1).
   int ScreenLines() const { return out_.ScreenLines(); }
   int MonitorHeight() const { return out_.MonitorHeight(); }
@@ -102,8 +100,7 @@ class Screen : public StatusDisplay {
   void SetSpyStep(int step) { spyStep_ = step < 0 ? -1 : 1; }
   bool InputActive() const { return inputActive_; }
   void SetInputActive(bool active) { inputActive_ = active; }
-  // The expression being typed while InputActive: the visible cursor stands at its end.
-  enum class InputField { Data, Header };
+  // The expression being typed while InputActive.
   void SetInputField(InputField field) { inputField_ = field; }
   // The spy table's size, kSpySlotCount while no spy view is connected.
   int SpySlotCount() const;
@@ -115,16 +112,9 @@ class Screen : public StatusDisplay {
   MonitorLock& Lock() { return lock_; }
 
  private:
-  void WriteCommonRow();
-  void WritePage1();
-  void WritePage2();
-  void WriteLegend();
-  void WritePage3();
-  void WritePage4();
   void WaitForSpaceBar(KeyRouter::MessageWait& wait);
   // The waiting message in the status area (under the lock).
   void DrawMessage();
-  void WriteNumber(std::int32_t value);
 
   ConsoleOutput& out_;
   Settings& settings_;

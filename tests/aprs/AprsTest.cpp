@@ -54,7 +54,7 @@ class AprsPositionTest : public ::testing::TestWithParam<PositionCase> {};
 TEST_P(AprsPositionTest, DecodesAsTheSuiteExpects) {
   const PositionCase& c = GetParam();
   const AprsResult r = Decode(c.info, c.destination);
-  ASSERT_TRUE(r.error.Empty()) << std::string(r.error.View());
+  ASSERT_FALSE(r.HasError()) << AprsErrorCode(r.error);
   EXPECT_EQ(r.type, c.type);
   EXPECT_EQ(r.format, c.format);
   ASSERT_TRUE(r.HasPosition());
@@ -113,14 +113,16 @@ const PositionCase kPositionCases[] = {
      '&', nullptr, -1, nullptr, "igate testing", "0.291"},
     {"fap_compressed_moving", "APZMDR", "!//zPHTfVv>!V_ Tero, Green Volvo 960, GGL-880", T::Position, F::Compressed,
      "60.3582", "24.8084", '/', '>', "107.57", 360, nullptr, "Tero, Green Volvo 960, GGL-880"},
-    // t/23decode-mice.t
+    // t/23decode-mice.t; perl-aprs-fap leaves the Mic-E type code and device mark (]...=)
+    // in its comment, Direwolf and the APRS 1.2 device notes take them out: the comment
+    // here is the user's text alone.
     {"fap_mice_standing", "SX15S6", "'I',l \x1C>/]", T::MicE, F::MicE, "-38.2560", "145.1860", '/', '>', "0.00", 0,
-     nullptr, "]", "18.52"},
+     nullptr, "", "18.52"},
     {"fap_mice_moving", "TQ4W2V", "`c51!f?>/]\"3x}=", T::MicE, F::MicE, "41.7877", "-71.4202", '/', '>', "105.56", 35,
-     "6", "]="},
+     "6", ""},
     // the Go port's Mic-E tests: a mangled packet (one byte lost) and hex telemetry
     {"fap_mice_mangled", "TUPX9R", "'yaIl -/]Greetings via ISS=", T::MicE, F::MicE, "45.1487", "-93.1575", '/', '-',
-     nullptr, -1, nullptr, "]Greetings via ISS="},
+     nullptr, -1, nullptr, "Greetings via ISS"},
     {"fap_mice_telemetry", "5U2V08", "`c51!f?>/'102030FFff commeeeent", T::MicE, F::MicE, "55.4347", "71.4202", '/',
      '>', "105.56", 35, nullptr, "commeeeent"},
     // t/25decode-dao.t (through the Go port)
@@ -129,7 +131,7 @@ const PositionCase kPositionCases[] = {
     {"fap_dao_compressed", "APZMDR", "!/0(yiTc5y>{2O http://aprs.fi/!w11!", T::Position, F::Compressed, "60.15273",
      "24.66222", '/', '>', nullptr, -1, nullptr, "http://aprs.fi/"},
     {"fap_dao_mice", "VP1U88", "'5'9\"^Rj/]\"4-}Foo !w66!Bar", T::MicE, F::MicE, "60.26471", "25.18821", '/', 'j',
-     "122.23", 254, "22", "]Foo Bar", "0.1852"},
+     "122.23", 254, "22", "Foo Bar", "0.1852"},
     // t/24decode-gprmc.t
     {"fap_gprmc", "APRS", "$GPRMC,145526,A,3349.0378,N,08406.2617,W,23.726,27.9,121207,4.9,W*7A", T::Nmea, F::Nmea,
      "33.8173", "-84.1044", 0, 0, "43.94", 28},
@@ -146,6 +148,14 @@ const PositionCase kPositionCases[] = {
      '/', '-', nullptr, -1, "376.1", "Test"},
     {"spec_negative_altitude", "APRS", "!4903.50N/07201.75W-/A=-00100 low", T::Position, F::Uncompressed, "49.0583",
      "-72.0292", '/', '-', nullptr, -1, "-30.5", "low"},
+    // One blank digit leaves a box of 0.1 minute (centre 0.05), two one of a minute
+    // (centre 0.5).
+    {"ambiguity_1", "APRS", "!4903.5 N/07201.7 W-", T::Position, F::Uncompressed, "49.059167", "-72.029167", '/', '-',
+     nullptr, -1, nullptr, "", "185.20", 1},
+    {"ambiguity_2", "APRS", "!4903.  N/07201.  W-", T::Position, F::Uncompressed, "49.058333", "-72.025000", '/', '-',
+     nullptr, -1, nullptr, "", "1852", 2},
+    {"mice_ambiguity_1", "SX15SL", "'I',l \x1C>/]", T::MicE, F::MicE, "-38.255833", "145.185833", '/', '>', "0.00", 0,
+     nullptr, "", "185.20", 1},
     {"spec_ambiguity_4", "APRS", "!49  .  N/072  .  W-", T::Position, F::Uncompressed, "49.5", "-72.5", '/', '-',
      nullptr, -1, nullptr, "", "111120", 4},
     {"spec_zulu_timestamp", "APRS", "/092345z4903.50N/07201.75W>Test1234", T::Position, F::Uncompressed, "49.0583",
@@ -239,7 +249,7 @@ class AprsMessageTest : public ::testing::TestWithParam<MessageCase> {};
 TEST_P(AprsMessageTest, SplitsAddresseeTextAndNumbers) {
   const MessageCase& c = GetParam();
   const AprsResult r = Decode(c.info);
-  ASSERT_TRUE(r.error.Empty()) << std::string(r.error.View());
+  ASSERT_FALSE(r.HasError()) << AprsErrorCode(r.error);
   EXPECT_EQ(r.type, c.type);
   EXPECT_EQ(r.addressee.View(), c.addressee);
   EXPECT_EQ(r.messageKind, c.kind);
@@ -281,6 +291,36 @@ const MessageCase kMessageCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, AprsMessageTest, ::testing::ValuesIn(kMessageCases),
                          [](const auto& test) { return std::string(test.param.name); });
 
+TEST(AprsMessageTest, AnAckInReplyAckFormSplitsItsNumbers) {
+  // :ackAB}CD acknowledges AB and carries the reply-ack CD (Direwolf's decode_aprs
+  // takes "AB}CD" whole as the number).
+  const AprsResult ack = Decode(":WXBOT    :ackAB}CD");
+  EXPECT_EQ(ack.messageKind, M::Ack);
+  EXPECT_EQ(ack.ackId.View(), "AB");
+  EXPECT_TRUE(ack.replyAck);
+  EXPECT_EQ(ack.replyAckId.View(), "CD");
+  const AprsResult rej = Decode(":WXBOT    :rejAB}");
+  EXPECT_EQ(rej.messageKind, M::Reject);
+  EXPECT_EQ(rej.ackId.View(), "AB");
+  EXPECT_TRUE(rej.replyAck);
+  EXPECT_TRUE(rej.replyAckId.Empty());
+  // A plain ack is no reply-ack.
+  EXPECT_FALSE(Decode(":WXBOT    :ack12").replyAck);
+}
+
+TEST(AprsWeatherTest, AWeatherSymbolWithoutDataIsAPosition) {
+  const AprsResult none = Decode("!5420.00N/01008.00E_.../...");
+  EXPECT_EQ(none.type, T::Position);
+  EXPECT_FALSE(none.hasWeather);
+  EXPECT_FALSE(none.courseDeg);
+  EXPECT_FALSE(Decode("!5420.00N/01008.00E_").hasWeather);
+  // One value makes it a report.
+  const AprsResult one = Decode("!5420.00N/01008.00E_.../...t050");
+  ASSERT_TRUE(one.hasWeather);
+  EXPECT_EQ(*one.weather.temperatureC, 10);
+  EXPECT_FALSE(one.weather.windSpeedKmh);
+}
+
 TEST(AprsWeatherTest, PositionWeatherOfTheSuite) {
   // perl-aprs-fap t/30decode-wx-basic.t: wind in m/s, temperature in C, rain in mm there.
   const AprsResult r = Decode("=6030.35N/02443.91E_150/002g004t039r001P002p004h97b10125XRSW", "BEACON-15");
@@ -320,7 +360,7 @@ TEST(AprsWeatherTest, CompressedWeatherAndTrailingComment) {
 
 TEST(AprsWeatherTest, PositionlessReportOfTheSpecification) {
   const AprsResult r = Decode("_10090556c220s004g005t077r000p000P000h50b09900wRSW");
-  ASSERT_TRUE(r.error.Empty());
+  ASSERT_FALSE(r.HasError());
   EXPECT_EQ(r.type, T::Weather);
   EXPECT_EQ(r.timestamp.kind, AprsTimestampKind::MonthDayHourMinute);
   EXPECT_EQ(r.timestamp.month, 10);
@@ -346,7 +386,7 @@ TEST(AprsWeatherTest, PositionlessReportOfTheSpecification) {
 TEST(AprsTelemetryTest, ReportsOfTheSuite) {
   // perl-aprs-fap t/53decode-tlm.t
   const AprsResult r = Decode("T#324,000,038,255,.12,50.12,01000001");
-  ASSERT_TRUE(r.error.Empty());
+  ASSERT_FALSE(r.HasError());
   EXPECT_EQ(r.type, T::Telemetry);
   EXPECT_EQ(r.telemetry.sequence.View(), "324");
   EXPECT_EQ(*r.telemetry.values[1], 38);
@@ -370,11 +410,41 @@ TEST(AprsTelemetryTest, ReportsOfTheSuite) {
   EXPECT_FALSE(gaps.telemetry.values[3]);
   EXPECT_EQ(*gaps.telemetry.values[4], 5);
 
+  // A field that is no number is passed over with a warning; the values after it are
+  // read (perl-aprs-fap stops at it and takes the rest as a comment, which loses them).
   const AprsResult partial = Decode("T#1,1,f,3");
-  EXPECT_TRUE(partial.error.Empty());
+  EXPECT_FALSE(partial.HasError());
+  EXPECT_EQ(AprsErrorCode(partial.warning), "tlm_value_skipped");
   EXPECT_EQ(*partial.telemetry.values[0], 1);
   EXPECT_FALSE(partial.telemetry.values[1]);
-  EXPECT_FALSE(partial.telemetry.values[2]);
+  EXPECT_EQ(*partial.telemetry.values[2], 3);
+}
+
+TEST(AprsTelemetryTest, SaysWhatIsWrongAndKeepsWhatCanBeRead) {
+  // A field that is no number: passed over, the rest read (Direwolf's decode_aprs reads
+  // the rest too).
+  const AprsResult word = Decode("T#123,abc,2,3,4,5,00000000");
+  EXPECT_FALSE(word.HasError());
+  EXPECT_EQ(AprsErrorCode(word.warning), "tlm_value_skipped");
+  EXPECT_FALSE(word.telemetry.values[0]);
+  EXPECT_EQ(*word.telemetry.values[1], 2);
+  EXPECT_EQ(*word.telemetry.values[4], 5);
+  EXPECT_EQ(*word.telemetry.bits, 0);
+  // A report without values keeps its sequence number.
+  for (const std::string_view info : {"T#123", "T#123,"}) {
+    const AprsResult bare = Decode(info);
+    EXPECT_FALSE(bare.HasError()) << info;
+    EXPECT_EQ(AprsErrorCode(bare.warning), "tlm_no_values") << info;
+    EXPECT_EQ(bare.telemetry.sequence.View(), "123") << info;
+    EXPECT_TRUE(bare.telemetry.present);
+  }
+  // APRS 1.01's MIC sequence may run into the first value.
+  const AprsResult mic = Decode("T#MIC199,000,255,073,123,01101001");
+  EXPECT_EQ(mic.telemetry.sequence.View(), "MIC");
+  EXPECT_EQ(*mic.telemetry.values[0], 199);
+  EXPECT_EQ(*mic.telemetry.bits, 0b01101001);
+  EXPECT_EQ(AprsErrorCode(Decode("T#,1").error), "tlm_inv");
+  EXPECT_EQ(AprsErrorCode(Decode("T#123456,1").error), "tlm_inv");
 }
 
 TEST(AprsTelemetryTest, DefinitionsScaleLaterReportsOfTheStation) {
@@ -385,7 +455,7 @@ TEST(AprsTelemetryTest, DefinitionsScaleLaterReportsOfTheStation) {
         ":N0QBF-11 :UNIT.Volts,deg.F,deg.F,Mbar,Kft,Click,OPEN,on,on,hi",
         ":N0QBF-11 :EQNS.0,5.2,0,0,.53,-32,3,4.39,49,-32,3,18,1,2,3", ":N0QBF-11 :BITS.10110000,N0QBF's Big Balloon"}) {
     const AprsResult definition = Decode(message, "APRS", "N0QBF-11");
-    ASSERT_TRUE(definition.error.Empty()) << message;
+    ASSERT_FALSE(definition.HasError()) << message;
     EXPECT_EQ(definition.type, T::TelemetryDefinition);
     store.Take(definition, "N0QBF-11");
   }
@@ -499,6 +569,7 @@ struct MalformedCase {
   const char* destination;
   std::string_view info;
   AprsDataType type;
+  const char* code;  // the error's code for the JSON output
 };
 
 class AprsMalformedTest : public ::testing::TestWithParam<MalformedCase> {};
@@ -506,40 +577,42 @@ class AprsMalformedTest : public ::testing::TestWithParam<MalformedCase> {};
 TEST_P(AprsMalformedTest, GivesAReasonAndNoPosition) {
   const MalformedCase& c = GetParam();
   const AprsResult r = Decode(c.info, c.destination);
-  EXPECT_FALSE(r.error.Empty());
+  EXPECT_EQ(AprsErrorCode(r.error), c.code);
+  EXPECT_FALSE(AprsErrorText(r.error).empty());
   EXPECT_EQ(r.type, c.type);
   EXPECT_FALSE(r.HasPosition());
 }
 
 const MalformedCase kMalformedCases[] = {
     // perl-aprs-fap t/10badpacket.t, t/23decode-mice.t, t/53decode-tlm.t and the Go port
-    {"fap_bad_location", "BEACON-15", "!60ff.51N/0250akh3r99hfae", T::Position},
-    {"fap_mice_bad_table", "5U2V08", "`'O<l!{,,\"4R}", T::MicE},
-    {"fap_telemetry_lone_minus", "APRS", "T#1,1,-,3", T::Telemetry},
-    {"fap_telemetry_unfinished", "APRS", "T#1,1,-1.,3", T::Telemetry},
-    {"fap_item_short", "APRS", ")short", T::Item},
-    {"fap_message_short", "APRS", ":N0CALL  ", T::Message},
-    {"fap_message_no_colon", "APRS", ":N0CALL  XHello world", T::Message},
+    {"fap_bad_location", "BEACON-15", "!60ff.51N/0250akh3r99hfae", T::Position, "loc_inv"},
+    {"fap_mice_bad_table", "5U2V08", "`'O<l!{,,\"4R}", T::MicE, "sym_inv_table"},
+    {"fap_telemetry_lone_minus", "APRS", "T#1,1,-,3", T::Telemetry, "tlm_inv_value"},
+    {"fap_telemetry_unfinished", "APRS", "T#1,1,-1.,3", T::Telemetry, "tlm_inv_value"},
+    {"fap_item_short", "APRS", ")short", T::Item, "item_inv"},
+    {"fap_message_short", "APRS", ":N0CALL  ", T::Message, "msg_inv"},
+    {"fap_message_no_colon", "APRS", ":N0CALL  XHello world", T::Message, "msg_inv"},
     // more broken forms
-    {"mice_bad_destination", "APRS", "`c51!f?>/]", T::MicE},
-    {"mice_destination_letters", "TQ4A2V", "`c51!f?>/]", T::MicE},
-    {"mice_short", "TQ4W2V", "`c51!", T::MicE},
-    {"bad_timestamp", "APRS", "/992345z4903.50N/07201.75W>", T::Position},
-    {"short_position", "APRS", "!4903.50N/0720", T::Position},
-    {"latitude_over_90", "APRS", "!9903.50N/07201.75W>", T::Position},
-    {"minutes_over_60", "APRS", "!4963.50N/07201.75W>", T::Position},
-    {"bad_table", "APRS", "!4903.50N#07201.75W>", T::Position},
-    {"bad_compressed", "APRS", "!/5L!\x7f<*e7>", T::Position},
-    {"object_short", "APRS", ";LEADER", T::Object},
-    {"object_bad_state", "APRS", ";LEADER   #092345z4903.50N/07201.75W>", T::Object},
-    {"object_bad_time", "APRS", ";LEADER   *0923x5z4903.50N/07201.75W>", T::Object},
-    {"weather_no_time", "APRS", "_1009", T::Weather},
-    {"nmea_bad_checksum", "APRS", "$GPRMC,145526,A,3349.0378,N,08406.2617,W,23.726,27.9,121207,4.9,W*7B", T::Nmea},
-    {"nmea_no_fix", "APRS", "$GPRMC,145526,V,3349.0378,N,08406.2617,W,23.726,27.9,121207,4.9,W", T::Nmea},
-    {"third_party_bad_header", "APRS", "}garbage", T::ThirdParty},
-    {"third_party_too_deep", "APRS", "}A>B:}C>D:}E>F:}G>H:!4903.50N/07201.75W-", T::ThirdParty},
-    {"locator_bad", "APRS", "[XX99", T::Maidenhead},
-    {"query_unclosed", "APRS", "?APRS", T::Query},
+    {"mice_bad_destination", "APRS", "`c51!f?>/]", T::MicE, "mice_inv"},
+    {"mice_destination_letters", "TQ4A2V", "`c51!f?>/]", T::MicE, "mice_inv"},
+    {"mice_short", "TQ4W2V", "`c51!", T::MicE, "mice_short"},
+    {"bad_timestamp", "APRS", "/992345z4903.50N/07201.75W>", T::Position, "timestamp_inv_loc"},
+    {"short_position", "APRS", "!4903.50N/0720", T::Position, "loc_short"},
+    {"latitude_over_90", "APRS", "!9903.50N/07201.75W>", T::Position, "loc_inv"},
+    {"minutes_over_60", "APRS", "!4963.50N/07201.75W>", T::Position, "loc_inv"},
+    {"bad_table", "APRS", "!4903.50N#07201.75W>", T::Position, "sym_inv_table"},
+    {"bad_compressed", "APRS", "!/5L!\x7f<*e7>", T::Position, "comp_short"},
+    {"object_short", "APRS", ";LEADER", T::Object, "obj_short"},
+    {"object_bad_state", "APRS", ";LEADER   #092345z4903.50N/07201.75W>", T::Object, "obj_inv"},
+    {"object_bad_time", "APRS", ";LEADER   *0923x5z4903.50N/07201.75W>", T::Object, "timestamp_inv_obj"},
+    {"weather_no_time", "APRS", "_1009", T::Weather, "timestamp_inv_wx"},
+    {"nmea_bad_checksum", "APRS", "$GPRMC,145526,A,3349.0378,N,08406.2617,W,23.726,27.9,121207,4.9,W*7B", T::Nmea,
+     "nmea_inv_cksum"},
+    {"nmea_no_fix", "APRS", "$GPRMC,145526,V,3349.0378,N,08406.2617,W,23.726,27.9,121207,4.9,W", T::Nmea, "nmea_nofix"},
+    {"third_party_bad_header", "APRS", "}garbage", T::ThirdParty, "tp_inv"},
+    {"third_party_too_deep", "APRS", "}A>B:}C>D:}E>F:}G>H:!4903.50N/07201.75W-", T::ThirdParty, "tp_too_deep"},
+    {"locator_bad", "APRS", "[XX99", T::Maidenhead, "locator_inv"},
+    {"query_unclosed", "APRS", "?APRS", T::Query, "query_inv"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, AprsMalformedTest, ::testing::ValuesIn(kMalformedCases),

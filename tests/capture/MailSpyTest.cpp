@@ -386,12 +386,71 @@ TEST_F(MailSpyTest, AFullDiskAtTheTemporaryFileLosesThatMessageOnly) {
   EXPECT_EQ(failing.MailsStored(), 1);
 }
 
+TEST_F(MailSpyTest, AMessageOfWhichNothingWentInLeavesNoFileAndItsNumberIsFreeAgain) {
+  TempFileCalls calls;
+  MailSpy failing(settings, store, status, exit, dir.Path(), 4, calls, MailSpyNow);
+  failing.SetFaultReport(faults);
+  failing.StartConnection(1, ShortText("A"), ShortText("B"));
+  calls.kind = TempFileCalls::Kind::kAppend;
+  calls.error = ENOSPC;
+  failing.FeedBytes(1, ByteView(JoinCr({Form1Header("ALL @EU", "DL1QW", "12.12.26 18:30", "100"), "S",
+                                        "*** Bulletin-ID: GONE1 ***", "4", "body!"})));
+  failing.FinishCapture(1);
+  EXPECT_FALSE(exit.Requested());
+  EXPECT_EQ(failing.MailsStored(), 0);
+  EXPECT_EQ(List(), std::vector<std::string>{}) << "no empty text is kept";
+  const std::vector<std::string> told = console.MonitorLines();
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[1], told[0] + ", Nachricht verloren");
+
+  // Space is back: the next message takes the number again and is stored.
+  calls.kind = TempFileCalls::Kind::kNone;
+  failing.FeedBytes(1, ByteView(JoinCr({Form1Header("ALL @EU", "DL1QW", "12.12.26 18:31", "100"), "S",
+                                        "*** Bulletin-ID: BACK1 ***", "4", "body!"})));
+  EXPECT_EQ(failing.State(1)->baseName, "$mspy$1");
+  failing.FinishCapture(1);
+  EXPECT_EQ(failing.MailsStored(), 1);
+  EXPECT_TRUE(bids.FindBid(ShortText("BACK1")));
+  EXPECT_FALSE(bids.FindBid(ShortText("GONE1")));
+  EXPECT_EQ(List(), std::vector<std::string>{"BBS"});
+}
+
+// Every temporary name up to 65535 is taken (by kept texts, say): the next message
+// takes a longer one instead of running out (or wrapping to "$mspy$0").
+class TakenNames : public Syscalls {
+ public:
+  int Open(const char* path, int flags, mode_t mode) override {
+    const std::string_view name(path);
+    const std::size_t at = name.rfind("$mspy$");
+    if (at != std::string_view::npos && (flags & O_EXCL) != 0 && name.ends_with(".$DT")) {
+      const std::string digits(name.substr(at + 6, name.size() - at - 6 - 4));
+      if (std::stoul(digits) <= 0xFFFF) return -EEXIST;
+    }
+    return Syscalls::Open(path, flags, mode);
+  }
+};
+
+TEST_F(MailSpyTest, TemporaryNamesNeverRunOut) {
+  TakenNames calls;
+  MailSpy spy65536(settings, store, status, exit, dir.Path(), 4, calls, MailSpyNow);
+  spy65536.StartConnection(1, ShortText("A"), ShortText("B"));
+  spy65536.FeedBytes(1, ByteView(JoinCr({Form1Header("ALL @EU", "DL1QW", "12.12.26 18:30", "5"), "S",
+                                         "*** Bulletin-ID: MANY1 ***", "4"})));
+  EXPECT_FALSE(exit.Requested());
+  EXPECT_EQ(spy65536.State(1)->baseName, "$mspy$65536");
+  spy65536.FeedBytes(1, ByteView(std::string_view("body!\r")));
+  EXPECT_EQ(spy65536.MailsStored(), 1);
+}
+
 TEST_F(MailSpyTest, TemporaryNamesAreTheSmallestFreeAndStaleOnesGoAtTheStart) {
   // A killed run left two captures and a news file; an unstored message was kept.
-  for (const char* name : {"$mspy$1.$DT", "$mspy$2.$$$", "$mspy$3.TXT", "$mspy$7.$DT", "$mspy$x.$DT", "other.$DT"})
+  // Numbers past 65535 are names like the others; an empty kept text keeps nothing.
+  for (const char* name : {"$mspy$1.$DT", "$mspy$2.$$$", "$mspy$3.TXT", "$mspy$7.$DT", "$mspy$x.$DT", "other.$DT",
+                           "$mspy$70000.$DT", "$mspy$123456.TXT"})
     std::ofstream(dir / name) << "old";
-  EXPECT_EQ(spy.CleanUpTemporaryFiles(), 3);
-  EXPECT_EQ(List(), (std::vector<std::string>{"$mspy$3.TXT", "$mspy$x.$DT", "other.$DT"}));
+  std::ofstream(dir / "$mspy$5.TXT");
+  EXPECT_EQ(spy.CleanUpTemporaryFiles(), 5);
+  EXPECT_EQ(List(), (std::vector<std::string>{"$mspy$123456.TXT", "$mspy$3.TXT", "$mspy$x.$DT", "other.$DT"}));
 
   // Three connections at once take 1, 2 and 4 (3 is the kept text's).
   for (int slot = 1; slot <= 3; ++slot) {

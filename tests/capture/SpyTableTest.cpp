@@ -352,6 +352,63 @@ TEST_F(SpyTableTest, AReopenedSpyAppendsToItsFileWithoutANewIndexLine) {
   EXPECT_EQ(AlphaBravoFile(), expected);
 }
 
+// ---- station pairs that share a key ----
+
+TEST_F(SpyTableTest, PairsWithTheSameKeyHaveEntriesAndFilesOfTheirOwnAlsoAfterARestart) {
+  ASSERT_EQ(ConnectionKeyOf("DC4XP", "DB0QWK"), 372094);
+  ASSERT_EQ(ConnectionKeyOf("DL1BBB", "DB0QWK"), 372094);
+  ASSERT_EQ(ConnectionKeyOf("DD1AIB", "DB0QWK"), 372094);
+  Capture(IFrame("DC4XP", "DB0QWK", 0), "dc4xp 1\r");
+  Capture(IFrame("DL1BBB", "DB0QWK", 0), "dl1bbb 1\r");
+  Capture(IFrame("DB0QWK", "DL1BBB", 0), "qwk to dl1bbb\r");
+  EXPECT_EQ(table->OpenSpyCount(), 2);
+  EXPECT_EQ(table->Entry(1)->fileName, "SPY\\372094.TXT");
+  EXPECT_EQ(table->Entry(2)->fileName, "SPY\\372094-2.TXT");
+  EXPECT_EQ(Dir(1, A).grossPackets, 1);
+  EXPECT_EQ(Dir(1, B).grossPackets, 0);  // DB0QWK's answer to DL1BBB is not DC4XP's connection's
+  EXPECT_EQ(Dir(2, A).grossPackets, 1);
+  EXPECT_EQ(Dir(2, B).grossPackets, 1);
+  table->CloseAllSpies();
+
+  // Each connection's lines in its own file, in its own direction.
+  auto gaps = [](const std::string& call, bool fromA) {
+    std::string text;
+    for (int i = 1; i <= 7; ++i) text += Gap(call, fromA);
+    return text;
+  };
+  const std::string dc4xp =
+      HeaderBlock("DC4XP", "DB0QWK") + OpeningBlock("DC4XP", "DB0QWK") + "dc4xp 1\r" + gaps("DC4XP", true);
+  const std::string dl1bbb = HeaderBlock("DL1BBB", "DB0QWK") + OpeningBlock("DL1BBB", "DB0QWK") + "dl1bbb 1\r" +
+                             gaps("DL1BBB", true) + "qwk to dl1bbb\r" + gaps("DB0QWK", false);
+  EXPECT_EQ(dir.Read("SPY/372094.TXT"), dc4xp);
+  EXPECT_EQ(dir.Read("SPY/372094-2.TXT"), dl1bbb);
+  // The mail-spy capture of each connection follows its entry.
+  EXPECT_EQ(observer.events[0], "start 1 DC4XP>DB0QWK");
+  EXPECT_EQ(observer.events[1], "start 2 DL1BBB>DB0QWK");
+
+  // The next run: each pair finds its own file by its header, whichever comes first; a
+  // third pair of the key takes the next free name. The index names each file's pair.
+  table = std::make_unique<SpyTable>(settings, console.Out(), status, identity, dir.Path(), kSpySlotCount);
+  Capture(Frame("DB0QWK", "DL1BBB", "I00^", "", "13:00:00"), "dl1bbb 2\r");
+  Capture(Frame("DD1AIB", "DB0QWK", "I00^", "", "13:00:01"), "dd1aib 1\r");
+  Capture(Frame("DB0QWK", "DC4XP", "I00^", "", "13:00:02"), "dc4xp 2\r");
+  EXPECT_EQ(table->Entry(1)->fileName, "SPY\\372094-2.TXT");
+  EXPECT_EQ(table->Entry(2)->fileName, "SPY\\372094-3.TXT");
+  EXPECT_EQ(table->Entry(3)->fileName, "SPY\\372094.TXT");
+  table->CloseAllSpies();
+  EXPECT_EQ(dir.Read("SPY/372094.TXT"),
+            dc4xp + OpeningBlock("DB0QWK", "DC4XP", "", "13:00:02") + "dc4xp 2\r" + gaps("DB0QWK", true));
+  EXPECT_EQ(dir.Read("SPY/372094-2.TXT"),
+            dl1bbb + OpeningBlock("DB0QWK", "DL1BBB", "", "13:00:00") + "dl1bbb 2\r" + gaps("DB0QWK", true));
+  EXPECT_EQ(dir.Read("SPY/372094-3.TXT").substr(0, HeaderBlock("DD1AIB", "DB0QWK", "13:00:01").size()),
+            HeaderBlock("DD1AIB", "DB0QWK", "13:00:01"));
+  EXPECT_EQ(dir.Read(std::string(kSpyIndexHtmlName)),
+            std::string(kSpyIndexHtmlHeading) + "\r\n" +
+                "ID: 372094  <A HREF=SPY/372094.TXT>DC4XP&lt;&gt;DB0QWK</A> <br>\r\n"
+                "ID: 372094  <A HREF=SPY/372094-2.TXT>DL1BBB&lt;&gt;DB0QWK</A> <br>\r\n"
+                "ID: 372094  <A HREF=SPY/372094-3.TXT>DD1AIB&lt;&gt;DB0QWK</A> <br>\r\n");
+}
+
 TEST_F(SpyTableTest, TextNamingFollowsIdxHtmlAtOpening) {
   settings.IdxHTML = false;
   Capture(IFrame("ALPHA", "BRAVO", 0), "one");

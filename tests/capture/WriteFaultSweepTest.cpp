@@ -7,8 +7,9 @@
 //   - every stored message is whole, and every bulletin ID recorded belongs to a
 //     stored message;
 //   - every index link reaches its file;
-//   - a message that was not stored left its text behind, and when anything came out
-//     other than in a run without faults, the user was told.
+//   - a message that was not stored left its text behind (or, when nothing of it could
+//     be written, was told as lost), and when anything came out other than in a run
+//     without faults, the user was told.
 
 #include <gtest/gtest.h>
 
@@ -220,10 +221,13 @@ class WriteFaultSweep : public ::testing::Test {
     fs::copy(prior_.Path(), work.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     NthFaultCalls calls(kind, n, error);
     int told = 0;
+    std::size_t toldLost = 0;
     {
       Capture second(work.Path(), calls);
       second.Play(frames_, half_, frames_.size());
       told = second.faults.LinesWritten();
+      for (const std::string& line : second.console.MonitorLines())
+        toldLost += line.find("Nachricht verloren") != std::string::npos ? 1 : 0;
       EXPECT_FALSE(second.exit.Requested());
     }
     ASSERT_TRUE(calls.Failed());
@@ -258,12 +262,17 @@ class WriteFaultSweep : public ::testing::Test {
       EXPECT_TRUE(stored) << "ID " << id << " recorded for a message that is not stored";
     }
 
-    // What is missing was kept, and the user was told of any difference.
+    // What is missing was kept (a kept text holds something) or told as lost, and the
+    // user was told of any difference.
     std::size_t missing = 0;
     for (const std::string& text : cleanTexts) missing += texts.count(text) == 0 ? 1 : 0;
     std::size_t kept = 0;
-    for (const auto& [path, bytes] : after) kept += IsKeptText(path) ? 1 : 0;
-    EXPECT_LE(missing, kept);
+    for (const auto& [path, bytes] : after) {
+      if (!IsKeptText(path)) continue;
+      ++kept;
+      EXPECT_FALSE(bytes.empty()) << path;
+    }
+    EXPECT_LE(missing, kept + toldLost);
     if (after != clean_) {
       EXPECT_GT(told, 0) << "files differ from a run without faults, and nobody was told";
     }

@@ -47,7 +47,6 @@ TEST_F(AprsDisplayTest, MicEWithSpeedCourseAltitudeInTheirUnits) {
               "░░APRS░ Mic-E: Unterwegs\r\n"
               "░░APRS░ 41°47,26'N 071°25,21'W  Symbol /> Auto\r\n"
               "░░APRS░ Kurs 35°  Geschwindigkeit 105,6 km/h  Höhe 6 m\r\n"
-              "░░APRS░ Kommentar: ]=\r\n"
               "░░APRS░ Gerät: Kenwood TM-D710"_cp));
 }
 
@@ -110,6 +109,57 @@ TEST_F(AprsDisplayTest, MyLocatorAddsDistanceAndBearing) {
   EXPECT_NE(Show(kUi, "!5420.00N/01008.00E-x").find(S("Entfernung"_cp)), std::string::npos);
   settings.MyLocator = "XYZ";
   EXPECT_EQ(Show(kUi, "!5420.00N/01008.00E-x").find(S("Entfernung"_cp)), std::string::npos);
+}
+
+TEST_F(AprsDisplayTest, ObjectNamesAmbiguityAndWarnings) {
+  // The name without its padding.
+  EXPECT_NE(Show(kUi, ";X1323381 *092345z4903.50N/07201.75W>").find(S("░░APRS░ Objekt »X1323381« aktiv"_cp)),
+            std::string::npos);
+  // One open digit, several open digits.
+  EXPECT_NE(Show(kUi, "!4903.5 N/07201.7 W-").find(S("(ungenau, 1 Stelle offen)"_cp)), std::string::npos);
+  EXPECT_NE(Show(kUi, "!4903.  N/07201.  W-").find(S("(ungenau, 2 Stellen offen)"_cp)), std::string::npos);
+  // A report read in part says what was passed over.
+  EXPECT_EQ(Show(kUi, "T#123,abc,2"), S("T#123,abc,2\r\n"
+                                        "░░APRS░ Telemetrie Nr. 123\r\n"
+                                        "░░APRS░ Warnung: ein Telemetriewert ist keine Zahl und wurde übergangen\r\n"
+                                        "░░APRS░ A2 2\r\n"
+                                        "░░APRS░ Gerät: WB2OSZ DireWolf"_cp));
+}
+
+TEST_F(AprsDisplayTest, UltimeterPhgRateCommentTelemetryAndTypesNotDecoded) {
+  const std::string wx = Show(kUi, "!!001400A602D0000027A002BC0320019000C801D5");
+  EXPECT_NE(wx.find(S("░░APRS░ Wetterbericht (Peet Bros Ultimeter)\r\n"
+                      "░░APRS░ Wind 233° 2,0 km/h  Temperatur 22,2 °C  Feuchte 80 %  Luftdruck 1014,4 hPa\r\n"
+                      "░░APRS░ Regen gesamt 0,0 mm\r\n"
+                      "░░APRS░ innen: Temperatur 21,1 °C  Feuchte 40 %"_cp)),
+            std::string::npos)
+      << wx;
+  EXPECT_NE(Show(kUi, "!4903.50N/07201.75W#PHG51324/x").find(S("dB, Richtung 90°, 4 Baken je Stunde"_cp)),
+            std::string::npos);
+  const std::string telemetry = Show(kUi, "!4903.50N/07201.75W-hi |!!!\"|");
+  EXPECT_NE(telemetry.find(S("░░APRS░ Telemetrie Nr. 0\r\n░░APRS░ A1 1\r\n░░APRS░ Kommentar: hi"_cp)),
+            std::string::npos)
+      << telemetry;
+  EXPECT_NE(Show(kUi, "#W1").find(S("░░APRS░ Daten vom Typ '#' (Peet-Bros-U-II-Wetter), nicht dekodiert"_cp)),
+            std::string::npos);
+}
+
+TEST_F(AprsDisplayTest, ALatePositionGetsTheAprsLines) {
+  const std::string shown = Show(kUi, "X1J4 TNC !5420.00N/01008.00E-Test");
+  EXPECT_NE(shown.find(S("░░APRS░ Position\r\n░░APRS░ 54°20,00'N 010°08,00'E"_cp)), std::string::npos) << shown;
+}
+
+TEST_F(AprsDisplayTest, Utf8CommentsAndMessagesShowTheirCharacters) {
+  // The frame's own text line stays as received; the APRS lines read the UTF-8.
+  const std::string status = Show(kUi, ">amatör Radyocular");
+  EXPECT_NE(status.find(S("░░APRS░ Status: amatör Radyocular"_cp)), std::string::npos) << status;
+  const std::string message = Show(kUi, ":DL2ABC   :Grüße €{1");
+  EXPECT_NE(message.find(S("░░APRS░ Text: Grüße ?"_cp)), std::string::npos) << message;
+  // CP850 bytes stay CP850.
+  const std::string cp850 = Show(kUi,
+                                 "!5420.00N/01008.00E-Gr\x81\xE1"
+                                 "e");
+  EXPECT_NE(cp850.find(S("░░APRS░ Kommentar: Grüße"_cp)), std::string::npos) << cp850;
 }
 
 }  // namespace

@@ -19,8 +19,11 @@ using Bytes = std::vector<std::uint8_t>;
 using Lines = std::vector<std::string>;
 
 Bytes Item(std::uint16_t number, std::string_view data) {
-  Bytes item = {static_cast<std::uint8_t>(number & 0xFF), static_cast<std::uint8_t>(number >> 8),
-                static_cast<std::uint8_t>(data.size())};
+  Bytes item;
+  item.reserve(3 + data.size());
+  item.push_back(static_cast<std::uint8_t>(number & 0xFF));
+  item.push_back(static_cast<std::uint8_t>(number >> 8));
+  item.push_back(static_cast<std::uint8_t>(data.size()));
   item.insert(item.end(), data.begin(), data.end());
   return item;
 }
@@ -190,6 +193,33 @@ TEST_F(BroadcastFrameTest, DirectoryBroadcastLaterPieceHasAFourByteOffsetAndIsNo
   EXPECT_EQ(Show(frame, 0xBD), (Lines{S("░░BC-Dir░Ver.0 ID:0000161A offset:236 Len:3  LAST"_cp), kTimes}));
   EXPECT_EQ(Show(DirectoryFrame(0, 1, 0x89ABCDEF, {}), 0xBD).at(0),
             S("░░BC-Dir░Ver.0 ID:00000001 offset:2309737967 Len:0"_cp));
+}
+
+TEST_F(BroadcastFrameTest, DirectoryBroadcastShowsTheFileNameAndTimesItsHeaderHolds) {
+  // A satellite's directory entry: the name padded to eight characters, created and
+  // uploaded (10 Jan 2019 15:25:50 UTC), none of the message items.
+  using std::string_view_literals::operator""sv;
+  const Bytes header = Cat({{0xAA, 0x55},
+                            Item(0x01, "\xD3\x14\x00\x00"sv),
+                            Item(0x02, "WOD14D3 "sv),
+                            Item(0x03, "bin"sv),
+                            Item(0x04, "\x5C\x0A\x00\x00"sv),
+                            Item(0x05, "\xFE\x63\x37\x5C"sv),
+                            Item(0x0B, "\x50\x00"sv),
+                            Item(0x12, "\xFE\x63\x37\x5C"sv),
+                            {0, 0, 0}});
+  const Lines lines = Show(DirectoryFrame(0x20, 0x14D3, 0, header), 0xBD);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[2], S("░░DateiInfo░░ ID:000014D3 Länge:80/2652   @     $■J"_cp));
+  EXPECT_EQ(lines[3], "  \"\"");
+  EXPECT_EQ(lines[4], "  Datei:WOD14D3.bin  erstellt:10.01.2019 15:25:50  hochgeladen:10.01.2019 15:25:50");
+  EXPECT_EQ(ColourOf("Datei:"), kBcColour);
+
+  // A later piece of binary items is dumped, not shown as text ("@@@").
+  const Lines later = Show(DirectoryFrame(0x20, 0x14D3, 80, Bytes{0, 0, 0}), 0xBD);
+  ASSERT_GE(later.size(), 3u);
+  EXPECT_EQ(later[2], "00 00 00   ...");
+  EXPECT_EQ(ColourOf("00 00 00"), kDumpColour);
 }
 
 TEST_F(BroadcastFrameTest, DirectoryBroadcastWithABadCheckSaysSoBelowTheTimes) {

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "decode/DecodeContext.h"
 #include "decode/Dispatch.h"
+#include "decode/FrameRecord.h"
 #include "decode/NetRom.h"
 #include "decode/NetRomAddress.h"
 #include "decode/Nodes.h"
@@ -171,18 +173,23 @@ TEST_F(NetRomTest, BytesAppendedBehindTheTransportHeaderAreDumped) {
     Bytes packet;
     std::string header;
     std::string dump;
+    std::string named = "";  // what the dumped bytes are, where that is known
   };
   const Case cases[] = {
       {"BPQ connect request with its timeout",
        Cat({Packet(0x01), {4}, Address("DL1XYZ", 2), Address("DB0CCC"), {0xB4, 0x00}}),
-       kHead + S("ConReq>   ttl:7\r\n DB0CCC»DL1XYZ-2 L4-Größe:4  Ind:3 ID:4"_cp), "B4 00   \xB4."},
+       kHead + S("ConReq>   ttl:7\r\n DB0CCC»DL1XYZ-2 L4-Größe:4  Ind:3 ID:4"_cp), "B4 00   \xB4.",
+       " BPQ-Timeout:180 s"},
+      {"connect request with three bytes more: no BPQ timeout",
+       Cat({Packet(0x01), {4}, Address("DL1XYZ", 2), Address("DB0CCC"), {0xB4, 0x00, 0x01}}),
+       kHead + S("ConReq>   ttl:7\r\n DB0CCC»DL1XYZ-2 L4-Größe:4  Ind:3 ID:4"_cp), "B4 00 01   \xB4.."},
       {"connect acknowledge", Cat({Packet(0x02), {5, 0x40}}),
        kHead + S("ConAck>   ttl:7 L4-Größe:5  Deine Ind:3 ID:4 Meine Ind:1 ID:2"_cp), "40   @"},
       {"information acknowledge", Cat({Packet(0x06), {0x47}}), kHead + "InfAck>   ttl:7 Ind:3 ID:4 R:2", "47   G"},
       {"disconnect request", Cat({Packet(0x03), {0x01, 0x02}}), kHead + "DisReq>   ttl:7 Ind:3 ID:4", "01 02   .."},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Show(c.packet), c.header + "\r\n" + c.dump + "\r\n") << c.name;
+    EXPECT_EQ(Show(c.packet), c.header + "\r\n" + c.dump + "\r\n" + c.named) << c.name;
     EXPECT_EQ(ColourOf(c.dump.substr(0, 2)), settings.Farbe_Dump_Hex) << c.name;
   }
 }
@@ -216,6 +223,35 @@ TEST_F(NetRomTest, DispatcherSendsPid0xCfHere) {
   const Bytes packet = Packet(0x04);
   DispatchInfo(ctx, 0xCF, ByteView(packet.data(), packet.size()));
   EXPECT_EQ(console.MonitorText(), kHead + "DisAck>   ttl:7 Ind:3 ID:4");
+}
+
+TEST_F(NetRomTest, AnIFramesSignatureByteIsNoNodesBroadcast) {
+  // An INP3 routing information frame as a node logged it (IR3EA-2, 645/2, LIN3EA): its
+  // 0xFF starts INP3 in an I frame, NODES only in a UI frame; without a record (no
+  // frame type known) it is NODES as before.
+  const Bytes inp3 = {0xff, 0x92, 0xa4, 0x66, 0x8a, 0x82, 0x40, 0x64, 0x02, 0x02,
+                      0x85, 0x08, 0x00, 0x4c, 0x49, 0x4e, 0x33, 0x45, 0x41, 0x00};
+  FrameRecord record;
+  record.controlKnown = true;
+  struct Case {
+    std::optional<Ax25FrameType> type;
+    bool nodes;
+  };
+  for (const Case c : {Case{Ax25FrameType::I, false}, Case{Ax25FrameType::UI, true}, Case{std::nullopt, true}}) {
+    if (c.type) record.type = *c.type;
+    ctx.record = c.type ? &record : nullptr;
+    console.ClearCapture();
+    DispatchInfo(ctx, 0xCF, ByteView(inp3.data(), inp3.size()));
+    const std::string shown = console.MonitorText();
+    EXPECT_EQ(shown.starts_with(S("░░NODES░░░ "_cp)), c.nodes) << shown;
+    EXPECT_EQ(shown.starts_with(S("░░Net/ROM░"_cp)), !c.nodes) << shown;
+  }
+  // Fewer than the 20 header bytes of a packet: nothing, as for any other short packet.
+  record.type = Ax25FrameType::I;
+  ctx.record = &record;
+  console.ClearCapture();
+  DispatchInfo(ctx, 0xCF, ByteView(inp3.data(), 11));
+  EXPECT_EQ(console.MonitorText(), "");
 }
 
 Bytes Entry(std::string_view destination, std::uint8_t ssid, std::string_view alias, std::string_view neighbour,

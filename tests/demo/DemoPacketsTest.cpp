@@ -24,10 +24,10 @@ TEST(DemoPackets, AddressFieldShiftsTheCallAndCarriesTheSsid) {
 }
 
 TEST(DemoPackets, DnsNamesPointBackToWhatWasWritten) {
-  DnsMessage m(0x1234, kDnsResponse);
+  DnsMessageBuilder m(0x1234, kDnsResponse);
   m.AddQuestion("www.a.org", kDnsTypeA);
-  m.AddNameRecord(DnsMessage::Section::Answer, "WWW.A.ORG", kDnsTypeCname, 60, "b.a.org.");
-  m.AddAddress(DnsMessage::Section::Additional, "b.a.org", 60, {44, 1, 2, 3});
+  m.AddNameRecord(DnsMessageBuilder::Section::Answer, "WWW.A.ORG", kDnsTypeCname, 60, "b.a.org.");
+  m.AddAddress(DnsMessageBuilder::Section::Additional, "b.a.org", 60, {44, 1, 2, 3});
   const PacketBytes expected{
       0x12, 0x34, 0x80, 0x00, 0, 1,   0, 1,   0,   0,   0, 1,                     // header and counts
       3,    'w',  'w',  'w',  1, 'a', 3, 'o', 'r', 'g', 0, 0, 1,  0,   1,         // question at 12

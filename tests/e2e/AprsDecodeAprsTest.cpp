@@ -2,7 +2,10 @@
 // decode_aprs, which reads TNC2 lines on stdin and prints for each the packet, then the
 // data type and symbol, then position, speed, course and altitude. For packets of every
 // data type the values must agree within the precision of the format; where the two
-// disagree, the case names who is right by APRS 1.01.
+// disagree, the case names who is right by APRS 1.01 and 1.2. Beyond those, the device,
+// the comment left after the fields (where a case gives it), Mic-E messages, weather
+// direction, wind and temperature, telemetry, object names and acknowledged numbers are
+// compared.
 
 #include <gtest/gtest.h>
 
@@ -31,6 +34,8 @@ struct Case {
   AprsDataType ours;
   // Empty when the two agree on everything compared; else who is right, and why.
   const char* disagreement = "";
+  // When set: the comment both leave after the fields.
+  const char* comment = nullptr;
 };
 
 const Case kCases[] = {
@@ -75,6 +80,34 @@ const Case kCases[] = {
      AprsDataType::Position,
      "type: decode_aprs stops at the third-party header; APRS 1.01 carries a whole packet after it, "
      "which Quelwick decodes (a position here): Quelwick is right"},
+    // APRS 1.01's Mic-E example, and the APRS 1.2 device marks, which leave the comment.
+    {"N0CALL>S32U6T:`(_fn\"Oj/", "MIC-E", AprsDataType::MicE},
+    {"N0CALL>T2SP0W:`(_fn\"Oj/]Going home=", "MIC-E", AprsDataType::MicE, "", "Going home"},
+    {"N0CALL>T2SP0W:`(_fn\"Oj/`Mobile_%", "MIC-E", AprsDataType::MicE, "", "Mobile"},
+    {"N0CALL>T2SP0W:`(_fn\"Oj/>Hello^", "MIC-E", AprsDataType::MicE, "", "Hello"},
+    {"N0CALL>T2SP0W:`(_fn\"Oj/]\"4-}Going home=", "MIC-E", AprsDataType::MicE, "", "Going home"},
+    // Base-91 comment telemetry (APRS 1.2), with a DAO after it.
+    {"N0CALL>APRS:!4903.50N/07201.75W-hello |!!!!!\"!#!$!%!&|", "Position", AprsDataType::Position, "", "hello"},
+    {"N0CALL>APRS:!4903.50N/07201.75W-Test |!!!\"|!W52!", "Position", AprsDataType::Position, "", "Test"},
+    {"N0CALL>APRS:!4903.50N/07201.75W#PHG51324/comment", "Position", AprsDataType::Position,
+     "comment: decode_aprs leaves \"4/comment\"; APRS 1.2's PHGphgdR/ makes the 4 the beacon rate "
+     "(4 an hour): Quelwick is right"},
+    // Telemetry read in part, and without values.
+    {"N0CALL>APRS:T#123,abc,2,3,4,5,00000000", "Telemetry", AprsDataType::Telemetry},
+    {"N0CALL>APRS:T#123", "Telemetry", AprsDataType::Telemetry},
+    {"N0CALL>APRS::WXBOT    :ackAB}CD", "ACK message", AprsDataType::Message,
+     "ack: decode_aprs takes AB}CD whole as the number; in the reply-ack form ackMM}AA the number acknowledged is "
+     "MM (AB), AA (CD) the reply-ack: Quelwick is right"},
+    {"N0CALL>APRS:;X1323381 *092345z4903.50N/07201.75W>", "Object", AprsDataType::Object},
+    {"N0CALL>APRS:!5420.00N/01008.00E_.../...", "Weather Report", AprsDataType::Position,
+     "type: decode_aprs calls a weather symbol without a single value a weather report; there is no weather in "
+     "it, only a position: Quelwick is right"},
+    // The Peet Bros Ultimeter formats.
+    {"N0CALL>APRS:!!000000A600B50000----------------001C01D500000017", "Ultimeter", AprsDataType::Weather,
+     "ultimeter wind: decode_aprs takes the wind of the moment (the first field, 0); APRS's wind speed is the "
+     "sustained one-minute wind, the record's last field (2.3 km/h): Quelwick is right"},
+    {"N0CALL>APRS:$ULTW0031003702CE0069----000086A00001----011901CC00000005", "Ultimeter", AprsDataType::Weather,
+     "weather: decode_aprs names the packet but reads none of its fields, which APRS 1.01 gives: Quelwick is right"},
 };
 
 // decode_aprs's names of the symbols the cases use.
@@ -99,10 +132,12 @@ std::string WithoutColours(const std::string& text) {
   return std::regex_replace(text, kEscape, "");
 }
 
-// What decode_aprs printed for one packet: its second line, and the lines after it.
+// What decode_aprs printed for one packet: its second line (after the complaints it
+// prints first, which have no ", "), and the lines after it, the last on its own.
 struct Theirs {
   std::string type;
   std::string values;
+  std::string last;
 };
 
 // Runs decode_aprs on the cases; each block of its output starts with the packet as
@@ -129,11 +164,15 @@ std::vector<Theirs> RunDecodeAprs() {
     while (at < lines.size() && lines[at].rfind(header, 0) != 0) ++at;
     if (at >= lines.size()) break;
     Theirs block;
-    if (++at < lines.size()) block.type = lines[at++];
+    ++at;
+    while (at + 1 < lines.size() && lines[at].find(", ") == std::string::npos) ++at;
+    if (at < lines.size()) block.type = lines[at++];
     const std::size_t next = &c + 1 < std::end(kCases) ? (&c + 1)->packet.find(':') + 1 : 0;
     const std::string nextHeader = next ? std::string((&c + 1)->packet.substr(0, next)) : std::string();
-    while (at < lines.size() && (nextHeader.empty() || lines[at].rfind(nextHeader, 0) != 0))
+    while (at < lines.size() && (nextHeader.empty() || lines[at].rfind(nextHeader, 0) != 0)) {
+      block.last = lines[at];
       block.values += lines[at++] + " | ";
+    }
     blocks.push_back(block);
   }
   return blocks;
@@ -154,6 +193,14 @@ bool TheirNumber(const std::string& values, const std::string& pattern, double& 
   if (!std::regex_search(values, m, std::regex(pattern))) return false;
   value = std::stod(m[1]);
   return true;
+}
+
+// decode_aprs's comment line: a blank at either end is written <0x20>.
+std::string TheirComment(std::string last) {
+  for (std::size_t at; (at = last.find("<0x20>")) != std::string::npos;) last.replace(at, 6, " ");
+  const std::size_t first = last.find_first_not_of(' ');
+  const std::size_t end = last.find_last_not_of(' ');
+  return first == std::string::npos ? std::string() : last.substr(first, end - first + 1);
 }
 
 std::string ProgramPath(const char* name) {
@@ -179,7 +226,7 @@ TEST(AprsAgainstDecodeAprs, EveryDataTypeAgreesOrTheDisagreementIsNamed) {
     const std::string_view destination = path.substr(0, path.find(','));
     const std::string_view info = packet.substr(colon + 1);
     const AprsResult ours = DecodeAprs(ByteView(info), {source, destination}, nullptr);
-    ASSERT_TRUE(ours.error.Empty()) << std::string(ours.error.View());
+    ASSERT_FALSE(ours.HasError()) << AprsErrorCode(ours.error);
     const bool disagree = c.disagreement[0] != 0;
     // Where decode_aprs does not decode the type, its symbol and device are not compared.
     const bool sameType = std::string_view(c.disagreement).rfind("type", 0) != 0;
@@ -239,11 +286,81 @@ TEST(AprsAgainstDecodeAprs, EveryDataTypeAgreesOrTheDisagreementIsNamed) {
       EXPECT_FALSE(ours.altitudeM);
     }
 
+    const std::string_view topic(c.disagreement);
+    // The comment, where the case gives it.
+    if (c.comment != nullptr) {
+      EXPECT_EQ(ours.comment.View(), c.comment);
+      EXPECT_EQ(TheirComment(t.last), c.comment);
+    }
+    // Weather: direction, wind (decode_aprs in mph) and temperature (in F).
+    double direction = 0, windMph = 0, fahrenheit = 0;
+    if (TheirNumber(t.values, "wind [\\d.]+ mph, direction (\\d+)", direction)) {
+      ASSERT_TRUE(ours.weather.windDirectionDeg);
+      EXPECT_NEAR(*ours.weather.windDirectionDeg, direction, 1.0);
+    }
+    if (topic.rfind("wind", 0) != 0 && topic.rfind("ultimeter wind", 0) != 0 &&
+        TheirNumber(t.values, "wind ([\\d.]+) mph", windMph)) {
+      ASSERT_TRUE(ours.weather.windSpeedKmh);
+      EXPECT_NEAR(*ours.weather.windSpeedKmh / 1.609344, windMph, 0.06);
+    }
+    if (TheirNumber(t.values, "temperature (-?[\\d.]+)", fahrenheit)) {
+      ASSERT_TRUE(ours.weather.temperatureC);
+      EXPECT_NEAR(*ours.weather.temperatureC * 9 / 5 + 32, fahrenheit, 0.06);
+    }
+    // Telemetry: the sequence, each value (decode_aprs writes 0 for one it could not
+    // read), the bits.
+    double sequence = 0;
+    if (TheirNumber(t.values, "Seq=(\\d+)", sequence)) {
+      ASSERT_TRUE(ours.telemetry.present);
+      EXPECT_EQ(std::stod(std::string(ours.telemetry.sequence.View())), sequence);
+      static const std::regex kValue("A(\\d)=(-?[\\d.]+)");
+      for (std::sregex_iterator m(t.values.begin(), t.values.end(), kValue), end; m != end; ++m) {
+        const std::size_t channel = std::stoul((*m)[1]) - 1;
+        EXPECT_EQ(ours.telemetry.values[channel].value_or(0), std::stod((*m)[2])) << (*m)[0];
+      }
+      static const std::regex kBit("D(\\d)=([01])");
+      for (std::sregex_iterator m(t.values.begin(), t.values.end(), kBit), end; m != end; ++m) {
+        ASSERT_TRUE(ours.telemetry.bits);
+        const int bit = std::stoi((*m)[1]);
+        EXPECT_EQ((*ours.telemetry.bits >> (8 - bit)) & 1, std::stoi((*m)[2])) << (*m)[0];
+      }
+    }
+    // An object's name, and the number an acknowledgement answers.
+    std::smatch name;
+    if (std::regex_search(t.type, name, std::regex("^Object, \"([^\"]*)\""))) {
+      std::string trimmed(ours.name.View());
+      trimmed.erase(trimmed.find_last_not_of(' ') + 1);
+      EXPECT_EQ(trimmed, name[1].str());
+    }
+    std::smatch acked;
+    if (topic.rfind("ack", 0) != 0 && std::regex_search(t.type, acked, std::regex("^ACK message (\\S+) for"))) {
+      EXPECT_EQ(std::string(ours.ackId.View()), acked[1].str());
+    }
+
     // The named disagreements hold as described.
     if (std::string_view(c.disagreement).rfind("altitude", 0) == 0) {
       EXPECT_EQ(t.values.find("alt "), std::string::npos);
       ASSERT_TRUE(ours.altitudeM);
       EXPECT_NEAR(*ours.altitudeM, -30.48, 0.01);
+    }
+    if (topic.rfind("comment", 0) == 0) {
+      EXPECT_EQ(TheirComment(t.last), "4/comment");
+      EXPECT_EQ(ours.comment.View(), "/comment");
+      ASSERT_TRUE(ours.phg);
+      EXPECT_EQ(ours.phg->rate, 4);
+    }
+    if (topic.rfind("ack", 0) == 0) {
+      EXPECT_NE(t.type.find("ACK message AB}CD"), std::string::npos);
+      EXPECT_EQ(ours.ackId.View(), "AB");
+      EXPECT_EQ(ours.replyAckId.View(), "CD");
+    }
+    if (topic.rfind("ultimeter wind", 0) == 0) {
+      EXPECT_NE(t.values.find("wind 0.0 mph"), std::string::npos);
+      EXPECT_NEAR(*ours.weather.windSpeedKmh, 2.3, 1e-9);
+    }
+    if (topic.rfind("weather", 0) == 0) {
+      EXPECT_EQ(t.values.find("temperature"), std::string::npos);
+      EXPECT_TRUE(ours.hasWeather);
     }
     if (std::string_view(c.disagreement).rfind("wind", 0) == 0) {
       EXPECT_NE(t.values.find("wind 4.6 mph"), std::string::npos);

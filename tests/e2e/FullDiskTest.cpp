@@ -1,8 +1,9 @@
 // The program on a full disk: a small tmpfs in a private mount namespace (unshare -m,
 // as root; skipped where that is not permitted), filled up, then a capture of the demo
 // with MailSpy, Spy and BCRx on. The user is told which file and why, the run ends
-// normally, and no bulletin ID is recorded for a message that was not stored. Once
-// space is freed, the next run stores the messages (none is refused as already known).
+// normally, no bulletin ID is recorded for a message that was not stored, and a message
+// of which nothing could be written leaves no file. Once space is freed, the next run
+// stores the messages (none is refused as already known).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -43,6 +44,7 @@ TEST(FullDisk, TheUserIsToldNothingIsRecordedForWhatWasLostAndFreedSpaceIsUsed) 
       "\"$Q\" --source pcap:../demo.pcap --rate 0 < /dev/null > ../out/full.txt 2>&1\n"
       "echo $? > ../out/full.rc\n"
       "cp BBS/BID.MON ../out/full-bid.mon 2>/dev/null\n"
+      "find . -maxdepth 1 -name '$mspy$*' -empty > ../out/full-empty.txt\n"
       "rm -f filler\n"
       "\"$Q\" --source pcap:../demo.pcap --rate 0 < /dev/null > ../out/freed.txt 2>&1\n"
       "echo $? > ../out/freed.rc\n"
@@ -57,8 +59,12 @@ TEST(FullDisk, TheUserIsToldNothingIsRecordedForWhatWasLostAndFreedSpaceIsUsed) 
   const std::string full = ReadFileBytes(work / "out/full.txt");
   EXPECT_EQ(ReadFileBytes(work / "out/full.rc"), "0\n") << full;
   EXPECT_NE(full.find(" nicht schreiben (Datenträger voll, Fehler 112)"), std::string::npos) << full;
-  // Nothing was stored, so no ID is known.
+  // Nothing was stored, so no ID is known; a message of which nothing could be written
+  // left no empty file behind (told as lost instead).
   EXPECT_EQ(ReadFileBytes(work / "out/full-bid.mon").size(), 0u);
+  EXPECT_EQ(ReadFileBytes(work / "out/full-empty.txt"), "");
+  EXPECT_EQ(full.find("Nachricht bleibt in"), std::string::npos) << full;
+  EXPECT_NE(full.find("Nachricht verloren"), std::string::npos) << full;
 
   // Freed: the messages are stored, the bulletins are not refused.
   EXPECT_EQ(ReadFileBytes(work / "out/freed.rc"), "0\n");

@@ -129,6 +129,35 @@ TEST(RealTraffic, DirectoryBroadcastsShowTheirOwnFieldsTimesAndTheHeaderSummary)
   EXPECT_EQ(output.find("Typ:236"), std::string::npos) << "no longer read as a file broadcast";
 }
 
+TEST(RealTraffic, DirectoryEntriesShowTheFileNameAndTimes) {
+  // A directory entry of a satellite's server: a name, a creation and an upload time, no
+  // message items.
+  const Bytes header = Cat({{0xAA, 0x55},
+                            Item(0x01, std::string_view("\xD3\x14\x00\x00", 4)),
+                            Item(0x02, "WOD14D3 "),
+                            Item(0x03, "bin"),
+                            Item(0x05, Info(Le32(1547133950))),
+                            Item(0x0B, std::string_view("\x50\x00", 2)),
+                            Item(0x12, Info(Le32(1547142272))),
+                            {0, 0, 0}});
+  const Bytes entry =
+      RawFrame("PFS3-11", "QST-1", {}, Info(Directory(0x20, 0x14D3, 0, header)), Ax25FrameType::UI, 0xBD);
+  const Bytes binaryPiece =
+      RawFrame("PFS3-11", "QST-1", {}, Info(Directory(0x20, 0x14D3, 80, {0, 0, 0})), Ax25FrameType::UI, 0xBD);
+  const std::string output = MonitorCapture({entry, binaryPiece});
+  ExpectLines(output, {"  \"\"", "  Datei:WOD14D3.bin  erstellt:10.01.2019 15:25:50  hochgeladen:10.01.2019 17:44:32"});
+  ExpectLines(output, {" t_old:10.01.2019 15:25:50 t_new:10.01.2019 17:44:32", "00 00 00   ..."});
+
+  const std::vector<rapidjson::Document> json = JsonOfCapture({entry});
+  ASSERT_EQ(json.size(), 1u);
+  const rapidjson::Value& file = json[0]["pacsat"]["header"];
+  EXPECT_STREQ(file["name"].GetString(), "WOD14D3");
+  EXPECT_STREQ(file["ext"].GetString(), "bin");
+  EXPECT_EQ(file["created"].GetInt(), 1547133950);
+  EXPECT_EQ(file["uploaded"].GetInt(), 1547142272);
+  EXPECT_TRUE(file["modified"].IsNull());
+}
+
 TEST(RealTraffic, NodesShowTheBestNeighbourInFull) {
   const Bytes nodes = Cat({{0xFF},
                            Text("TARPN "),
@@ -155,6 +184,15 @@ TEST(RealTraffic, NetRomAppendedBytesAreDumpedAndTheConnectAcknowledgeNamesBothC
                       RawFrame("KA2DEW-2", "KB2SCS-1", {}, Info(infoAck), Ax25FrameType::I, 0xCF)});
   ExpectLines(output, {"░░Net/ROM░KA2DEW-2 » KB2SCS-1 <ConReq>   ttl:25", " KA2DEW-2»W2ABC  L4-Größe:4  Ind:3 ID:4",
                        "B4 00   ┤."});
+  ExpectLines(output, {"B4 00   ┤.", " BPQ-Timeout:180 s"});
+  // The JSON names the two calls and the timeout.
+  const std::vector<rapidjson::Document> json =
+      JsonOfCapture({RawFrame("KA2DEW-2", "KB2SCS-1", {}, Info(request), Ax25FrameType::I, 0xCF)});
+  ASSERT_EQ(json.size(), 1u);
+  const rapidjson::Value& netrom = json[0]["netrom"];
+  EXPECT_STREQ(netrom["node"].GetString(), "KA2DEW-2");
+  EXPECT_STREQ(netrom["user"].GetString(), "W2ABC");
+  EXPECT_EQ(netrom["timeout"].GetUint(), 180u);
   ExpectLines(output, {"░░Net/ROM░KA2DEW-2 » KB2SCS-1 <ConAck>   ttl:25 L4-Größe:4  Deine Ind:3 ID:4 Meine Ind:9 ID:10",
                        "47   G"});
   ExpectLines(output, {"░░Net/ROM░KA2DEW-2 » KB2SCS-1 <InfAck>   ttl:25 Ind:9 ID:10 R:1", "40   @"});
@@ -202,6 +240,11 @@ TEST(RealTraffic, SatelliteStacksAreNoDamaMasters) {
   EXPECT_EQ(plain.find("Reservebits"), std::string::npos) << "only with ShowBad";
   const std::string debugging = MonitorCapture({CubesatBeacon()}, "ShowBad=true\r\n");
   EXPECT_NE(debugging.find(" Len:41 [Reservebits nicht AX.25]\n"), std::string::npos) << debugging;
+
+  // Its telemetry by the content rule: the mark, or with Binaer a dump.
+  EXPECT_NE(MonitorCapture({CubesatBeacon()}, "TextTest=1\r\n").find(" Len:41 \"binär\"\n"), std::string::npos);
+  ExpectLines(MonitorCapture({CubesatBeacon()}, "TextTest=1\r\nBinaer=true\r\n"),
+              {"03 47 26 00 00 33 00 02   00 32 00 A9 0D 78 0F 19   .G&..3.. .2.®.x.."});
 
   const std::vector<rapidjson::Document> json = JsonOfCapture({CubesatBeacon()});
   ASSERT_EQ(json.size(), 1u);

@@ -52,7 +52,13 @@ TEST(SpySwitch, SpiesSwitchedOnGiveTheConnectionsAlreadyFollowedTheirFiles) {
   const std::vector<std::string> spies = ListNames(work / "SPY");
   ASSERT_EQ(spies.size(), 1u);
   const std::string spy = "SPY/" + spies[0];
-  const std::string file = ReadFileBytes(work / spy);
+  // The frames go through the spy file's buffer, which the monitor writes out at least
+  // once a second: waited for.
+  std::string file;
+  WaitFor([&] {
+    file = ReadFileBytes(work / spy);
+    return file.find("f7\r") != std::string::npos;
+  });
   ASSERT_EQ(file.rfind("From: DK5ZB\r\nTo: DB0QWK\r\nDate: ", 0), 0u) << file;
   EXPECT_NE(file.find("\r\n\r\n======== DK5ZB\xAF"
                       "DB0QWK () - "),

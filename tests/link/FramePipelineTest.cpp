@@ -352,6 +352,40 @@ TEST_P(PipelineStepTest, RecordsCountsShowsAndHandsOnAsTheStepsSay) {
 INSTANTIATE_TEST_SUITE_P(Steps, PipelineStepTest, ::testing::ValuesIn(kStepCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// ---- How a PID F0 frame is judged text. ----
+
+TEST_F(PipelineTest, TextTestByContentMarksOrDumpsTelemetry) {
+  // A cubesat's telemetry (a CR among its first 20 bytes: text by the seed's rule), a text
+  // without a blank (binary by the seed's rule).
+  const std::string telemetry("\x03\x47\x26\x00\x00\x33\x00\x02\x00\x32\x00\xa9\x0d\x78\x0f\x19\x4c", 17);
+  const std::string word = "NoBlankInThisTextBeaconAtAll";
+  const std::string binaer = Cp(" \"binär\""_cp) + "\r\n";
+  struct Case {
+    std::uint8_t textTest;
+    bool binaerOn;
+    const std::string& info;
+    std::string shown;  // after the header line
+  };
+  const Case cases[] = {
+      {kTextTestFirstBytes, false, telemetry, "\r\n" + Body(0xF0, telemetry) + "\r\n"},
+      {kTextTestFirstBytes, false, word, binaer},
+      {kTextTestContent, false, telemetry, binaer},
+      {kTextTestContent, false, word, "\r\n" + word + "\r\n"},
+      // Binaer on: the seed's rule shows the bytes as text, the content rule as a dump.
+      {kTextTestFirstBytes, true, word, "\r\n" + word + "\r\n"},
+      {kTextTestContent, true, telemetry,
+       "\r\n03 47 26 00 00 33 00 02   00 32 00 A9 0D 78 0F 19   .G&..3.. .2.\xA9.x..\r\n4C   L\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    settings.TextTest = c.textTest;
+    settings.Binaer = c.binaerOn;
+    console.ClearCapture();
+    Feed(kText, c.info);
+    EXPECT_EQ(console.MonitorText(), HeaderLine(kText, c.info.size()) + c.shown)
+        << int{c.textTest} << " " << c.binaerOn << " " << c.info;
+  }
+}
+
 // ---- Colours and the lock. ----
 
 TEST_F(PipelineTest, ColoursOfHeaderLineBinaerMarkAndControlLine) {

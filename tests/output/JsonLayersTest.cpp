@@ -222,7 +222,9 @@ TEST(JsonLayers, ALayerCutShortSaysSoWithWhatArrived) {
   const std::vector<SceneFrame> frames = FramesOf(AddIpTraffic);
   const std::vector<std::uint8_t> cut(frames[5].info.begin(), frames[5].info.begin() + 24);
   const rapidjson::Document object = LayersObject(frames[5].pid, View(cut));
-  EXPECT_TRUE(object["ip"]["complete"].GetBool());
+  // The datagram ends before its total length: its header arrived, the datagram did not.
+  EXPECT_FALSE(object["ip"]["complete"].GetBool());
+  EXPECT_EQ(object["ip"]["src"].GetString(), std::string("44.130.1.1"));
   EXPECT_FALSE(object["udp"]["complete"].GetBool());
   EXPECT_EQ(object["udp"]["sport"].GetUint(), 53u);
   EXPECT_FALSE(object.HasMember("dns"));
@@ -230,6 +232,66 @@ TEST(JsonLayers, ALayerCutShortSaysSoWithWhatArrived) {
       LayersObject(frames[5].pid, View(std::vector<std::uint8_t>(cut.begin(), cut.begin() + 10)));
   EXPECT_FALSE(shortIp["ip"]["complete"].GetBool());
   EXPECT_FALSE(shortIp["ip"].HasMember("src"));
+}
+
+TEST(JsonLayers, ADatagramOneByteShortIsNotComplete) {
+  // The display shows [SPLIT]; the JSON says the same of the IP layer and of what it carries.
+  const std::vector<SceneFrame> frames = FramesOf(AddIpTraffic);
+  const std::vector<std::uint8_t>& whole = frames[4].info;  // a DNS query over UDP
+  const rapidjson::Document full = LayersObject(frames[4].pid, View(whole));
+  EXPECT_TRUE(full["ip"]["complete"].GetBool());
+  EXPECT_TRUE(full["udp"]["complete"].GetBool());
+  const rapidjson::Document cut =
+      LayersObject(frames[4].pid, View(std::vector<std::uint8_t>(whole.begin(), whole.end() - 1)));
+  EXPECT_FALSE(cut["ip"]["complete"].GetBool());
+  EXPECT_FALSE(cut["udp"]["complete"].GetBool());
+  EXPECT_EQ(cut["udp"]["len"].GetUint(), full["udp"]["len"].GetUint()) << "the header arrived";
+}
+
+TEST(JsonLayers, AnIcmpErrorCarriesTheReturnedDatagramAsLayers) {
+  const Ipv4Address near = {44, 130, 1, 1};
+  const Ipv4Address far = {44, 130, 9, 9};
+  const PacketBytes probe =
+      Ipv4Datagram({.source = near, .destination = far, .protocol = kIpProtocolUdp, .id = 7},
+                   PacketView(demo::UdpDatagram(near, far, 1025, 33434, PacketView(PacketBytes(20, 0)))));
+  const PacketBytes error = Ipv4Datagram({.source = far, .destination = near, .protocol = kIpProtocolIcmp},
+                                         PacketView(IcmpUnreachable(3, PacketView(probe))));
+  const rapidjson::Document object = LayersObject(0xCC, PacketView(error));
+  ASSERT_TRUE(object.HasMember("icmp"));
+  const rapidjson::Value& icmp = object["icmp"];
+  EXPECT_TRUE(icmp["complete"].GetBool());
+  EXPECT_EQ(icmp["type"].GetUint(), 3u);
+  ASSERT_TRUE(icmp.HasMember("ip"));
+  EXPECT_EQ(Str(icmp["ip"]["src"]), "44.130.1.1");
+  EXPECT_EQ(Str(icmp["ip"]["dst"]), "44.130.9.9");
+  EXPECT_EQ(icmp["ip"]["id"].GetUint(), 7u);
+  EXPECT_FALSE(icmp["ip"]["complete"].GetBool()) << "only its start is returned";
+  ASSERT_TRUE(icmp.HasMember("udp"));
+  EXPECT_EQ(icmp["udp"]["sport"].GetUint(), 1025u);
+  EXPECT_EQ(icmp["udp"]["dport"].GetUint(), 33434u);
+  // The outer layers are the error's own.
+  EXPECT_EQ(Str(object["ip"]["src"]), "44.130.9.9");
+  EXPECT_FALSE(object.HasMember("udp"));
+}
+
+TEST(JsonLayers, ANetRomProtocolExtensionCarriesItsIpDatagram) {
+  // Family 0x0C: the datagram follows the 20 bytes of network and transport header.
+  const Ipv4Address a = {44, 130, 1, 1};
+  const Ipv4Address b = {44, 130, 2, 2};
+  const PacketBytes datagram = Ipv4Datagram(
+      {.source = a, .destination = b}, PacketView(demo::UdpDatagram(a, b, 1024, 53, PacketView(PacketBytes(4, 'x')))));
+  PacketBytes packet = Ax25AddressField("DB0AAA");
+  const PacketBytes destination = Ax25AddressField("DB0BBB");
+  packet.insert(packet.end(), destination.begin(), destination.end());
+  packet.insert(packet.end(), {7, 0x0C, 0x0C, 0, 0, 0x00});
+  packet.insert(packet.end(), datagram.begin(), datagram.end());
+  const rapidjson::Document object = LayersObject(0xCF, PacketView(packet));
+  ASSERT_TRUE(object.HasMember("netrom"));
+  EXPECT_EQ(object["netrom"]["family"].GetUint(), 12u);
+  ASSERT_TRUE(object.HasMember("ip"));
+  EXPECT_TRUE(object["ip"]["complete"].GetBool());
+  EXPECT_EQ(Str(object["ip"]["dst"]), "44.130.2.2");
+  EXPECT_EQ(object["udp"]["dport"].GetUint(), 53u);
 }
 
 }  // namespace

@@ -80,6 +80,7 @@ TEST(SettingsTable, RowsInFileOrderWithTheirMembers) {
       {"HeardFiles", B, &p.HeardFiles},
       {"Baud", U, &p.Baud},
       {"TxDelay", U, &p.TxDelay},
+      {"TextTest", N, &p.TextTest},
       {"Store", T, &p.Store},
       {"StoreDays", U, &p.StoreDays},
       {"StoreMaxMB", U, &p.StoreMaxMB},

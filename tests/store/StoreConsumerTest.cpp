@@ -52,7 +52,13 @@ TEST_F(StoreConsumerTest, EveryFrameIsStoredWhateverTheDisplayHidesAndCommittedW
   auto db = SqliteStore::Open(path_, SqliteStore::Mode::Read, error);
   ASSERT_TRUE(db) << error;
   std::vector<StoredFrameRow> rows;
-  db->Frames({}, [&](const StoredFrameRow& row) { rows.push_back(row); return true; }, error);
+  db->Frames(
+      {},
+      [&](const StoredFrameRow& row) {
+        rows.push_back(row);
+        return true;
+      },
+      error);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_NE(rows[0].decoded.find("\"frame\":\"RR\""), std::string::npos) << rows[0].decoded;
   EXPECT_NE(rows[1].decoded.find("\"text\":\"Hallo\""), std::string::npos) << rows[1].decoded;
@@ -60,7 +66,8 @@ TEST_F(StoreConsumerTest, EveryFrameIsStoredWhateverTheDisplayHidesAndCommittedW
   StoreFilter received;
   received.receiver = std::string(EventRig::kReceiver);
   std::size_t byRig = 0;
-  db->Frames(received, [&](const StoredFrameRow&) { return ++byRig, true; }, error);
+  db->Frames(
+      received, [&](const StoredFrameRow&) { return ++byRig, true; }, error);
   EXPECT_EQ(byRig, 3u);  // the receptions name the pipeline's receiver, the malformed frame's too
 }
 

@@ -189,5 +189,31 @@ TEST(LooksLikeText, LooksForBlankOrCrInTheFirst20Bytes) {
   EXPECT_FALSE(LooksLikeText(Bytes(blank21)));
 }
 
+TEST(LooksLikeText, ByContentTellsTelemetryFromText) {
+  struct Case {
+    std::string_view bytes;
+    bool text;
+  };
+  const Case cases[] = {
+      // A cubesat's telemetry beacon: NULs and small numbers, a CR among them.
+      {std::string_view("\x03\x47\x26\x00\x00\x33\x00\x02\x00\x32\x00\xa9\x0d\x78\x0f\x19", 16), false},
+      {"hello world", true},
+      {"nospacesatallinthisbeacontext", true},  // the seed's rule calls it binary
+      {"Gr\x81\xE1"
+       "e f\x81r alle\r",
+       true},  // CP850 umlauts
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e f\xC3\xBCr alle",
+       true},                                    // UTF-8
+      {"\x1b[1;33mDB0QWK\x1b[0m>\x07\r", true},  // colour sequences and a bell
+      {"\x1a\r", true},                          // the end of a message
+      {std::string_view("Hello\0", 6), false},   // one NUL in six bytes
+      {std::string_view("A beacon that ends in a NUL\0", 28), true},
+      {std::string_view("\x01\x02", 2), false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LooksLikeTextByContent(Bytes(c.bytes)), c.text) << c.bytes;
+}
+
 }  // namespace
 }  // namespace qw

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UiRig.h"
+#include "platform/KeyCodes.h"
 
 namespace qw {
 namespace {
@@ -65,8 +66,8 @@ TEST(KeyCommands, SearchModesCycleOffIncludeExclude) {
     int row;
     std::string prefix;
   };
-  const Case cases[] = {{KeyCommands::kCtrlD, &Settings::SuchData, 2, "Strg+D=Daten suchen("},
-                        {KeyCommands::kBackspace, &Settings::SuchHeader, 3, "Strg+H=Headersuche("}};
+  const Case cases[] = {{key::kCtrlD, &Settings::SuchData, 2, "Strg+D=Daten suchen("},
+                        {key::kBackspace, &Settings::SuchHeader, 3, "Strg+H=Headersuche("}};
   for (const Case& c : cases) {
     UiRig rig;
     const char* texts[] = {"EINSCHL.", "AUSSCHL.", "aus"};
@@ -104,16 +105,16 @@ TEST(KeyCommands, TypingAppendsToTheExpressionUntilEnter) {
   EXPECT_EQ(rig.StatusRow(2), S("Strg+D=Daten suchen(aus) D=Daten-Suchausdruck:\"DBcQxä\""_cp));
   EXPECT_EQ(rig.console.CellAttr(23, 28), 63);
   EXPECT_EQ(rig.console.CellAttr(24, 33), 63);
-  rig.commands.HandleKey(KeyCommands::kBackspace);
-  rig.commands.HandleKey(KeyCommands::kBackspace);
-  rig.commands.HandleKey(KeyCommands::kEnter);
+  rig.commands.HandleKey(key::kBackspace);
+  rig.commands.HandleKey(key::kBackspace);
+  rig.commands.HandleKey(key::kEnter);
   EXPECT_EQ(rig.settings.SuchDataString, "DBcQ");
   EXPECT_FALSE(rig.screen.InputActive());
   EXPECT_EQ(rig.commands.Target(), KeyCommands::InputTarget::None);
   EXPECT_EQ(rig.console.CellAttr(23, 28), 112);
   EXPECT_EQ(rig.settings.SuchHeader, 0);  // the Backspaces did not cycle the header search
   // Back in command mode, Backspace cycles the header search again.
-  rig.commands.HandleKey(KeyCommands::kBackspace);
+  rig.commands.HandleKey(key::kBackspace);
   EXPECT_EQ(rig.settings.SuchHeader, 1);
 }
 
@@ -121,7 +122,7 @@ TEST(KeyCommands, TypingTheHeaderExpressionEndsWithEsc) {
   UiRig rig;
   rig.commands.HandleKey('H');
   EXPECT_EQ(rig.commands.Target(), KeyCommands::InputTarget::SuchHeaderString);
-  rig.commands.HandleKey(KeyCommands::kBackspace);  // nothing to remove
+  rig.commands.HandleKey(key::kBackspace);  // nothing to remove
   rig.commands.HandleKey('D');
   rig.commands.HandleKey('B');
   // An extended key while typing: its 0 and its scan code are appended as they come.
@@ -129,7 +130,7 @@ TEST(KeyCommands, TypingTheHeaderExpressionEndsWithEsc) {
   rig.commands.HandleKey(0);
   EXPECT_EQ(rig.keys.Left(), 1u);  // the scan code was not read by the typing
   rig.commands.HandleKey(0x4B);
-  EXPECT_FALSE(rig.commands.HandleKey(KeyCommands::kEsc));
+  EXPECT_FALSE(rig.commands.HandleKey(key::kEsc));
   EXPECT_EQ(rig.settings.SuchHeaderString, std::string("DB\0K", 4));
   EXPECT_FALSE(rig.screen.InputActive());
   EXPECT_TRUE(rig.settings.SuchDataString.Empty());
@@ -141,18 +142,18 @@ TEST(KeyCommands, AFullExpressionStaysAsItIs) {
   rig.commands.HandleKey('D');
   rig.commands.HandleKey('z');
   EXPECT_EQ(rig.settings.SuchDataString, std::string(255, 'e'));
-  rig.commands.HandleKey(KeyCommands::kBackspace);
+  rig.commands.HandleKey(key::kBackspace);
   EXPECT_EQ(rig.settings.SuchDataString.Length(), 254u);
 }
 
 TEST(KeyCommands, TabCyclesThePagesAndFunctionKeysChooseThem) {
   UiRig rig;
   for (int expected : {2, 3, 4, 1, 2}) {
-    rig.commands.HandleKey(KeyCommands::kTab);
+    rig.commands.HandleKey(key::kTab);
     EXPECT_EQ(rig.screen.StatusPage(), expected);
   }
   const std::pair<std::uint8_t, int> fkeys[] = {
-      {KeyCommands::kF3, 3}, {KeyCommands::kF1, 1}, {KeyCommands::kF4, 4}, {KeyCommands::kF2, 2}};
+      {key::kScanF3, 3}, {key::kScanF1, 1}, {key::kScanF4, 4}, {key::kScanF2, 2}};
   for (auto [scan, page] : fkeys) {
     rig.keys.Push({scan});
     rig.commands.HandleKey(0);
@@ -175,9 +176,9 @@ TEST(KeyCommands, ArrowsHomeEndAndF5StepThroughTheSpies) {
     int step;
   };
   const Step steps[] = {
-      {KeyCommands::kHome, "spy 3", +1}, {KeyCommands::kRight, "spy 7", +1}, {KeyCommands::kDown, "spy 3", +1},
-      {KeyCommands::kLeft, "spy 7", -1}, {KeyCommands::kUp, "spy 3", -1},    {KeyCommands::kEnd, "spy 7", -1},
-      {KeyCommands::kHome, "spy 3", +1}, {KeyCommands::kF5, "spy 7", +1},
+      {key::kScanHome, "spy 3", +1}, {key::kScanRight, "spy 7", +1}, {key::kScanDown, "spy 3", +1},
+      {key::kScanLeft, "spy 7", -1}, {key::kScanUp, "spy 3", -1},    {key::kScanEnd, "spy 7", -1},
+      {key::kScanHome, "spy 3", +1}, {key::kScanF5, "spy 7", +1},
   };
   for (const Step& s : steps) {
     rig.screen.SetStatusPage(1);
@@ -191,7 +192,7 @@ TEST(KeyCommands, ArrowsHomeEndAndF5StepThroughTheSpies) {
 
 TEST(KeyCommands, HomeWithNoSpyInUseShowsOnlyHeadingAndArrows) {
   UiRig rig;
-  rig.keys.Push({KeyCommands::kHome});
+  rig.keys.Push({key::kScanHome});
   rig.commands.HandleKey(0);
   EXPECT_EQ(rig.StatusRow(1), "Nr. netto/brutto      netto/Brutto/Verlust       ID      Calls");
   EXPECT_EQ(rig.StatusRow(2), " <-  ->  F5");
@@ -235,7 +236,7 @@ TEST(KeyCommands, AReplayThatCannotBeSwitchedEndsTheProgramWithItsCode) {
 }
 
 TEST(KeyCommands, EscXAndCtrlCEndTheProgram) {
-  for (std::uint8_t key : {std::uint8_t{'X'}, std::uint8_t{'x'}, KeyCommands::kEsc, KeyCommands::kCtrlC}) {
+  for (std::uint8_t key : {std::uint8_t{'X'}, std::uint8_t{'x'}, key::kEsc, key::kCtrlC}) {
     UiRig rig;
     rig.console.Out().WriteLine("frame");
     rig.console.ClearCapture();
@@ -250,7 +251,7 @@ TEST(KeyCommands, EscXAndCtrlCEndTheProgram) {
 TEST(KeyCommands, KeysWithoutMeaningOnlyRedraw) {
   UiRig rig;
   const Settings before = rig.settings;
-  for (std::uint8_t key : {std::uint8_t{'Z'}, std::uint8_t{'1'}, std::uint8_t{0x84}, KeyCommands::kEnter}) {
+  for (std::uint8_t key : {std::uint8_t{'Z'}, std::uint8_t{'1'}, std::uint8_t{0x84}, key::kEnter}) {
     rig.SpoilStatusArea();
     EXPECT_FALSE(rig.commands.HandleKey(key));
     EXPECT_FALSE(rig.StatusStale());
@@ -312,10 +313,10 @@ TEST(KeyCommands, WithoutTheSubsystemsAboveKeysStillWork) {
   EXPECT_FALSE(rig.commands.HandleKey('S'));
   EXPECT_FALSE(rig.commands.HandleKey('P'));
   EXPECT_EQ(rig.screen.StatusPage(), 1);
-  rig.keys.Push({KeyCommands::kF5});
+  rig.keys.Push({key::kScanF5});
   rig.commands.HandleKey(0);
   EXPECT_EQ(rig.screen.StatusPage(), 4);
-  rig.keys.Push({KeyCommands::kEnd});
+  rig.keys.Push({key::kScanEnd});
   rig.commands.HandleKey(0);
   EXPECT_EQ(rig.screen.SpyCursor(), kSpySlotCount);
 }
@@ -324,7 +325,7 @@ TEST(KeyCommands, TheCommandHoldsTheLockButNotWhileReadingTheScanCode) {
   UiRig rig;
   int levelsAtRead = -1;
   rig.keys.OnRead([&] { levelsAtRead = rig.lock.LevelsHeldByThisThread(); });
-  rig.keys.Push({KeyCommands::kHome});
+  rig.keys.Push({key::kScanHome});
   rig.commands.HandleKey(0);
   EXPECT_EQ(levelsAtRead, 0);
   EXPECT_EQ(rig.lock.LevelsHeldByThisThread(), 0);

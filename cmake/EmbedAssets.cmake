@@ -1,0 +1,27 @@
+# Turns the web view's asset files into a C++ source of byte arrays, so that the program
+# needs no files beside it. Run as a script:
+#   cmake -DOUT=WebAssetsData.cpp -DFILES="name1=path1;name2=path2" -P EmbedAssets.cmake
+# Each name is the asset's path below /assets/ (or a page's address).
+set(source "// Made by cmake/EmbedAssets.cmake from the files of src/web/assets; do not edit.\n")
+string(APPEND source "#include \"web/WebAssets.h\"\n\nnamespace qw {\nnamespace {\n\n")
+set(index 0)
+set(table "")
+foreach(entry IN LISTS FILES)
+  string(FIND "${entry}" "=" at)
+  string(SUBSTRING "${entry}" 0 ${at} name)
+  math(EXPR from "${at} + 1")
+  string(SUBSTRING "${entry}" ${from} -1 path)
+  file(READ "${path}" hex HEX)
+  string(LENGTH "${hex}" hexLength)
+  math(EXPR size "${hexLength} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "(0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,0x..,)" "\\1\n" bytes "${bytes}")
+  string(APPEND source "const unsigned char kAsset${index}[] = {\n${bytes}0};\n\n")
+  string(APPEND table "    {\"${name}\", {reinterpret_cast<const char*>(kAsset${index}), ${size}}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND source "}  // namespace\n\nconst std::vector<WebAsset>& WebAssets() {\n")
+string(APPEND source "  static const std::vector<WebAsset> assets = {\n${table}  };\n  return assets;\n}\n\n}  // namespace qw\n")
+file(WRITE "${OUT}.new" "${source}")
+file(COPY_FILE "${OUT}.new" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.new")
