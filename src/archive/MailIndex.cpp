@@ -11,6 +11,8 @@ namespace qw {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+// How far back from an index's end the entry of an interrupted store is looked for.
+constexpr std::size_t kEntryLookBack = 64 * 1024;
 
 constexpr std::string_view kMailIndexHtml = "MAIL_IDX.HTM";
 constexpr std::string_view kMailIndexText = "MAIL_IDX.TXT";
@@ -88,7 +90,7 @@ OsCode MailIndex::OpenIndex(File& file, const std::string& path, std::string_vie
   OsCode code = file.OpenAppend(path);
   if (code != kErrorFileNotFound && code != kErrorPathNotFound) return code;
   if (code = file.Create(path); code != kNoError) return code;
-  if (settings_.IdxHTML && !head.empty()) {
+  if (!head.empty()) {
     if (code = AppendLine(file, head); code != kNoError) {
       file.Close();
       DeleteFile(path, calls_);
@@ -99,11 +101,13 @@ OsCode MailIndex::OpenIndex(File& file, const std::string& path, std::string_vie
   return kNoError;
 }
 
-bool MailIndex::AppendMailIndexLine(std::string_view line) {
-  const std::string path = Path(BbsPath(settings_.IdxHTML ? kMailIndexHtml : kMailIndexText));
+bool MailIndex::AppendMailIndexLine(std::string_view line) { return AppendMailIndexLine(line, settings_.IdxHTML); }
+
+bool MailIndex::AppendMailIndexLine(std::string_view line, bool html) {
+  const std::string path = Path(BbsPath(html ? kMailIndexHtml : kMailIndexText));
   File file(calls_);
   bool created = false;
-  OsCode code = OpenIndex(file, path, kMailIndexHead, created);
+  OsCode code = OpenIndex(file, path, html ? kMailIndexHead : std::string_view(), created);
   if (code == kNoError) code = AppendLine(file, line);
   // The line is in once it is written: a close that fails then is told, but the new
   // index that the line names stays.
@@ -114,27 +118,55 @@ bool MailIndex::AppendMailIndexLine(std::string_view line) {
 }
 
 bool MailIndex::AddToIndex(std::string_view relative, std::string_view head, std::string_view mailIndexLine,
-                           const MessageHeader& header, std::string_view link, std::string_view prefix, bool html) {
+                           const MessageHeader& header, std::string_view link, std::string_view prefix, bool html,
+                           bool onlyMissing) {
   const std::string path = Path(relative);
   File file(calls_);
   bool created = false;
-  OsCode code = OpenIndex(file, path, head, created);
+  OsCode code = OpenIndex(file, path, html ? head : std::string_view(), created);
   if (code != kNoError) return Fault(path, code);
   // A new index that the mail index does not name would never be found: it goes again,
-  // to be made whole with the next message.
-  if (created && !AppendMailIndexLine(mailIndexLine)) {
+  // to be made whole with the next message. (A run killed between the two left an
+  // index that the mail index may not name yet.)
+  const bool nameIt =
+      created || (onlyMissing && !HoldsLine(Path(BbsPath(html ? kMailIndexHtml : kMailIndexText)), mailIndexLine, 0));
+  if (nameIt && !AppendMailIndexLine(mailIndexLine, html)) {
     file.Close();
-    DeleteFile(path, calls_);
+    if (created) DeleteFile(path, calls_);
     return false;
   }
-  code = WriteIndexEntry(file, header, link, prefix, html);
+  const std::string line = EntryLine(header, link, prefix, html);
+  // The entry of a store a killed run began is near the end if it is there at all.
+  if (onlyMissing && !created && HoldsLine(path, line, kEntryLookBack)) return true;
+  code = AppendLine(file, line);
   const OsCode closed = file.Close();
   if (code == kNoError) code = closed;
   return code == kNoError || Fault(path, code);
 }
 
 void MailIndex::AddMessage(const MessageHeader& header, const ShortText& boardDir) {
-  const bool html = settings_.IdxHTML;
+  AddMessage(header, boardDir, clock_(), settings_.IdxHTML, false);
+}
+
+bool MailIndex::HoldsLine(const std::string& path, std::string_view line, std::size_t tail) {
+  File file(calls_);
+  std::int64_t size = 0;
+  if (file.OpenRead(path) != kNoError || file.Size(size) != kNoError) return false;
+  const std::int64_t from =
+      tail == 0 || size <= static_cast<std::int64_t>(tail) ? 0 : size - static_cast<std::int64_t>(tail);
+  std::string text(static_cast<std::size_t>(size - from), '\0');
+  std::size_t got = 0;
+  if (file.Seek(from, SeekOrigin::kBegin) != kNoError || file.Read(text.data(), text.size(), got) != kNoError)
+    return false;
+  text.resize(got);
+  std::string whole(kLineEnd);
+  whole.append(line);
+  whole.append(kLineEnd);
+  return text.rfind(whole.substr(kLineEnd.size()), 0) == 0 || text.find(whole) != std::string::npos;
+}
+
+void MailIndex::AddMessage(const MessageHeader& header, const ShortText& boardDir, const LocalTime& day, bool html,
+                           bool onlyMissing) {
   const std::string_view board = DiskName(header.destination.View());
   const std::string_view folder = DiskName(boardDir.View());
   const std::string_view stored = header.storedName.View();
@@ -165,14 +197,14 @@ void MailIndex::AddMessage(const MessageHeader& header, const ShortText& boardDi
     } else {
       line = "*** " + std::string(board) + " ... " + std::string(board) + "/INDEX.TXT";
     }
-    whole = AddToIndex(boardIndex, head, line, header, fromBoard, "../", html);
+    whole = AddToIndex(boardIndex, head, line, header, fromBoard, "../", html, onlyMissing);
   }
   // A date index entry links to the board index: when that could not be made (told
   // already), the message gets no date entry, so no link leads nowhere.
   if (!whole && !PathExists(Path(boardIndex), calls_)) return;
 
   {
-    const LocalTime today = clock_();
+    const LocalTime today = day;
     const ShortText stamp = DateStamp(today);
     const ShortText dateText = DateText(today);
     std::string head;
@@ -191,13 +223,18 @@ void MailIndex::AddMessage(const MessageHeader& header, const ShortText& boardDi
     std::string link(folder);
     link.push_back('/');
     link.append(stored);
-    whole = AddToIndex(dateIndex, head, line, header, link, "", html) && whole;
+    whole = AddToIndex(dateIndex, head, line, header, link, "", html, onlyMissing) && whole;
   }
   if (whole) faults_->Recovered(FileKind::kMailIndex);
 }
 
 OsCode MailIndex::WriteIndexEntry(File& indexFile, const MessageHeader& header, std::string_view link,
                                   std::string_view prefix, bool html) {
+  return AppendLine(indexFile, EntryLine(header, link, prefix, html));
+}
+
+std::string MailIndex::EntryLine(const MessageHeader& header, std::string_view link, std::string_view prefix,
+                                 bool html) {
   const std::string_view board = DiskName(header.destination.View());
   std::string line;
   if (html) {
@@ -256,7 +293,7 @@ OsCode MailIndex::WriteIndexEntry(File& indexFile, const MessageHeader& header, 
     line.append(" file:");
     line.append(link);
   }
-  return AppendLine(indexFile, line);
+  return line;
 }
 
 }  // namespace qw

@@ -42,6 +42,13 @@ class MailIndex {
   // directory below "BBS" that holds the file (header.storedName); header.destination
   // is the board name without blanks, which names the board index.
   void AddMessage(const MessageHeader& header, const ShortText& boardDir);
+  // The same for the date index of `day`, in the form `html`. With `onlyMissing` (a
+  // store a killed run began), an entry or a mail-index line already there is not
+  // written again.
+  void AddMessage(const MessageHeader& header, const ShortText& boardDir, const LocalTime& day, bool html,
+                  bool onlyMissing);
+  // Today, by the index's clock.
+  LocalTime Today() const { return clock_(); }
 
   // Appends `line` and CR LF to the mail index of the current form, creating it (with
   // its head in the HTML form) when it does not exist. (An index that exists but cannot
@@ -54,6 +61,8 @@ class MailIndex {
   // 0, or the code of a write that failed (the index is cut back to its last line).
   OsCode WriteIndexEntry(File& indexFile, const MessageHeader& header, std::string_view link, std::string_view prefix,
                          bool html);
+  // That entry line, without its line end.
+  std::string EntryLine(const MessageHeader& header, std::string_view link, std::string_view prefix, bool html);
 
   // Received text as HTML text: the umlaut entities and &, <, >, " escaped.
   static std::string EscapeText(std::string_view text);
@@ -74,7 +83,13 @@ class MailIndex {
   // Adds an entry to a board or date index, making it (and its mail-index line) first
   // when it is missing. False when something failed (told to the user).
   bool AddToIndex(std::string_view relative, std::string_view head, std::string_view mailIndexLine,
-                  const MessageHeader& header, std::string_view link, std::string_view prefix, bool html);
+                  const MessageHeader& header, std::string_view link, std::string_view prefix, bool html,
+                  bool onlyMissing);
+  // True when the file `path` holds `line` as a whole line within its last `tail` bytes
+  // (0: anywhere).
+  bool HoldsLine(const std::string& path, std::string_view line, std::size_t tail);
+  // Appends the line to the mail index of the form `html`.
+  bool AppendMailIndexLine(std::string_view line, bool html);
   bool Fault(const std::string& path, OsCode code);
 
   const Settings& settings_;

@@ -14,6 +14,7 @@ namespace qw {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kNewsExtension = ".$$$";
 
 bool NonBlank(const ShortText& text) { return !RemoveBlanks(text).Empty(); }
 
@@ -35,7 +36,9 @@ MessageStore::MessageStore(const Settings& settings, StatusDisplay& status, cons
       bids_(bids),
       root_(root),
       calls_(calls),
-      index_(settings, root, calls, clock) {}
+      index_(settings, root, calls, clock),
+      journal_(RootedPath(root, BbsPath(kStoreJournalName)), calls),
+      settings_(settings) {}
 
 void MessageStore::SetFaultReport(FileFaultReport& faults) {
   faults_ = &faults;
@@ -49,6 +52,9 @@ bool MessageStore::Fail(std::string_view path, OsCode code) {
 }
 
 StoreResult MessageStore::StoreMessage(const ShortText& baseName, const ShortText& receiver, MessageHeader& header) {
+  entry_ = StoreJournalEntry{};
+  entry_.day = index_.Today();
+  entry_.html = settings_.IdxHTML;
   const std::string base = Path(baseName.View());
   const std::string dataPath = base + ".$DT";
   const std::string statePath = base + ".$WR";
@@ -68,30 +74,30 @@ StoreResult MessageStore::StoreMessage(const ShortText& baseName, const ShortTex
   // place below "BBS". Only then is the message stored.
   const ShortText board = BoardDirectoryName(header.destination);
   const std::string boardPath = BbsPath(board.View());
+  entry_.boardDir = board;
   bool stored = WriteNewsFile(base, receiver, header);
   header.destination = board;  // from here on in its path form
   stored = stored && EnsureDirectory(std::string(kBbsDirName)) && EnsureDirectory(boardPath) &&
-           MoveToFreeName(newsPath, boardPath, header);
+           MoveToFreeName(baseName.View(), boardPath, header);
   if (!stored) {
+    journal_.End();
     DeleteFile(newsPath, calls_);
     header.storedName.Clear();
     return StoreResult::kFailed;
   }
 
   // Now the ID is remembered (an empty one is not stored).
-  if (const OsCode code = bids_.AddBid(UpperText(header.bid)); code != kNoError) {
-    faults_->Report(FileKind::kBidStore, bids_.FilePath(), code);
-  } else if (!header.bid.Empty()) {
-    faults_->Recovered(FileKind::kBidStore);
-  }
+  RecordBid(header.bid);
 
   // The temporary files go.
   DeleteFile(statePath, calls_);
   DeleteFile(dataPath, calls_);
 
-  // The indices use the board name without blanks.
+  // The indices use the board name without blanks; the date index is that of the day
+  // the journal names.
   RemoveBlanksInPlace(header.destination);
-  index_.AddMessage(header, board);
+  index_.AddMessage(header, board, entry_.day, entry_.html, false);
+  journal_.End();
 
   faults_->Recovered(FileKind::kMessage);
   status_.DrawStatus();
@@ -111,7 +117,42 @@ bool MessageStore::EnsureDirectory(const std::string& relative) {
   return true;
 }
 
-bool MessageStore::MoveToFreeName(const std::string& newsPath, const std::string& boardPath, MessageHeader& header) {
+void MessageStore::RecordBid(const ShortText& bid) {
+  if (const OsCode code = bids_.AddBid(UpperText(bid)); code != kNoError) {
+    faults_->Report(FileKind::kBidStore, bids_.FilePath(), code);
+  } else if (!bid.Empty()) {
+    faults_->Recovered(FileKind::kBidStore);
+  }
+}
+
+bool MessageStore::FinishInterruptedStore() {
+  StoreJournalEntry entry;
+  if (!journal_.Read(entry)) {
+    journal_.End();  // empty, or a record cut short: no store was under way past it
+    return false;
+  }
+  // The news file still there: the run ended before the move, and nothing was stored.
+  // Gone, and a file of its size under the name: the message is in place.
+  File target(calls_);
+  std::int64_t size = -1;
+  const bool moved = !PathExists(Path(entry.newsPath), calls_) && target.OpenRead(Path(entry.target)) == kNoError &&
+                     target.Size(size) == kNoError && size == entry.newsSize;
+  target.Close();
+  if (moved) {
+    if (!KnowsBulletin(entry.header.bid)) RecordBid(entry.header.bid);
+    const std::string base = entry.newsPath.substr(0, entry.newsPath.size() - kNewsExtension.size());
+    DeleteFile(Path(base + ".$WR"), calls_);
+    DeleteFile(Path(base + ".$DT"), calls_);
+    MessageHeader header = entry.header;
+    RemoveBlanksInPlace(header.destination);
+    index_.AddMessage(header, entry.boardDir, entry.day, entry.html, true);
+  }
+  journal_.End();
+  return moved;
+}
+
+bool MessageStore::MoveToFreeName(std::string_view base, const std::string& boardPath, MessageHeader& header) {
+  const std::string newsPath = Path(std::string(base) + std::string(kNewsExtension));
   const ShortText prefix = StoredNamePrefix(header.bid);
   seriesKey_.assign(boardPath);
   seriesKey_.push_back('\\');
@@ -123,7 +164,17 @@ bool MessageStore::MoveToFreeName(const std::string& newsPath, const std::string
   for (std::int64_t number = next; number <= std::numeric_limits<std::int32_t>::max(); ++number) {
     const auto counter = static_cast<std::int32_t>(number);
     const ShortText name = StoredFileName(prefix, counter);
-    const std::string target = Path(boardPath + "\\" + std::string(name.View()));
+    const std::string relative = boardPath + "\\" + std::string(name.View());
+    const std::string target = Path(relative);
+    // The journal names the name before the move: a run killed after it knows where the
+    // message went. (A journal that cannot be written only loses that knowledge.)
+    entry_.newsPath.assign(base).append(kNewsExtension);
+    entry_.target = relative;
+    entry_.newsSize = newsSize_;
+    entry_.header = header;
+    entry_.header.storedName = name;
+    entry_.header.storeCounter = counter;
+    journal_.Begin(entry_);
     const OsCode code = RenameIfAbsent(newsPath, target, calls_);
     if (code == kNoError) {
       header.storeCounter = counter;
@@ -147,7 +198,8 @@ bool MessageStore::MoveToFreeName(const std::string& newsPath, const std::string
 }
 
 bool MessageStore::WriteNewsFile(const std::string& base, const ShortText& receiver, MessageHeader& header) {
-  const std::string newsPath = base + ".$$$";
+  const std::string newsPath = base + std::string(kNewsExtension);
+  newsSize_ = 0;
   File news(calls_);
   if (const OsCode code = news.Create(newsPath); code != kNoError) return Fail(newsPath, code);
 
@@ -204,6 +256,7 @@ bool MessageStore::WriteNewsFile(const std::string& base, const ShortText& recei
   group += kCrLf;
   head += group.View();
   if (const OsCode code = news.WriteAll(head); code != kNoError) return Fail(newsPath, code);
+  newsSize_ = static_cast<std::int64_t>(head.size());
 
   if (!CopyBody(base + ".$DT", header.bodyOffset, news, newsPath)) return false;
   if (const OsCode closed = news.Close(); closed != kNoError) return Fail(newsPath, closed);
@@ -226,6 +279,7 @@ bool MessageStore::CopyBody(const std::string& dataPath, std::uint16_t bodyOffse
     if (code = data.Read(block.data(), block.size(), got); code != kNoError) return Fail(dataPath, code);
     if (got == 0) break;
     if (code = news.WriteAll(block.data(), got); code != kNoError) return Fail(newsPath, code);
+    newsSize_ += static_cast<std::int64_t>(got);
     if (got < block.size()) break;
   }
   data.Close();

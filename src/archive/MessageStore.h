@@ -17,6 +17,13 @@
 // StoreMessage tells what failed (LastFault); a failure after the message is in place
 // (its bulletin ID, an index) is told to the user through the fault report.
 //
+// Interrupted stores: the store keeps a journal of the message being filed
+// (StoreJournal.h, "BBS\STORE.MON"), written before its news file is moved to its name
+// and emptied once its bulletin ID and index entries are written. FinishInterruptedStore,
+// a start hook that runs before the temporary files of a killed run are removed, adds
+// what a killed run left out (the ID, the index entries), so that no stored message is
+// missing from the indices.
+//
 // Names: a message's name comes from its name series (the first 7 characters of the
 // bulletin ID, none for personal mail) and the first free counter (ArchiveNames.h).
 // The store remembers per board directory and series the next counter to try and
@@ -40,6 +47,7 @@
 #include "archive/BidStore.h"
 #include "archive/LocalClock.h"
 #include "archive/MailIndex.h"
+#include "archive/StoreJournal.h"
 #include "decode/MessageHeader.h"
 #include "platform/Clock.h"
 #include "platform/RootedPath.h"
@@ -97,17 +105,25 @@ class MessageStore {
   // True when a bulletin with this ID was stored before: StoreMessage would answer
   // kKnownBid. A blank ID is never known. No file is touched once the ID store is open.
   bool KnowsBulletin(const ShortText& bid);
+  // Start hook: finishes the store a killed run left in the journal (records its
+  // bulletin ID, adds its missing index entries, removes its temporary files) and
+  // empties the journal. True when a message was finished so.
+  bool FinishInterruptedStore();
 
  private:
   std::string Path(std::string_view relative) const { return RootedPath(root_, relative); }
   bool Fail(std::string_view path, OsCode code);
   bool WriteNewsFile(const std::string& base, const ShortText& receiver, MessageHeader& header);
+  // The bulletin ID recorded (told when that fails).
+  void RecordBid(const ShortText& bid);
   bool CopyBody(const std::string& dataPath, std::uint16_t bodyOffset, File& news, const std::string& newsPath);
   // Makes the directory unless it is known to exist; false (and the fault) when it
   // cannot be made.
   bool EnsureDirectory(const std::string& relative);
   // Moves the news file to the first free name of the message's series in the board.
-  bool MoveToFreeName(const std::string& newsPath, const std::string& boardPath, MessageHeader& header);
+  // `base`: the message's base name relative to the file root (its news file is
+  // base + ".$$$"). Each name tried is written to the journal first.
+  bool MoveToFreeName(std::string_view base, const std::string& boardPath, MessageHeader& header);
 
   FileFaultReport ownFaults_;
   FileFaultReport* faults_ = &ownFaults_;
@@ -117,6 +133,10 @@ class MessageStore {
   std::string root_;
   Syscalls& calls_;
   MailIndex index_;
+  StoreJournal journal_;
+  const Settings& settings_;
+  StoreJournalEntry entry_;    // the message being stored, as the journal holds it
+  std::int64_t newsSize_ = 0;  // the news file just written
   StoreFault fault_;
   std::unordered_set<std::string> directories_;
   // Board directory + "\\" + series prefix: the next counter to try.

@@ -194,7 +194,9 @@ void Monitor::StartHooks() {
   linkEvents_ = std::make_unique<LinkEvents>(mailSpy_, events_);
   spies_->SetObserver(linkEvents_.get());
   spies_->SetFaultReport(faults_);
-  // What a killed run left of its mail captures goes.
+  // A store a killed run left half done is finished (before its temporary files go);
+  // what a killed run left of its mail captures goes.
+  messages_.FinishInterruptedStore();
   mailSpy_.CleanUpTemporaryFiles();
   counters_ = std::make_unique<Counters>(*spies_, broadcasts_, mailSpy_, pipeline_);
   consumer_ = std::make_unique<Consumer>(*spies_, broadcasts_, *linkEvents_);
