@@ -20,9 +20,11 @@
 #include "monitor/ServiceConfig.h"
 #include "monitor/SourceArguments.h"
 #include "monitor/SourceSpec.h"
+#include "monitor/StationService.h"
 #include "monitor/VersionText.h"
 #include "platform/ConsoleBackend.h"
 #include "platform/LineModeBackend.h"
+#include "platform/ServiceBackend.h"
 #include "serve/PcapWriter.h"
 #include "sources/SourceReader.h"
 #include "store/QueryCommand.h"
@@ -100,11 +102,16 @@ bool ApplyConfig(const std::string& path, qw::SourceArguments& arguments, std::s
 // has ended.
 class NoticesToStderr : public qw::EventSubscriber {
  public:
+  // `mark`: the journal's priority in front of each line ("<4>" in the service), or "".
+  explicit NoticesToStderr(const char* mark) : mark_(mark) {}
   void OnNotice(const qw::NoticeEvent& event) override {
     const std::string_view line = event.line;
-    std::fprintf(stderr, "quelwick:%s%.*s\n", line.starts_with(' ') ? "" : " ", static_cast<int>(line.size()),
+    std::fprintf(stderr, "%squelwick:%s%.*s\n", mark_, line.starts_with(' ') ? "" : " ", static_cast<int>(line.size()),
                  line.data());
   }
+
+ private:
+  const char* mark_;
 };
 
 }  // namespace
@@ -147,10 +154,10 @@ int main(int argc, char** argv) {
       arguments.loopGiven = true;
     } else if (const qw::SourceOption taken = qw::TakeSourceOption(args, arguments, error);
                taken == qw::SourceOption::kBad) {
-      std::fprintf(stderr, "quelwick: %s\n", error.c_str());
+      std::fprintf(stderr, "%squelwick: %s\n", errorMark, error.c_str());
       return 2;
     } else if (taken == qw::SourceOption::kNotSourceOption) {
-      std::fprintf(stderr, "quelwick: unknown argument '%s'\n", std::string(arg).c_str());
+      std::fprintf(stderr, "%squelwick: unknown argument '%s'\n", errorMark, std::string(arg).c_str());
       PrintUsage(stderr);
       return 2;
     }
@@ -160,7 +167,8 @@ int main(int argc, char** argv) {
   qw::SourceOptions& sourceOptions = arguments.options;
 
   if (!pcapOut.empty() && source.empty()) {
-    std::fprintf(stderr, "quelwick: --pcap-out needs --source (the terminal programs' pipes carry no raw frames)\n");
+    std::fprintf(stderr, "%squelwick: --pcap-out needs --source (the terminal programs' pipes carry no raw frames)\n",
+                 errorMark);
     return 2;
   }
   std::string error;
@@ -168,17 +176,21 @@ int main(int argc, char** argv) {
   qw::EventBus events;
   std::unique_ptr<qw::MachineOutput> output = qw::OpenMachineOutput(arguments, events, error);
   if (!output && !error.empty()) {
-    std::fprintf(stderr, "quelwick: %s\n", error.c_str());
+    std::fprintf(stderr, "%squelwick: %s\n", errorMark, error.c_str());
     return 2;
   }
   // JSON on stdout takes the place of the screen: the monitor writes its text nowhere,
   // and what the output has to tell goes to stderr.
   const bool jsonOnStdout = arguments.jsonOut == "-";
-  NoticesToStderr toStderr;
+  // In the service they are warnings for the journal.
+  const char* const warningMark = service.service ? "<4>" : "";
+  NoticesToStderr toStderr(warningMark);
   qw::MonitorOptions options;
   options.events = &events;
   options.output = output.get();
   options.receiver = qw::ReceiverName(arguments);
+  qw::StationService station(output.get());
+  if (service.service) options.service = &station;
   options.store = arguments.db;
   if (output && jsonOnStdout) {
     options.noticesElsewhere = true;
@@ -194,15 +206,15 @@ int main(int argc, char** argv) {
     // The source is opened here, so that a bad one is reported before the screen starts.
     auto opened = std::make_shared<std::unique_ptr<qw::FrameSource>>(qw::OpenFrameSource(source, sourceOptions, error));
     if (!*opened) {
-      std::fprintf(stderr, "quelwick: %s\n", error.c_str());
+      std::fprintf(stderr, "%squelwick: %s\n", errorMark, error.c_str());
       return 2;
     }
     if (!pcapOut.empty()) {
       if (source.starts_with("replay:"))
-        std::fprintf(stderr, "quelwick: a replay file holds header texts, not raw frames: %s stays empty\n",
-                     pcapOut.c_str());
+        std::fprintf(stderr, "%squelwick: a replay file holds header texts, not raw frames: %s stays empty\n",
+                     warningMark, pcapOut.c_str());
       if (!recorder.Open(pcapOut, error)) {
-        std::fprintf(stderr, "quelwick: %s\n", error.c_str());
+        std::fprintf(stderr, "%squelwick: %s\n", errorMark, error.c_str());
         return 2;
       }
     }
@@ -219,7 +231,12 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     std::unique_ptr<qw::ConsoleBackend> backend;
-    if (jsonOnStdout) {
+    if (service.service) {
+      // No screen, no keys: the monitor window's text goes nowhere, its messages to stderr.
+      const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+      const int noKeys = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      backend = std::make_unique<qw::ServiceBackend>(nowhere, noKeys, STDERR_FILENO);
+    } else if (jsonOnStdout) {
       const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
       backend = std::make_unique<qw::LineModeBackend>(nowhere, STDIN_FILENO, STDERR_FILENO);
     } else {
@@ -237,7 +254,7 @@ int main(int argc, char** argv) {
   }
   // After the screen has ended, so that the message stays visible.
   if (!pcapOut.empty() && !recorder.Close()) {
-    std::fprintf(stderr, "quelwick: %s\n", recorder.Error().c_str());
+    std::fprintf(stderr, "%squelwick: %s\n", errorMark, recorder.Error().c_str());
     if (code == 0) code = 1;
   }
   return code;

@@ -79,6 +79,30 @@ void BroadcastReception::Report(std::string_view path, OsCode code, std::string_
 void BroadcastReception::ReceiveBroadcastFrame(const FrameRecord& frame, ByteView info) {
   info = info.First(kMaxFrameLength);
   if (info.size() < kMinFrameLength || Crc16(0, info) != 0) return;
+  TakeFrame(frame, info);
+}
+
+void BroadcastReception::ReceiveBroadcastFrame(const FrameRecord& frame, ByteView info, std::uint16_t crcRemainder) {
+  // The remainder counts only when it was taken over exactly these bytes.
+  if (info.size() > kMaxFrameLength) {
+    ReceiveBroadcastFrame(frame, info);
+    return;
+  }
+  if (info.size() < kMinFrameLength || crcRemainder != 0) return;
+  TakeFrame(frame, info);
+}
+
+bool BroadcastReception::HeldHeader(Held& held, std::size_t got) {
+  if (held.parsedFrom != got || held.parsedAt != held.headChanges || got == 0) {
+    held.header = MessageHeader{};
+    held.parsedEnded = ParsePacsatHeader(ByteView(held.head.data(), got), held.header);
+    held.parsedFrom = got;
+    held.parsedAt = held.headChanges;
+  }
+  return held.parsedEnded;
+}
+
+void BroadcastReception::TakeFrame(const FrameRecord& frame, ByteView info) {
   framesReceived_.fetch_add(1, std::memory_order_relaxed);
 
   const std::uint32_t fileId = info.Le32(kFileIdAt);
@@ -119,6 +143,7 @@ bool BroadcastReception::OpenData(int number) {
 
 void BroadcastReception::ReadHead(File& data, Held& held) {
   held.head.fill(0);
+  ++held.headChanges;
   std::size_t got = 0;
   if (data.Seek(0, SeekOrigin::kBegin) == kNoError) data.Read(held.head.data(), held.head.size(), got);
   std::int64_t size = 0;
@@ -132,6 +157,7 @@ bool BroadcastReception::WritePiece(int number, std::int32_t offset, ByteView by
     const std::int64_t end = std::int64_t{offset} + static_cast<std::int64_t>(bytes.size());
     if (end <= static_cast<std::int64_t>(held.head.size())) {
       std::copy_n(bytes.data(), bytes.size(), held.head.begin() + offset);
+      ++held.headChanges;
       held.dataSize = std::max(held.dataSize, end);
       return true;
     }
@@ -144,6 +170,7 @@ bool BroadcastReception::WritePiece(int number, std::int32_t offset, ByteView by
   if (offset < static_cast<std::int32_t>(held.head.size())) {
     const std::size_t into = std::min(written, held.head.size() - static_cast<std::size_t>(offset));
     std::copy_n(bytes.data(), into, held.head.begin() + offset);
+    ++held.headChanges;
   }
   if (written > 0) held.dataSize = std::max<std::int64_t>(held.dataSize, std::int64_t{offset} + std::int64_t(written));
   if (code == kNoError) {
@@ -186,9 +213,7 @@ void BroadcastReception::LearnFileSize(int number) {
   if (have <= held.readUpTo) return;
   held.readUpTo = have;
   const auto got = static_cast<std::size_t>(std::max<std::int64_t>(0, std::min(have, held.dataSize)));
-  MessageHeader header;
-  if (ParsePacsatHeader(ByteView(held.head.data(), got), header) && header.fileSize > 0)
-    held.fileSize = header.fileSize;
+  if (HeldHeader(held, got) && held.header.fileSize > 0) held.fileSize = held.header.fileSize;
 }
 
 bool BroadcastReception::TryCompleteBcFile(int number) {
@@ -204,8 +229,8 @@ bool BroadcastReception::TryCompleteBcFile(int number) {
 
   const auto got =
       static_cast<std::size_t>(std::max<std::int64_t>(0, std::min<std::int64_t>(held.dataSize, kHeaderReadLength)));
-  MessageHeader header;
-  if (!ParsePacsatHeader(ByteView(held.head.data(), got), header)) return false;
+  if (!HeldHeader(held, got)) return false;
+  MessageHeader header = held.header;
   if (std::int64_t{slot->ranges[0].end} + 1 < header.fileSize) return false;
 
   if (held.inMemory) {
@@ -357,6 +382,7 @@ void BroadcastReception::ClearBcSlot(int number) {
     held.head.fill(0);
     held.fileSize = 0;
     held.readUpTo = 0;
+    held.parsedFrom = 0;
   }
 }
 

@@ -98,6 +98,9 @@ class BroadcastReception {
   // One PID 0xBB frame (BCRx on). Frames shorter than 11 bytes, with a bad CRC or with
   // file ID 0 are dropped; nothing is shown.
   void ReceiveBroadcastFrame(const FrameRecord& frame, ByteView info);
+  // The same, with the CRC-16 remainder over `info` (check bytes included: 0 when intact)
+  // that the display computed already.
+  void ReceiveBroadcastFrame(const FrameRecord& frame, ByteView info, std::uint16_t crcRemainder);
 
   // The slot (1..3) of the file: its own, else the lowest free one, else a random one
   // of the three, saved first. A newly taken slot resumes a saved reception or starts
@@ -134,6 +137,14 @@ class BroadcastReception {
     std::array<std::uint8_t, kHeaderReadLength> head{};
     std::int64_t fileSize = 0;  // from the header; 0 while unknown
     std::int64_t readUpTo = 0;  // bytes of the first range already searched for it
+    // `head` changes: a header parsed from it holds while the count and the bytes it
+    // was parsed from stay the same, so a file's header is parsed once, not once for
+    // its size and once more for its completion.
+    std::uint32_t headChanges = 0;
+    std::uint32_t parsedAt = 0;  // headChanges when `header` was parsed
+    std::size_t parsedFrom = 0;  // bytes of `head` it was parsed from; 0: none parsed
+    bool parsedEnded = false;    // ParsePacsatHeader's result
+    MessageHeader header;
   };
   // File IDs remembered at most as having no files on disk; beyond, the memory starts
   // afresh (such a file is just looked for on disk once more).
@@ -147,6 +158,11 @@ class BroadcastReception {
   void LoadSavedState(BcSlot& slot);
   // Reads the first bytes and the length of an open data file into `held`.
   static void ReadHead(File& data, Held& held);
+  // The file header in the first `got` bytes of `head` (ParsePacsatHeader), parsed only
+  // when they changed since (the result in held.header); false when it did not end
+  // within them.
+  static bool HeldHeader(Held& held, std::size_t got);
+  void TakeFrame(const FrameRecord& frame, ByteView info);
   bool OpenData(int slot);
   bool WritePiece(int slot, std::int32_t offset, ByteView bytes);
   // Makes the data file of a slot held in memory and writes the held bytes into it;

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <limits>
+#include <vector>
 
 #include "archive/ArchiveDir.h"
 #include "archive/ArchiveNames.h"
 #include "platform/File.h"
+#include "platform/HostPath.h"
 #include "support/DateTime.h"
 #include "support/Numbers.h"
 #include "support/Text.h"
@@ -157,8 +159,18 @@ bool MessageStore::MoveToFreeName(std::string_view base, const std::string& boar
   seriesKey_.assign(boardPath);
   seriesKey_.push_back('\\');
   seriesKey_.append(prefix.View());
-  if (nextCounter_.size() >= kMaxSeries && nextCounter_.count(seriesKey_) == 0) nextCounter_.clear();
-  std::int32_t& next = nextCounter_.try_emplace(seriesKey_, 1).first->second;
+  if (nextCounter_.size() >= kMaxSeries && nextCounter_.count(seriesKey_) == 0) {
+    nextCounter_.clear();
+    listed_.clear();
+  }
+  const auto [series, firstUse] = nextCounter_.try_emplace(seriesKey_, 1);
+  std::int32_t& next = series->second;
+  std::unordered_set<std::string>& taken = listed_[seriesKey_];
+  if (firstUse) {
+    std::vector<std::string> names;
+    if (ListDirectory(Path(boardPath), names, calls_) == kNoError) taken.insert(names.begin(), names.end());
+  }
+  next = FirstUnlistedCounter(taken, prefix, next);
 
   bool madeAgain = false;
   for (std::int64_t number = next; number <= std::numeric_limits<std::int32_t>::max(); ++number) {
@@ -195,6 +207,17 @@ bool MessageStore::MoveToFreeName(std::string_view base, const std::string& boar
     return Fail(target, code);
   }
   return Fail(Path(boardPath), kErrorFileExists);
+}
+
+std::int32_t MessageStore::FirstUnlistedCounter(const std::unordered_set<std::string>& taken, const ShortText& prefix,
+                                                std::int32_t from) {
+  if (taken.empty()) return from;
+  std::int32_t counter = from;
+  // A name listed is taken; one not listed is tried (the rename still tells).
+  while (counter < std::numeric_limits<std::int32_t>::max() &&
+         taken.count(HostPath(StoredFileName(prefix, counter).View())) != 0)
+    ++counter;
+  return counter;
 }
 
 bool MessageStore::WriteNewsFile(const std::string& base, const ShortText& receiver, MessageHeader& header) {

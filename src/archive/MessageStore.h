@@ -27,8 +27,10 @@
 // Names: a message's name comes from its name series (the first 7 characters of the
 // bulletin ID, none for personal mail) and the first free counter (ArchiveNames.h).
 // The store remembers per board directory and series the next counter to try and
-// which directories exist, so a name costs one rename in the common case; a series
-// met for the first time in a run is tried from 1 on, as the archive always did.
+// which directories exist, so a name costs one rename in the common case. A series met
+// for the first time in a run (after a restart, say) takes the first number from 1 on
+// whose name the board directory does not hold, as the archive always did, found by
+// reading the directory once instead of trying every name that is taken.
 //
 // Received text never steers a path out of the archive: the board directory is always
 // one level below "BBS" (separators become "X", names of only dots and blanks, NUL bytes
@@ -141,6 +143,12 @@ class MessageStore {
   std::unordered_set<std::string> directories_;
   // Board directory + "\\" + series prefix: the next counter to try.
   std::unordered_map<std::string, std::int32_t> nextCounter_;
+  // The names a series' board directory held when the series was first met in this
+  // run (read once), so that the names taken then are stepped over without a rename.
+  std::unordered_map<std::string, std::unordered_set<std::string>> listed_;
+  // The first counter from `from` on whose name (series `prefix`) is not in `taken`.
+  static std::int32_t FirstUnlistedCounter(const std::unordered_set<std::string>& taken, const ShortText& prefix,
+                                           std::int32_t from);
   std::string seriesKey_;
 };
 

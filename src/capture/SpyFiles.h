@@ -2,8 +2,9 @@
 // SpyFiles: the spy files a spy table writes to, kept open between writes in a bounded
 // set of handles, each with a write buffer. A file's buffer goes to the file when it is
 // full, when the file leaves the set (the least recently used one goes when the set is
-// full and another is needed), and at every Flush (the monitor flushes at least once a
-// second, and closing the spies flushes and closes them all). A buffer of 0 bytes
+// full and another is needed), and at every Flush (the monitor flushes before each
+// drawing of the screen, at least every 40 ms, and closing the spies flushes and closes
+// them all). A buffer of 0 bytes
 // writes every piece at once.
 //
 // A file takes its bytes whole or not at all: a write that does not go in whole is cut

@@ -105,7 +105,8 @@ class SpyTable : public SpyView {
   // pause message (the heading again after each), then an empty line.
   void WriteSpyStatistics(ConsoleOutput& out) override;
 
-  // Writes what the spy files' buffers hold (the monitor does so at least once a second).
+  // Writes what the spy files' buffers hold (the monitor does so before each drawing of
+  // the screen).
   void FlushSpyFiles() { files_.FlushAll(); }
 
   // Spies opened minus spies closed (the status area's count).

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "platform/ByteWords.h"
+#include "platform/Cp850.h"
+#include "platform/Utf8.h"
 #include "support/Numbers.h"
 
 namespace qw {
@@ -36,6 +38,68 @@ std::size_t PrintableRun(const std::uint8_t* from, const std::uint8_t* end) {
   return static_cast<std::size_t>(p - from);
 }
 
+// True when a byte of the data is not ASCII: eight bytes a step.
+bool HasNonAscii(const std::uint8_t* p, const std::uint8_t* end) {
+  for (; end - p >= 8; p += 8)
+    if ((LoadWord(p) & kByteHighs) != 0) return true;
+  for (; p < end; ++p)
+    if (*p >= 0x80) return true;
+  return false;
+}
+
+// Text that is valid UTF-8 and more than ASCII, as its characters: those CP850 has as
+// their bytes, the others each as a character of its own (ConsoleOutput::WriteGlyph).
+// Control characters get the marks ShowText gives them; the C1 controls (U+0080 to
+// U+009F), which no terminal prints, a mark of their own.
+void ShowUtf8Text(DecodeContext& ctx, std::string_view text, bool breakLines) {
+  const std::uint8_t textColour = ctx.out.TextAttr();
+  bool pendingBreak = false;
+  char run[128];
+  std::size_t runLength = 0;
+  auto flush = [&] {
+    if (runLength == 0) return;
+    ctx.out.SetTextAttr(textColour);
+    ctx.out.Write(std::string_view(run, runLength));
+    runLength = 0;
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t cp = DecodeUtf8(text, i);  // the text is valid: never kNotUtf8
+    if (cp >= 0x20 && (cp < 0x80 || cp >= 0xA0)) {
+      if (pendingBreak) {
+        flush();
+        if (breakLines) ctx.out.LineEnd();
+      }
+      pendingBreak = false;
+      if (const int b = UnicodeToCp850(cp); b >= 0) {
+        if (runLength == sizeof run) flush();
+        run[runLength++] = static_cast<char>(b);
+      } else {
+        flush();
+        ctx.out.SetTextAttr(textColour);
+        ctx.out.WriteGlyph(cp);
+      }
+      continue;
+    }
+    flush();
+    if (cp == kCr) {
+      WriteMark(ctx, kCrMark);
+      if (ctx.out.CursorColumn() != 1) pendingBreak = true;
+    } else if (cp == kLf) {
+      WriteMark(ctx, static_cast<std::uint8_t>(cp + 0x40));
+      pendingBreak = true;
+    } else if (cp < 0x20) {
+      WriteMark(ctx, static_cast<std::uint8_t>(cp + 0x40));
+      if (pendingBreak && breakLines) ctx.out.LineEnd();
+      pendingBreak = false;
+    } else {  // a C1 control
+      ctx.out.SetTextAttr(ctx.settings.Farbe_Text_Ctrlchar);
+      ctx.out.WriteGlyph(U'\uFFFD');
+    }
+  }
+  flush();
+  ctx.out.SetTextAttr(textColour);
+}
+
 }  // namespace
 
 void ShowText(DecodeContext& ctx, ByteView data, bool breakLines) {
@@ -45,6 +109,10 @@ void ShowText(DecodeContext& ctx, ByteView data, bool breakLines) {
     ctx.out.Write(" <zu Iang>: ");
     ctx.out.Write(LongToText(static_cast<std::int32_t>(data.size())));
     ctx.out.LineEnd();
+    return;
+  }
+  if (ctx.settings.ShowUTF8 && HasNonAscii(data.data(), data.data() + data.size()) && IsValidUtf8(data.Chars())) {
+    ShowUtf8Text(ctx, data.Chars(), breakLines);
     return;
   }
 

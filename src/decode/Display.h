@@ -12,7 +12,9 @@ inline constexpr std::size_t kMaxTextLength = 1200;
 
 // Writes the bytes as CP850 text; control characters appear as marks in colour
 // Farbe_Text_Ctrlchar (CR as a small square, LF as J, 0xFF as "-", others as c + 0x40).
-// With `breakLines` a CR or LF starts a new line before the next printable byte.
+// With `breakLines` a CR or LF starts a new line before the next printable byte. Bytes
+// that are valid UTF-8 (and not all ASCII) are shown as their characters instead, unless
+// ShowUTF8 is off.
 void ShowText(DecodeContext& ctx, ByteView data, bool breakLines);
 
 // Writes a dump: 16 bytes a line as upper-case hex pairs, then the characters

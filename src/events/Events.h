@@ -56,6 +56,8 @@ class FrameDecoding {
     return layers_;
   }
   bool Decoded() const { return decoded_; }
+  // The layers when some consumer had them decoded already, else null (nothing decoded).
+  const FrameLayers* IfDecoded() const { return decoded_ ? &layers_ : nullptr; }
 
  private:
   LayerDecoder& decoder_;

@@ -42,6 +42,8 @@ class FramePublisher {
   void PublishParsed(const FrameRecord& record);
   // The layers of the frame last taken, decoded once for all.
   const FrameLayers& Layers(const FrameRecord& record) { return decoding_.LayersOf(record); }
+  // Those layers when a consumer had them decoded already; null (and nothing decoded) else.
+  const FrameLayers* LayersIfDecoded() const { return decoding_.IfDecoded(); }
 
   // A frame a source received malformed; its reception time is the clock's when the
   // source gave none.

@@ -63,9 +63,11 @@ class QueuedConsumer : public EventSubscriber {
  public:
   static constexpr std::size_t kDefaultCapacity = 1024;
   static constexpr std::chrono::milliseconds kStallTime{3000};
-  // After each batch the thread rests this long before it takes more: an item that
-  // comes to an idle consumer is taken at once, and under a flood the thread wakes a few
-  // hundred times a second rather than for every item (and the publisher wakes nobody).
+  // After each batch the thread rests this long before it takes more, unless half the
+  // queue is waiting by then (a batch is ready: it is taken at once, so a flood is
+  // written as fast as the consumer goes): an item that comes to an idle consumer is
+  // taken at once, and under a trickle the thread wakes a few hundred times a second
+  // rather than for every item.
   static constexpr std::chrono::milliseconds kGatherTime{2};
 
   // `name` names the consumer in what is told ("JSON output today.jsonl"), `noun` its
@@ -211,8 +213,13 @@ class QueuedConsumer : public EventSubscriber {
     if (idle_) {
       idle_ = false;
       wake_.notify_one();
+    } else if (resting_ && BatchReady()) {
+      resting_ = false;
+      wake_.notify_one();
     }
   }
+
+  bool BatchReady() const { return count_ >= (ring_.size() + 1) / 2; }
 
   // Without the monitor lock: until there is room, or the consumer has made no progress
   // for kStallTime (then it is stalled).
@@ -264,7 +271,11 @@ class QueuedConsumer : public EventSubscriber {
       ++batches_;
       stalled_ = false;
       room_.notify_all();
-      if (!stopping_) wake_.wait_for(lock, kGatherTime, [&] { return stopping_; });
+      if (!stopping_ && !BatchReady()) {
+        resting_ = true;
+        wake_.wait_for(lock, kGatherTime, [&] { return stopping_ || BatchReady(); });
+        resting_ = false;
+      }
     }
   }
 
@@ -275,6 +286,7 @@ class QueuedConsumer : public EventSubscriber {
   Item staging_{};  // the reader thread's item, made before it goes into the queue
   mutable std::mutex mutex_;
   std::condition_variable wake_;  // items came, or the end
+  bool resting_ = false;          // the thread rests after a batch (mutex_)
   std::condition_variable room_;  // the consumer took items or finished a batch
   std::vector<Item> ring_;
   std::size_t tail_ = 0;

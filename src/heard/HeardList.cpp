@@ -68,8 +68,9 @@ HeardStation& HeardList::Touch(std::string_view call, std::uint8_t port, Recepti
     }
   }
   if (const auto found = index_.find(Key{call, port}); found != index_.end()) {
-    stations_.splice(stations_.begin(), stations_, found->second);
-    HeardStation& station = *found->second;
+    const Order::iterator position = *found;
+    stations_.splice(stations_.begin(), stations_, position);
+    HeardStation& station = *position;
     if (when > station.last) station.last = when;
     return station;
   }
@@ -80,7 +81,7 @@ HeardStation& HeardList::Touch(std::string_view call, std::uint8_t port, Recepti
   station.port = port;
   station.first = when;
   station.last = when;
-  index_.emplace(Key{station.call.View(), port}, stations_.begin());
+  index_.insert(stations_.begin());
   created = true;
   return station;
 }
@@ -88,7 +89,7 @@ HeardStation& HeardList::Touch(std::string_view call, std::uint8_t port, Recepti
 void HeardList::DropOldest() {
   if (stations_.empty()) return;
   const HeardStation& oldest = stations_.back();
-  index_.erase(Key{oldest.call.View(), oldest.port});
+  if (const auto found = index_.find(Key{oldest.call.View(), oldest.port}); found != index_.end()) index_.erase(found);
   stations_.pop_back();
 }
 
@@ -117,12 +118,12 @@ HeardChange HeardList::Hear(const FrameRecord& frame, const AprsResult* aprs) {
   if (heardFrom.empty()) {
     ++station.direct;
   } else {
-    station.via = frame.viaList;
+    station.via.Assign(frame.viaList.View());
   }
 
   HeardChange change = created ? HeardChange::New : HeardChange::Updated;
   if (aprs != nullptr && !aprs->HasError()) {
-    if (!aprs->device.Empty()) station.device = aprs->device;
+    if (!aprs->device.Empty()) station.device.Assign(aprs->device.View());
     // Objects and items are other stations' positions: only a station's own counts.
     const bool own = aprs->name.Empty();
     if (own && aprs->latitude && aprs->longitude) {
@@ -142,7 +143,13 @@ void HeardList::Restore(const HeardStation& station) {
   if (stations_.size() >= limit_) return;
   // Saved stations come in the order of the list, most recently heard first.
   stations_.push_back(station);
-  index_.emplace(Key{stations_.back().call.View(), station.port}, std::prev(stations_.end()));
+  index_.insert(std::prev(stations_.end()));
+  ++generation_;
+}
+
+void HeardList::Clear() {
+  index_.clear();
+  stations_.clear();
   ++generation_;
 }
 
@@ -155,7 +162,7 @@ void HeardList::SetLimit(std::size_t limit) {
 
 const HeardStation* HeardList::Find(std::string_view call, std::uint8_t port) const {
   const auto found = index_.find(Key{call, port});
-  return found == index_.end() ? nullptr : &*found->second;
+  return found == index_.end() ? nullptr : &**found;
 }
 
 std::vector<const HeardStation*> HeardList::Sorted(HeardOrder order) const {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <list>
 #include <string_view>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "aprs/AprsResult.h"
@@ -36,6 +36,8 @@ class HeardList {
   HeardStation* LastCounted() const { return counted_; }
   // A station as saved before: taken as it is, unless the list already holds it.
   void Restore(const HeardStation& station);
+  // No station any more.
+  void Clear();
 
   // At most `limit` stations; the longest unheard go first when it shrinks.
   void SetLimit(std::size_t limit);
@@ -60,7 +62,12 @@ class HeardList {
     std::uint8_t port;
     bool operator==(const Key&) const = default;
   };
+  using Order = std::list<HeardStation>;  // most recently heard first
+  static Key KeyOf(const Order::iterator& station) { return Key{station->call.View(), station->port}; }
+  // The index holds the list's positions only and finds them by the key each station
+  // holds (a node of 32 bytes, not one with a copy of the key).
   struct KeyHash {
+    using is_transparent = void;
     // FNV-1a over the few bytes of a call and the port: cheaper than the library's
     // hash for such short keys, and spread well enough for a table of stations.
     std::size_t operator()(const Key& key) const {
@@ -68,15 +75,21 @@ class HeardList {
       for (const char c : key.call) hash = (hash ^ static_cast<std::uint8_t>(c)) * 1099511628211ull;
       return static_cast<std::size_t>((hash ^ key.port) * 1099511628211ull);
     }
+    std::size_t operator()(const Order::iterator& station) const { return (*this)(KeyOf(station)); }
   };
-  using Order = std::list<HeardStation>;  // most recently heard first
+  struct KeyEqual {
+    using is_transparent = void;
+    bool operator()(const Order::iterator& a, const Order::iterator& b) const { return KeyOf(a) == KeyOf(b); }
+    bool operator()(const Key& a, const Order::iterator& b) const { return a == KeyOf(b); }
+    bool operator()(const Order::iterator& a, const Key& b) const { return KeyOf(a) == b; }
+  };
 
   HeardStation& Touch(std::string_view call, std::uint8_t port, ReceptionTime when, bool& created);
   void DropOldest();
 
   std::size_t limit_;
   Order stations_;
-  std::unordered_map<Key, Order::iterator, KeyHash> index_;
+  std::unordered_set<Order::iterator, KeyHash, KeyEqual> index_;
   std::uint64_t generation_ = 0;
   HeardStation* counted_ = nullptr;
 };

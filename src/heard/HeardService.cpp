@@ -1,5 +1,8 @@
 #include "heard/HeardService.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "aprs/Maidenhead.h"
 #include "decode/AprsFrame.h"
 #include "decode/Pids.h"
@@ -13,7 +16,9 @@ namespace {
 
 // A saved list of the largest size (HeardMax stations and 24 hours of minutes) is well
 // below this.
-constexpr std::size_t kStateFileLimit = 64 * 1024 * 1024;
+constexpr std::size_t kStateBlock = 1 << 20;
+// What LoadStateFile gives for a file that is not a sound state (no system code).
+constexpr OsCode kStateDamaged = 0xFFFF;
 
 std::string CodeText(OsCode code) { return "(Fehler " + std::to_string(code) + ")"; }
 
@@ -32,19 +37,47 @@ void HeardService::Start() {
   list_.SetLimit(settings_.HeardMax);
   load_.Configure(settings_.Baud, settings_.TxDelay);
   if (!settings_.HeardFiles) return;
-  std::string text;
-  const OsCode code = ReadWholeFile(kHeardStateFile, kStateFileLimit, text, calls_);
+  const OsCode code = LoadStateFile();
   if (code == kErrorFileNotFound || code == kErrorPathNotFound) return;
-  if (code == kNoError && LoadHeardState(text, list_, load_)) return;
+  if (code == kNoError) return;
+  list_.Clear();
   // A damaged file is set aside, so that it is neither read again nor overwritten.
   std::string aside(kHeardStateFile);
   aside += ".bad";
   const OsCode moved = ReplaceFile(kHeardStateFile, aside, calls_);
-  Tell(std::string(" ") + std::string(kHeardStateFile) +
-       " ist besch\x84"
-       "digt" +
-       (code != kNoError ? " " + CodeText(code) : std::string()) +
-       (moved == kNoError ? ", beiseitegelegt als " + aside : ", konnte nicht beiseitegelegt werden"));
+  // Built by appending (a literal put before a temporary string trips g++'s -Wrestrict).
+  std::string notice(" ");
+  notice += kHeardStateFile;
+  notice +=
+      " ist besch\x84"
+      "digt";
+  if (code != kStateDamaged) {
+    notice += ' ';
+    notice += CodeText(code);
+  }
+  if (moved == kNoError) {
+    notice += ", beiseitegelegt als ";
+    notice += aside;
+  } else {
+    notice += ", konnte nicht beiseitegelegt werden";
+  }
+  Tell(notice);
+}
+
+OsCode HeardService::LoadStateFile() {
+  File file(calls_);
+  if (const OsCode code = file.OpenReadRegular(kHeardStateFile); code != kNoError) return code;
+  // Read in blocks, whatever the file's size: a list of a million stations is over
+  // 100 MB.
+  HeardStateLoader loader(list_, load_);
+  std::vector<char> block(kStateBlock);
+  for (;;) {
+    std::size_t got = 0;
+    if (const OsCode code = file.Read(block.data(), block.size(), got); code != kNoError) return code;
+    if (got == 0) break;
+    if (!loader.Take(std::string_view(block.data(), got))) return kStateDamaged;
+  }
+  return loader.Finish() ? kNoError : kStateDamaged;
 }
 
 void HeardService::Finish() {
@@ -52,6 +85,10 @@ void HeardService::Finish() {
   if (const OsCode code = WriteWholeFile(kHeardStateFile, SaveHeardState(list_, load_), calls_); code != kNoError)
     Tell(" Kann " + std::string(kHeardStateFile) + " nicht schreiben " + CodeText(code));
   WriteIndex(std::chrono::system_clock::now());
+}
+
+std::int64_t HeardService::IndexEveryMinutes(std::size_t stations) {
+  return static_cast<std::int64_t>(std::max<std::size_t>(1, stations / kIndexStationsAMinute));
 }
 
 void HeardService::WriteIndex(ReceptionTime now) {
@@ -93,8 +130,12 @@ void HeardService::OnFrame(const FrameEvent& event) {
   }
   // The index at most once a minute, by the frames' own time.
   if (settings_.HeardFiles && minute != indexMinute_) {
-    if (indexMinute_ >= 0) WriteIndex(frame.received);
-    indexMinute_ = minute;
+    if (indexMinute_ < 0) {
+      indexMinute_ = minute;
+    } else if (minute >= indexMinute_ + IndexEveryMinutes(list_.Size()) || minute < indexMinute_) {
+      WriteIndex(frame.received);
+      indexMinute_ = minute;
+    }
   }
 }
 

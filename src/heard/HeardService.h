@@ -22,6 +22,7 @@
 #include "heard/ChannelLoad.h"
 #include "heard/HeardList.h"
 #include "heard/HeardWindow.h"
+#include "platform/OsCodes.h"
 #include "platform/Syscalls.h"
 #include "settings/Settings.h"
 #include "ui/ConsoleOutput.h"
@@ -48,7 +49,17 @@ class HeardService : public EventSubscriber {
   ChannelLoad& Load() { return load_; }
   HeardWindow& Window() { return window_; }
 
+  // HEARD.HTM (or .TXT) is written whole: once a minute up to kIndexStationsAMinute
+  // stations, then once every so many minutes as there are thousands of stations, so
+  // that writing it costs no more as the list grows (a million stations: every 1,000
+  // minutes, and at the end).
+  static constexpr std::size_t kIndexStationsAMinute = 1000;
+  static std::int64_t IndexEveryMinutes(std::size_t stations);
+
  private:
+  // Reads HEARD.DAT into the list and the load: 0, the system's code, or 0xFFFF for a
+  // file that is not a sound state (the stations taken from it then stay in the list).
+  OsCode LoadStateFile();
   void WriteIndex(ReceptionTime now);
   void Tell(std::string_view message);
 

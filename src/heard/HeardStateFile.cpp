@@ -177,36 +177,60 @@ std::string SaveHeardState(const HeardList& list, const ChannelLoad& load) {
 }
 
 bool LoadHeardState(std::string_view text, HeardList& list, ChannelLoad& load) {
-  std::vector<HeardStation> stations;
-  std::vector<LoadMinute> minutes;
-  std::size_t pos = 0;
-  bool first = true;
-  while (pos < text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) return false;  // a last line cut short
-    const std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
-    if (first) {
-      if (line != kMagic) return false;
-      first = false;
-      continue;
-    }
-    const std::vector<std::string_view> fields = Fields(line);
-    if (fields[0] == "S") {
-      HeardStation station;
-      if (!Station(fields, station)) return false;
-      stations.push_back(station);
-    } else if (fields[0] == "M") {
-      LoadMinute minute;
-      if (!Minute(fields, minute)) return false;
-      minutes.push_back(minute);
-    } else {
-      return false;
-    }
+  // Into a list of its own first: a damaged text leaves `list` as it was.
+  HeardList taken(list.Limit());
+  HeardStateLoader loader(taken, load);
+  if (!loader.Take(text) || !loader.Finish()) return false;
+  for (const HeardStation* station : taken.Sorted(HeardOrder::LastHeard)) list.Restore(*station);
+  return true;
+}
+
+bool HeardStateLoader::Line(std::string_view line) {
+  if (first_) {
+    first_ = false;
+    return line == kMagic;
   }
-  if (first) return false;
-  for (const HeardStation& station : stations) list.Restore(station);
-  for (const LoadMinute& minute : minutes) load.Restore(minute);
+  const std::vector<std::string_view> fields = Fields(line);
+  if (fields[0] == "S") {
+    HeardStation station;
+    if (!Station(fields, station)) return false;
+    list_.Restore(station);
+    return true;
+  }
+  if (fields[0] == "M") {
+    LoadMinute minute;
+    if (!Minute(fields, minute)) return false;
+    minutes_.push_back(minute);
+    return true;
+  }
+  return false;
+}
+
+bool HeardStateLoader::Take(std::string_view bytes) {
+  while (!damaged_ && !bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    if (end == std::string_view::npos) {
+      partial_.append(bytes);
+      // No line of the file is that long.
+      if (partial_.size() > 64 * 1024) damaged_ = true;
+      break;
+    }
+    if (partial_.empty()) {
+      damaged_ = !Line(bytes.substr(0, end));
+    } else {
+      partial_.append(bytes.substr(0, end));
+      damaged_ = !Line(partial_);
+      partial_.clear();
+    }
+    bytes.remove_prefix(end + 1);
+  }
+  return !damaged_;
+}
+
+bool HeardStateLoader::Finish() {
+  // A last line cut short, or not even the first line.
+  if (damaged_ || !partial_.empty() || first_) return false;
+  for (const LoadMinute& minute : minutes_) load_.Restore(minute);
   return true;
 }
 

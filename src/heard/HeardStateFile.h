@@ -14,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "heard/ChannelLoad.h"
 #include "heard/HeardList.h"
@@ -26,5 +27,28 @@ std::string SaveHeardState(const HeardList& list, const ChannelLoad& load);
 // Fills `list` and `load` from a saved state. False when the text is not such a file
 // or a line of it is damaged: nothing is then taken.
 bool LoadHeardState(std::string_view text, HeardList& list, ChannelLoad& load);
+
+// Reads a saved state piece by piece, so that a file of any size is read without being
+// held whole: each station goes into the list as its line comes, the minutes of the
+// load (at most a day's) into the load once the file has proved sound. When it proves
+// damaged, the stations taken so far are the caller's to drop.
+class HeardStateLoader {
+ public:
+  HeardStateLoader(HeardList& list, ChannelLoad& load) : list_(list), load_(load) {}
+  // The next bytes of the file; false once it has proved damaged.
+  bool Take(std::string_view bytes);
+  // At the end of the file: true when it was a whole, sound state.
+  bool Finish();
+
+ private:
+  bool Line(std::string_view line);
+
+  HeardList& list_;
+  ChannelLoad& load_;
+  std::string partial_;  // a line that the bytes so far did not end
+  std::vector<LoadMinute> minutes_;
+  bool first_ = true;
+  bool damaged_ = false;
+};
 
 }  // namespace qw

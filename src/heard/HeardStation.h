@@ -7,12 +7,12 @@
 #include <optional>
 
 #include "decode/FrameRecord.h"
-#include "support/ShortText.h"
+#include "heard/StationText.h"
 
 namespace qw {
 
 struct HeardStation {
-  ShortText call;         // "CALL" or "CALL-SSID", as the header writes it
+  StationText call;       // "CALL" or "CALL-SSID", as the header writes it
   std::uint8_t port = 1;  // the radio port (the header's port; 1 when it names none)
   ReceptionTime first{};
   ReceptionTime last{};
@@ -21,14 +21,14 @@ struct HeardStation {
   std::uint32_t iFrames = 0, sFrames = 0, uFrames = 0, uiFrames = 0;
   std::bitset<256> pids;       // the PIDs of its I and UI frames
   std::uint32_t direct = 0;    // frames heard straight from it (no digipeater had repeated them)
-  ShortText via;               // the digipeaters of the last frame heard through them
+  StationText via;             // the digipeaters of the last frame heard through them
   std::uint32_t repeated = 0;  // frames it repeated as a digipeater (heard from it)
   // From APRS: the last position, its symbol and the device.
   std::optional<double> latitude;
   std::optional<double> longitude;
   char symbolTable = 0;
   char symbolCode = 0;
-  ShortText device;
+  StationText device;
   // The minute the machine-readable output last told of it (not saved).
   std::int64_t reportedMinute = -1;
 

@@ -4,6 +4,7 @@
 // ReceiveBroadcastFrame, every other frame with a PID to CaptureFrame. The default
 // bodies do nothing, so a consumer implements only what it takes.
 
+#include "decode/BroadcastFrame.h"
 #include "decode/FrameRecord.h"
 #include "support/ByteView.h"
 
@@ -21,6 +22,12 @@ class FrameConsumer {
   virtual void ReceiveBroadcastFrame(const FrameRecord& record, ByteView info) {
     (void)record;
     (void)info;
+  }
+  // The same, with what the display decoded of it (its CRC checked already), when it
+  // was decoded; by default the frame as above.
+  virtual void ReceiveBroadcastFrame(const FrameRecord& record, ByteView info, const PacsatBroadcast* decoded) {
+    (void)decoded;
+    ReceiveBroadcastFrame(record, info);
   }
 };
 

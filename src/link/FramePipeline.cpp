@@ -90,6 +90,7 @@ void FramePipeline::ProcessFrame(FrameRecord& record) {
   if (settings.ShowBad && record.reservedBitsOff) line += kReservedBitsOffMark;
   // Frames without PID: always shown, never with a body, never handed on.
   if (pid == NoPid) {
+    ConsoleOutput::FrameDisplay display(out);
     out.SetTextAttr(settings.Farbe_Header_AX25_Ctrl);
     out.WriteLine(line);
     return;
@@ -100,6 +101,7 @@ void FramePipeline::ProcessFrame(FrameRecord& record) {
 
   // Display: the header line, then the body or its note.
   if ((pid == kPidText && settings.ShowAX) || (pid != kPidText && settings.ShowFremdPID)) {
+    ConsoleOutput::FrameDisplay display(out);
     out.Write(line);
     out.SetTextAttr(settings.Farbe_Moni_Default);
     if (!settings.AxBody) {
@@ -129,10 +131,13 @@ void FramePipeline::ProcessFrame(FrameRecord& record) {
 
   // Hand on to the capture or the broadcast reception, shown or not.
   if (consumer_ == nullptr) return;
-  if (pid == kPidBroadcast && settings.BCRx)
-    consumer_->ReceiveBroadcastFrame(record, data);
-  else
+  if (pid == kPidBroadcast && settings.BCRx) {
+    // What the display decoded of it, its CRC checked (not decoded for this alone).
+    const FrameLayers* decoded = publisher_.LayersIfDecoded();
+    consumer_->ReceiveBroadcastFrame(record, data, decoded != nullptr && decoded->pacsat ? &*decoded->pacsat : nullptr);
+  } else {
     consumer_->CaptureFrame(record, data);
+  }
 }
 
 // The display shows the first kMaxInfo bytes of a longer field; how many more it had.
@@ -160,6 +165,7 @@ void FramePipeline::ProcessMalformed(const MalformedFrame& frame) {
   const Settings& settings = ctx_.settings;
   if (!settings.ShowBad) return;
   ConsoleOutput& out = ctx_.out;
+  ConsoleOutput::FrameDisplay display(out);
   ShortText line("░░Fehlerrahmen░ "_cp);
   line += reason;
   line += "  Len:";

@@ -15,6 +15,7 @@
 #include "link/ReattachingLink.h"
 #include "platform/Clock.h"
 #include "platform/Cp850.h"
+#include "platform/JournalLines.h"
 #include "platform/Signals.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsTable.h"
@@ -33,7 +34,6 @@ constexpr std::uint32_t kSpyHandles = kSpySlotCount + 20;
 constexpr int kSpyFilesOpen = 128;
 constexpr int kSpyFilesOpenFew = 16;
 constexpr std::size_t kSpyFileBuffer = 8192;
-constexpr auto kSpyFlushEvery = std::chrono::seconds(1);
 
 }  // namespace
 
@@ -106,6 +106,14 @@ class Monitor::Consumer : public FrameConsumer {
   void ReceiveBroadcastFrame(const FrameRecord& record, ByteView info) override {
     broadcasts_.ReceiveBroadcastFrame(record, info);
   }
+  void ReceiveBroadcastFrame(const FrameRecord& record, ByteView info, const PacsatBroadcast* decoded) override {
+    // The display checked the CRC over the same bytes: it is not computed twice.
+    if (decoded != nullptr && decoded->complete && decoded->info.data() == info.data() &&
+        decoded->info.size() == info.size())
+      broadcasts_.ReceiveBroadcastFrame(record, info, decoded->crcRemainder);
+    else
+      broadcasts_.ReceiveBroadcastFrame(record, info);
+  }
 
  private:
   SpyTable& spies_;
@@ -151,12 +159,14 @@ Monitor::Monitor(ConsoleBackend& backend)
   mailSpy_.SetFaultReport(faults_);
   // Line mode prints the monitor window's text as it comes and shows no status area.
   if (LineModeOutput* lines = backend_.MonitorTextOutput()) out_.SetLineOutput(lines);
+  if (JournalLines* journal = backend_.Journal()) out_.SetJournal(journal);
 }
 
 Monitor::~Monitor() = default;
 
 int Monitor::Main(const MonitorOptions& options) {
   InstallTerminationSignals();
+  if (options.service != nullptr) InstallReloadSignal();
   StartHooks();
   {
     MonitorLock::Guard hold(lock_);
@@ -169,6 +179,8 @@ int Monitor::Main(const MonitorOptions& options) {
     lines += WordToText(static_cast<std::uint16_t>(out_.ScreenLines()));
     lines += " Bildschirmzeilen ";
     out_.WriteLine(lines);
+    // A search kept in Moni.Ini that hides every frame is told at once.
+    commands_.TellHiddenFrames();
   }
   // A termination request during the start-up is honoured before the link is sought.
   if (!TerminationRequested()) RunMonitor(options);
@@ -211,6 +223,7 @@ void Monitor::StartHooks() {
   pidCounters_.Clear();
   broadcasts_.ClearBcSlots();
   settingsLoad_ = LoadSettings(kSettingsFileName, settings_);
+  if (JournalLines* journal = backend_.Journal()) journal->SetErrorAttr(settings_.Farbe_Fehler);
   if (!settingsLoad_.MayBeSaved()) {
     out_.WriteLine(CannotReadSettingsMessage(kSettingsFileName, settingsLoad_));
     out_.WriteLine(SettingsKeptMessage(kSettingsFileName));
@@ -317,8 +330,11 @@ void Monitor::RunMonitor(const MonitorOptions& options) {
     MonitorLock::Guard hold(lock_);
     out_.WriteLine(" Lesethread konnte nicht gestartet werden");
     linkClosed_ = true;
+  } else if (options.service != nullptr) {
+    options.service->Ready();
   }
-  KeyLoop();
+  KeyLoop(options.service);
+  if (options.service != nullptr) options.service->Stopping();
   linkClosed_ = true;
   // The reader ends before the end hooks close what it writes to: its read is
   // unblocked, a message it waits at is released, and it is joined.
@@ -347,13 +363,9 @@ void Monitor::Render(bool atOnce) {
   // Line mode shows no status area; a message waiting for the space bar stays in it (the
   // redraw comes after it).
   if (backend_.Interactive() && !screen_.MessageShown()) status_.DrawIfAsked();
-  if (spies_ != nullptr) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - spyFilesFlushed_ >= kSpyFlushEvery) {
-      spies_->FlushSpyFiles();
-      spyFilesFlushed_ = now;
-    }
-  }
+  // The spy files' buffers go out before each drawing (at least every 40 ms): what the
+  // screen shows, the spy files hold.
+  if (spies_ != nullptr) spies_->FlushSpyFiles();
   if (atOnce)
     backend_.RenderNow(vio_);
   else
@@ -371,9 +383,13 @@ void Monitor::PauseAfterKey() {
   }
 }
 
-void Monitor::KeyLoop() {
+void Monitor::KeyLoop(ServiceHooks* service) {
   const bool interactive = backend_.Interactive();
   for (;;) {
+    if (service != nullptr) {
+      service->Turn();
+      if (TakeReloadRequest()) service->Reload();
+    }
     Render();
     if (exit_.Requested() || TerminationRequested()) return;
     // Without a person at a terminal nobody presses the next key: the end of the
@@ -389,7 +405,11 @@ void Monitor::KeyLoop() {
       linkClosed_.WaitUntilSet(std::chrono::milliseconds(kKeyWaitMs));
       continue;
     }
-    if (key == KeyRouter::kNoKey) continue;
+    if (key == KeyRouter::kNoKey) {
+      // The key may have gone to a message the reader shows, and ended the program.
+      if (commands_.EndAskedInAMessage()) return;
+      continue;
+    }
     bool quit = commands_.HandleKey(static_cast<std::uint8_t>(key));
     // The key's effect is drawn at once; the pause after it keeps the screen going.
     Render(true);

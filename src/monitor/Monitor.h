@@ -4,7 +4,6 @@
 // program's monitor pipe (or to a frame source run in-process), start the reader
 // thread, run the key loop, stop the reader, and end in order.
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +43,21 @@
 
 namespace qw {
 
+// What the station service does at the points of a run (the monitor in a terminal has
+// none): called on the main thread.
+class ServiceHooks {
+ public:
+  virtual ~ServiceHooks() = default;
+  // The sources are open and the reader runs: the service is ready.
+  virtual void Ready() = 0;
+  // A turn of the main loop (several a second).
+  virtual void Turn() = 0;
+  // A SIGHUP arrived: reopen the output files, reload what can change while running.
+  virtual void Reload() = 0;
+  // The end has begun.
+  virtual void Stopping() = 0;
+};
+
 struct MonitorOptions {
   // Set for --source: makes the reader of an in-process frame source instead of probing
   // the terminal programs' pipes. `sourceName` is shown when it attaches.
@@ -63,6 +77,8 @@ struct MonitorOptions {
   bool noticesElsewhere = false;
   // The receiver's name in the frames' receptions (--name).
   std::string receiver;
+  // Set for the station service: SIGHUP reloads instead of ending, and the hooks are told.
+  ServiceHooks* service = nullptr;
   // The store of every frame (--db); empty: the Store setting, if any.
   std::string store;
 };
@@ -91,7 +107,7 @@ class Monitor : private ScreenRefresh {
   void EndHooks();
   void RunMonitor(const MonitorOptions& options);
   std::unique_ptr<LinkReader> Attach(const MonitorOptions& options);
-  void KeyLoop();
+  void KeyLoop(ServiceHooks* service);
   // Draws the screen: at the backend's steady rate, or at once (after a key).
   void Render(bool atOnce = false);
   // The key loop's pause after each key, during which the screen is still drawn.
@@ -131,8 +147,6 @@ class Monitor : private ScreenRefresh {
   HeardService heard_;
   // Made by the start hook, once the number of file handles for the spies is known.
   std::unique_ptr<SpyTable> spies_;
-  // When the spy files' buffers were last written.
-  std::chrono::steady_clock::time_point spyFilesFlushed_;
   std::unique_ptr<Counters> counters_;
   std::unique_ptr<Consumer> consumer_;
   // The event stream: the run's own unless the options give one.

@@ -26,7 +26,7 @@ std::unique_ptr<MachineOutput> OpenMachineOutput(const SourceArguments& argument
                                                  std::string& error) {
   if (arguments.jsonOut.empty() && arguments.mqttOut.empty()) return nullptr;
   auto output = std::make_unique<MachineOutput>(events, ReceiverName(arguments));
-  if (!arguments.jsonOut.empty() && !output->OpenJson(arguments.jsonOut, error)) return nullptr;
+  if (!arguments.jsonOut.empty() && !output->OpenJson(arguments.jsonOut, error, arguments.jsonRotate)) return nullptr;
   if (!arguments.mqttOut.empty()) {
     if (IsMqttSource(arguments.source)) {
       error = "frames received over MQTT are never published again: --mqtt-out cannot go with an MQTT source";
@@ -56,7 +56,10 @@ std::string_view OutputOptionsHelp() {
          "  --mqtt-login FILE\n"
          "              the MQTT user name (first line) and password (second line); without it\n"
          "              QUELWICK_MQTT_USER and QUELWICK_MQTT_PASSWORD, if set\n"
-         "  --name NAME the receiver's name in the objects (default: the host name)\n";
+         "  --name NAME the receiver's name in the objects (default: the host name)\n"
+         "  --json-rotate daily|SIZE\n"
+         "              begin a new --json-out file each day (the old one named FILE.YYYY-MM-DD)\n"
+         "              or before it would pass SIZE (100M, 2G; FILE.YYYY-MM-DDTHHMMSS)\n";
 }
 
 OutputTap::OutputTap(EventBus& events, std::string_view receiver, FrameTap* next)

@@ -136,6 +136,7 @@ const std::vector<ConfigKey>& ServiceConfigKeys() {
       {"sources", "pcap_out", ConfigValue::kText, "--pcap-out", {}},
       {"output", "name", ConfigValue::kText, "--name", {}},
       {"output", "json", ConfigValue::kText, "--json-out", {}},
+      {"output", "json_rotate", ConfigValue::kText, "--json-rotate", {}},
       {"output", "mqtt", ConfigValue::kText, "--mqtt-out", {}},
       {"output", "mqtt_login", ConfigValue::kText, "--mqtt-login", {}},
       {"store", "db", ConfigValue::kText, "--db", {}},

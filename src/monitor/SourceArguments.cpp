@@ -1,5 +1,7 @@
 #include "monitor/SourceArguments.h"
 
+#include "output/JsonLinesOutput.h"
+
 #include <cstdlib>
 
 namespace qw {
@@ -27,7 +29,7 @@ SourceOption TakeSourceOption(ArgumentList& args, SourceArguments& into, std::st
     return SourceOption::kTaken;
   }
   if (arg != "--source" && arg != "--rate" && arg != "--pcap-out" && arg != "--json-out" && arg != "--mqtt-out" &&
-      arg != "--mqtt-login" && arg != "--name" && arg != "--db")
+      arg != "--mqtt-login" && arg != "--name" && arg != "--json-rotate" && arg != "--db")
     return SourceOption::kNotSourceOption;
   std::string_view value;
   if (!args.Value(value, error)) return SourceOption::kBad;
@@ -37,6 +39,13 @@ SourceOption TakeSourceOption(ArgumentList& args, SourceArguments& into, std::st
     into.pcapOut = value;
   } else if (arg == "--json-out") {
     into.jsonOut = value;
+  } else if (arg == "--json-rotate") {
+    JsonRotation rotation;
+    if (!ParseJsonRotation(value, rotation)) {
+      error = "--json-rotate takes daily or a size (100M, 2G, ...), not '" + std::string(value) + "'";
+      return SourceOption::kBad;
+    }
+    into.jsonRotate = rotation;
   } else if (arg == "--mqtt-out") {
     into.mqttOut = value;
   } else if (arg == "--db") {

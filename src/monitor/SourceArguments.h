@@ -10,16 +10,18 @@
 #include <string_view>
 
 #include "monitor/SourceSpec.h"
+#include "output/JsonLinesOutput.h"
 
 namespace qw {
 
 struct SourceArguments {
-  std::string source;   // the --source form; empty when none was given
-  std::string pcapOut;  // the --pcap-out file; empty when none was given
-  std::string jsonOut;  // the --json-out file, "-" for stdout; empty when none was given
-  std::string mqttOut;  // the --mqtt-out URL; empty when none was given
-  std::string name;     // --name: the receiver's name in the objects; empty: the host name
-  std::string db;       // --db: the store (an SQLite file or a PostgreSQL address); empty: the Store setting
+  std::string source;       // the --source form; empty when none was given
+  std::string pcapOut;      // the --pcap-out file; empty when none was given
+  std::string jsonOut;      // the --json-out file, "-" for stdout; empty when none was given
+  JsonRotation jsonRotate;  // --json-rotate daily|SIZE
+  std::string mqttOut;      // the --mqtt-out URL; empty when none was given
+  std::string name;         // --name: the receiver's name in the objects; empty: the host name
+  std::string db;           // --db: the store (an SQLite file or a PostgreSQL address); empty: the Store setting
   SourceOptions options;
   bool rateGiven = false;
   bool loopGiven = false;

@@ -16,7 +16,11 @@ constexpr int kKeepAliveSeconds = 30;
 constexpr int kLoopMs = 50;
 // At most this many messages go to the library a round, so that a flood waits in our
 // bounded queue rather than in the library's unbounded one.
-constexpr int kSendBatch = 64;
+// Messages handed to the library in one round; its packets of a round are written out
+// before the next round adds more.
+constexpr int kSendBatch = 256;
+// Frames dropped while connected are told at most this often (and at the end).
+constexpr auto kDropTellEvery = std::chrono::seconds(1);
 constexpr std::chrono::milliseconds kDrainLimit{3000};
 
 void InitLibrary() {
@@ -160,8 +164,9 @@ std::uint64_t MqttClient::Dropped() const {
 }
 
 bool MqttClient::SendWaiting(std::string& reason) {
+  // What the round before handed over is written out first.
+  if (mosquitto_want_write(mosq_)) return true;
   for (int sent = 0; sent < kSendBatch; ++sent) {
-    if (mosquitto_want_write(mosq_)) break;
     {
       std::lock_guard lock(mutex_);
       if (count_ == 0) break;
@@ -210,15 +215,10 @@ void MqttClient::Run() {
         continue;
       }
       Notice("verbunden");
-      std::uint64_t dropped = 0;
-      {
-        std::lock_guard lock(mutex_);
-        dropped = dropped_ - droppedTold_;
-        droppedTold_ = dropped_;
-      }
-      if (dropped > 0) Notice(std::to_string(dropped) + " Rahmen verworfen, die Warteschlange war voll");
+      TellDropped();
       continue;
     }
+    if (std::chrono::steady_clock::now() - droppedToldAt_ >= kDropTellEvery) TellDropped();
     std::string reason;
     bool ok = SendWaiting(reason);
     if (ok) {
@@ -243,6 +243,18 @@ void MqttClient::Run() {
     }
   }
   Drain(kDrainLimit);
+  TellDropped();
+}
+
+void MqttClient::TellDropped() {
+  droppedToldAt_ = std::chrono::steady_clock::now();
+  std::uint64_t dropped = 0;
+  {
+    std::lock_guard lock(mutex_);
+    dropped = dropped_ - droppedTold_;
+    droppedTold_ = dropped_;
+  }
+  if (dropped > 0) Notice(std::to_string(dropped) + " Rahmen verworfen, die Warteschlange war voll");
 }
 
 void MqttClient::Drain(std::chrono::milliseconds limit) {

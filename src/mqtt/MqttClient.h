@@ -94,6 +94,8 @@ class MqttClient {
   // Waits until the next attempt; false when stopped meanwhile.
   bool SleepUnlessStopped(int ms);
   void Drain(std::chrono::milliseconds limit);
+  // Tells the frames dropped since the last telling, if any.
+  void TellDropped();
   void Notice(const std::string& text);
   std::string PauseText(int ms) const;
 
@@ -118,6 +120,7 @@ class MqttClient {
   std::size_t count_ = 0;
   std::uint64_t dropped_ = 0;
   std::uint64_t droppedTold_ = 0;
+  std::chrono::steady_clock::time_point droppedToldAt_{};  // the client's thread only
   std::string sending_;
 };
 

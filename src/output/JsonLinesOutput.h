@@ -9,6 +9,9 @@
 // After a failed write nothing more is written: the failure is told once (through the
 // bus's notices) and every later object is dropped and counted.
 
+#include <atomic>
+#include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -19,6 +22,17 @@
 
 namespace qw {
 
+// When the file is renamed away and a new one begun: never, when the local date changes
+// (the old file is named FILE.YYYY-MM-DD, the date of its lines), or when the next batch
+// would take it past `maxBytes` (FILE.YYYY-MM-DDTHHMMSS, the time it was renamed).
+struct JsonRotation {
+  enum class Kind { kNone, kDaily, kSize };
+  Kind kind = Kind::kNone;
+  std::uint64_t maxBytes = 0;
+};
+// "daily" or a size ("100M", "2G", "500k", or bytes); false when it is neither.
+bool ParseJsonRotation(std::string_view text, JsonRotation& rotation);
+
 class JsonLinesOutput final : public QueuedConsumer<std::string> {
  public:
   // Writes to `fd`, closed at the end when `closeAtEnd`; `name` names the output in what
@@ -27,6 +41,13 @@ class JsonLinesOutput final : public QueuedConsumer<std::string> {
   JsonLinesOutput(EventBus& bus, int fd, bool closeAtEnd, std::string name, const std::string& receiver,
                   Syscalls& calls = SystemCalls(), std::size_t capacity = kDefaultCapacity);
   ~JsonLinesOutput() override;
+
+  // The file's path, for Reopen and the rotation (not for stdout), and when it is rotated.
+  // Before Start.
+  void SetFile(std::string path, JsonRotation rotation);
+  // Any thread: before the next batch the file is opened again by its path (after
+  // logrotate renamed it away); the lines waiting go to the new file, none is lost.
+  void Reopen() { reopen_.store(true, std::memory_order_relaxed); }
 
   // Queues one line as it is (a test's, or an object made elsewhere), by the same rule.
   void Push(std::string_view line);
@@ -38,14 +59,24 @@ class JsonLinesOutput final : public QueuedConsumer<std::string> {
   bool ItemOfMalformed(const MalformedEvent& event, std::string& item) override;
   bool ItemOfStation(const StationEvent& event, std::string& item) override;
   void Consume(std::span<std::string> items) override;
+  // The consumer's thread: the file opened again by its path (after a rename away, or a
+  // rotation's own), the old one closed; a failure is told and the old one kept.
+  void OpenAgain();
+  // Renames the file for the rotation when it is due.
+  void RotateIfDue(std::size_t adding);
 
   Syscalls& calls_;
-  const int fd_;
+  int fd_;
   const bool closeAtEnd_;
   JsonFrameWriter frames_;
   JsonHeardWriter stations_;
   std::string writing_;  // the consumer thread's lines of one batch, written at once
   std::atomic<bool> failed_{false};
+  std::atomic<bool> reopen_{false};
+  std::string path_;
+  JsonRotation rotation_;
+  std::uint64_t written_ = 0;  // bytes in the file now
+  std::string fileDate_;       // the local date (YYYY-MM-DD) of its lines
 };
 
 }  // namespace qw

@@ -7,7 +7,7 @@
 
 namespace qw {
 
-bool MachineOutput::OpenJson(const std::string& path, std::string& error) {
+bool MachineOutput::OpenJson(const std::string& path, std::string& error, JsonRotation rotation) {
   std::unique_ptr<JsonLinesOutput> json;
   if (path == "-") {
     json = std::make_unique<JsonLinesOutput>(bus_, STDOUT_FILENO, false, "JSON output (stdout)", receiver_, calls_);
@@ -18,11 +18,16 @@ bool MachineOutput::OpenJson(const std::string& path, std::string& error) {
       return false;
     }
     json = std::make_unique<JsonLinesOutput>(bus_, fd, true, "JSON output " + path, receiver_, calls_);
+    json->SetFile(path, rotation);
   }
   // Without a thread nothing is written there; the user is told, and the monitor runs on.
   json->Start();
   json_ = std::move(json);
   return true;
+}
+
+void MachineOutput::Reopen() {
+  if (json_) json_->Reopen();
 }
 
 bool MachineOutput::OpenMqtt(const MqttEndpoint& endpoint, const MqttLogin& login, std::string& error,

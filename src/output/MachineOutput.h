@@ -30,7 +30,10 @@ class MachineOutput {
   MachineOutput& operator=(const MachineOutput&) = delete;
 
   // The JSON Lines file, appended to ("-": stdout); false with a message in `error`.
-  bool OpenJson(const std::string& path, std::string& error);
+  bool OpenJson(const std::string& path, std::string& error, JsonRotation rotation = {});
+  // The JSON Lines file is opened again by its path before the next batch (SIGHUP in the
+  // service, after logrotate renamed it away).
+  void Reopen();
   // The broker: the first connection is made here; false with a message in `error`.
   bool OpenMqtt(const MqttEndpoint& endpoint, const MqttLogin& login, std::string& error,
                 MqttClient::Options options = {});

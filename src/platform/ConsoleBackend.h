@@ -21,6 +21,7 @@
 
 namespace qw {
 
+class JournalLines;
 class LineModeOutput;
 
 class ConsoleBackend {
@@ -44,6 +45,8 @@ class ConsoleBackend {
   // Where the monitor window's text is printed instead of kept in the grid's cells (line
   // mode), or nullptr.
   virtual LineModeOutput* MonitorTextOutput() { return nullptr; }
+  // Where the station service writes what the monitor window says to the user, or nullptr.
+  virtual JournalLines* Journal() { return nullptr; }
   // A message that stands in the status area on a terminal; line mode prints it as a
   // line of its own (the terminal shows it in the grid and ignores this).
   virtual void MessageLine(std::string_view bytes) = 0;

@@ -182,6 +182,31 @@ void LineModeOutput::Write(std::string_view bytes, Vio* grid) {
   }
 }
 
+void LineModeOutput::WriteGlyph(char32_t cp, int width, Vio* grid) {
+  width = width >= 2 ? 2 : 1;
+  if (grid != nullptr) grid->WriteGlyph(cp, width);
+  if (lineLength_ + static_cast<std::size_t>(width) > kMaxLine) EndLine();
+  const Utf8Glyph g = EncodeUtf8(cp);
+  if (column_ == lineLength_) {
+    // Appending: the UTF-8 straight into the buffer (four bytes at most: room for two).
+    MakeRoom(2);
+    std::memcpy(buffer_.data() + lineEnd_, g.bytes, g.length);
+    lineEnd_ += g.length;
+  } else {
+    // Over the line after a lone CR: its UTF-8 is made anew when it ends.
+    lineInBuffer_ = false;
+    lineEnd_ = buffered_;
+  }
+  for (int k = 0; k < width; ++k) {
+    const std::size_t at = column_ + static_cast<std::size_t>(k);
+    std::erase_if(glyphs_, [at](const auto& kept) { return kept.first == at; });
+    line_[at] = '\0';
+    glyphs_.emplace_back(at, k == 0 ? cp : Vio::kWideRight);
+  }
+  column_ += static_cast<std::size_t>(width);
+  lineLength_ = std::max(lineLength_, column_);
+}
+
 void LineModeOutput::LineEnd(Vio* grid) {
   EndLine();
   if (grid != nullptr) {
@@ -196,6 +221,10 @@ std::size_t LineModeOutput::Overwrite(const char* p, const char* end) {
   while (stop < limit && !IsCrOrLf(*stop)) ++stop;
   const auto n = static_cast<std::size_t>(stop - p);
   if (n > 0) {
+    if (!glyphs_.empty()) {
+      const std::size_t from = column_;
+      std::erase_if(glyphs_, [from, n](const auto& kept) { return kept.first >= from && kept.first < from + n; });
+    }
     std::memcpy(line_.data() + column_, p, n);
     column_ += n;
     // The line's UTF-8 is made anew when it ends; what is appended meanwhile still goes
@@ -212,13 +241,33 @@ void LineModeOutput::EndLine() {
   buffered_ = lineEnd_;
   lineLength_ = 0;
   column_ = 0;
+  glyphs_.clear();
 }
 
 void LineModeOutput::RemakeLine() {
   lineEnd_ = buffered_;
-  MakeRoom(lineLength_);
+  // A kept character takes up to four bytes for its one byte 0.
+  MakeRoom(lineLength_ + glyphs_.size());
   char* out = buffer_.data() + lineEnd_;
-  PutGlyphs<false>(line_.data(), lineLength_, out, nullptr);
+  std::sort(glyphs_.begin(), glyphs_.end());
+  std::size_t from = 0;
+  bool leftWide = false;  // the byte before was a kept wide character
+  for (const auto& [at, cp] : glyphs_) {
+    if (at < from || at >= lineLength_) continue;
+    PutGlyphs<false>(line_.data() + from, at - from, out, nullptr);
+    if (at > from) leftWide = false;
+    if (cp == Vio::kWideRight) {
+      if (!leftWide) *out++ = ' ';  // its left half was written over
+      leftWide = false;
+    } else {
+      const Utf8Glyph g = EncodeUtf8(cp);
+      std::memcpy(out, g.bytes, g.length);
+      out += g.length;
+      leftWide = true;
+    }
+    from = at + 1;
+  }
+  PutGlyphs<false>(line_.data() + from, lineLength_ - from, out, nullptr);
   lineEnd_ = static_cast<std::size_t>(out - buffer_.data());
   lineInBuffer_ = true;
 }

@@ -21,6 +21,8 @@
 #include <array>
 #include <cstddef>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/Syscalls.h"
 
@@ -40,6 +42,10 @@ class LineModeOutput {
   // Text of the monitor window, CP850 bytes. `grid`, when given, is the grid that keeps
   // no cells in line mode: its cursor moves over the text as Vio::Write would move it.
   void Write(std::string_view bytes, Vio* grid = nullptr);
+  // A character that CP850 lacks (Vio::WriteGlyph), `width` (1 or 2) columns wide: its
+  // UTF-8 in the line; the CP850 copy holds a byte 0 for each of its columns, the
+  // character kept beside it.
+  void WriteGlyph(char32_t cp, int width, Vio* grid = nullptr);
   // Write("\r\n"), in short.
   void LineEnd(Vio* grid = nullptr);
   // A message the user must see (a pause message) on a line of its own, written at
@@ -84,6 +90,9 @@ class LineModeOutput {
   std::size_t buffered_ = 0;
   std::size_t lineEnd_ = 0;
   bool lineInBuffer_ = true;  // false once a CR overwrote part of the unfinished line
+  // The characters of the unfinished line's bytes 0 that stand for one (WriteGlyph), by
+  // their position in line_; a wide one's second column as Vio::kWideRight.
+  std::vector<std::pair<std::size_t, char32_t>> glyphs_;
   bool failed_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/GlyphWidth.h"
 #include "platform/TerminalFinalScreen.h"
 #include "platform/TerminalGlyphs.h"
 
@@ -164,9 +165,15 @@ void TerminalBackend::Snapshot(const Vio& vio) {
   snapshotRows_ = vio.Rows();
   snapshotColumns_ = vio.Columns();
   snapshot_.resize(static_cast<std::size_t>(snapshotRows_ * snapshotColumns_));
+  snapshotGlyphs_.resize(snapshot_.size());
   std::size_t i = 0;
-  for (int r = 1; r <= snapshotRows_; ++r)
-    for (int c = 1; c <= snapshotColumns_; ++c) snapshot_[i++] = vio.At(r, c);
+  for (int r = 1; r <= snapshotRows_; ++r) {
+    for (int c = 1; c <= snapshotColumns_; ++c) {
+      const Cell& cell = vio.At(r, c);
+      snapshotGlyphs_[i] = cell.ch == 0 ? vio.GlyphAt(r, c) : 0;
+      snapshot_[i++] = cell;
+    }
+  }
   snapshotGeneration_ = vio.Generation();
   haveSnapshot_ = true;
   snapshotDrawn_ = false;
@@ -192,6 +199,7 @@ void TerminalBackend::Draw(bool everything) {
   }
   if (drawn_.size() != snapshot_.size()) {
     drawn_.assign(snapshot_.size(), Cell{});
+    drawnGlyphs_.assign(snapshot_.size(), 0);
     everything = true;
   }
   // A terminal with fewer rows than the grid shows the grid's last rows: the status
@@ -200,12 +208,30 @@ void TerminalBackend::Draw(bool everything) {
   const int skipped = snapshotRows_ - rows;
   const int columns = std::min(snapshotColumns_, COLS);
   for (int r = 0; r < rows; ++r) {
+    bool leftDrawn = false;  // the cell before was drawn in this pass
+    bool leftWide = false;   // ... and is a wide character
     for (int c = 0; c < columns; ++c) {
       const std::size_t i = static_cast<std::size_t>((r + skipped) * snapshotColumns_ + c);
       const Cell& cell = snapshot_[i];
-      if (!everything && cell.ch == drawn_[i].ch && cell.attr == drawn_[i].attr) continue;
-      char32_t glyph = CellGlyph(cell.ch);
+      char32_t glyph = cell.ch != 0 ? CellGlyph(cell.ch) : snapshotGlyphs_[i];
+      const bool rightHalf = glyph == Vio::kWideRight;
+      // The right half of a wide character goes with its left half.
+      const bool changed =
+          cell.ch != drawn_[i].ch || cell.attr != drawn_[i].attr || snapshotGlyphs_[i] != drawnGlyphs_[i];
+      if (!everything && !changed && !(rightHalf && leftDrawn)) {
+        leftDrawn = leftWide = false;
+        continue;
+      }
+      drawn_[i] = cell;
+      drawnGlyphs_[i] = snapshotGlyphs_[i];
+      if (rightHalf && leftWide) {
+        leftDrawn = leftWide = false;
+        continue;
+      }
+      if (rightHalf) glyph = U' ';  // its left half is gone
       if (!utf8_ && glyph >= 0x80) glyph = U'?';
+      leftDrawn = true;
+      leftWide = cell.ch == 0 && glyph >= 0x80 && GlyphWidth(glyph) == 2;
       const wchar_t text[2] = {static_cast<wchar_t>(glyph), L'\0'};
       const CellStyle style = scheme_.Style(cell.attr);
       attr_t attrs = A_NORMAL;
@@ -216,7 +242,6 @@ void TerminalBackend::Draw(bool everything) {
       setcchar(&shown, text, attrs, static_cast<short>(style.pair), nullptr);
       // The last cell of the screen cannot advance the cursor; curses still shows it.
       mvwadd_wch(stdscr, r, c, &shown);
-      drawn_[i] = cell;
     }
   }
   if (LINES < kMinRows || COLS < Vio::kColumns) DrawSizeHint(skipped);

@@ -103,6 +103,9 @@ class TerminalBackend : public ConsoleBackend, private Bell {
 
   std::vector<Cell> snapshot_;
   std::vector<Cell> drawn_;
+  // The characters of the cells of byte 0 (Vio::GlyphAt), 0 for the others.
+  std::vector<char32_t> snapshotGlyphs_;
+  std::vector<char32_t> drawnGlyphs_;
   int snapshotRows_ = 0;
   int snapshotColumns_ = 0;
   std::uint64_t snapshotGeneration_ = 0;

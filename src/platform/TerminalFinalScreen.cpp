@@ -7,10 +7,12 @@
 namespace qw {
 namespace {
 
-bool BlankGlyph(std::uint8_t ch) { return ch == ' ' || ch == 0x00 || ch == 0xFF; }
+bool BlankGlyph(char32_t glyph) { return glyph == U' ' || glyph == U'\u00A0'; }
 
 // A cell that shows nothing on a black screen.
-bool Invisible(const Cell& cell) { return BlankGlyph(cell.ch) && (cell.attr & 0x70) == 0; }
+bool Invisible(const Vio& vio, int row, int column) {
+  return BlankGlyph(vio.GlyphAt(row, column)) && (vio.At(row, column).attr & 0x70) == 0;
+}
 
 }  // namespace
 
@@ -19,12 +21,12 @@ std::string FinalScreenText(const Vio& vio, const TerminalScheme& scheme, int co
   int lastRow = 0;
   for (int r = 1; r <= vio.Rows(); ++r)
     for (int c = 1; c <= width; ++c)
-      if (!Invisible(vio.At(r, c))) lastRow = r;
+      if (!Invisible(vio, r, c)) lastRow = r;
 
   std::string text;
   for (int r = 1; r <= lastRow; ++r) {
     int end = width;
-    while (end > 0 && Invisible(vio.At(r, end))) --end;
+    while (end > 0 && Invisible(vio, r, end)) --end;
     int shownAttr = -1;
     for (int c = 1; c <= end; ++c) {
       const Cell& cell = vio.At(r, c);
@@ -32,8 +34,12 @@ std::string FinalScreenText(const Vio& vio, const TerminalScheme& scheme, int co
         text += SgrForStyle(scheme.Style(cell.attr), scheme.Colours());
         shownAttr = cell.attr;
       }
-      const Utf8Glyph& g = kCellUtf8[cell.ch];
-      text.append(g.bytes, g.length);
+      if (cell.ch != 0) {
+        const Utf8Glyph& g = kCellUtf8[cell.ch];
+        text.append(g.bytes, g.length);
+      } else if (const char32_t glyph = vio.GlyphAt(r, c); glyph != Vio::kWideRight) {
+        AppendUtf8(text, glyph);  // a wide character's right half is in it
+      }
     }
     text += "\x1b[0m\r\n";
   }

@@ -6,12 +6,15 @@
 #include <cstring>
 
 #include "platform/ByteWords.h"
+#include "platform/TerminalGlyphs.h"
 
 namespace qw {
 namespace {
 
 // True when one of the eight bytes is a CR or an LF.
 constexpr bool HasCrOrLf(std::uint64_t w) { return HasByte(w, 0x0D) || HasByte(w, 0x0A); }
+// The same, or a byte 0 (whose cell's kept character must be cleared).
+constexpr bool HasCrLfOrZero(std::uint64_t w) { return HasCrOrLf(w) || HasByte(w, 0x00); }
 
 // Four bytes spread out to the even bytes of a word: b0 b1 b2 b3 -> b0 0 b1 0 b2 0 b3 0
 // (in memory order on a little-endian machine).
@@ -34,6 +37,7 @@ Vio::Vio(int rows, int columns)
     : rows_(std::clamp(rows, kMinRows, kMaxRows)),
       columns_(std::clamp(columns, kColumns, kMaxColumns)),
       cells_(static_cast<std::size_t>(rows_ * columns_)),
+      glyphs_(cells_.size()),
       rowMap_(static_cast<std::size_t>(rows_)) {
   for (int r = 0; r < rows_; ++r) rowMap_[static_cast<std::size_t>(r)] = r;
   window_ = VioWindow{1, 1, columns_, rows_};
@@ -47,10 +51,13 @@ void Vio::Resize(int rows, int columns, int from, int keepRows, std::uint8_t bla
     if (from + r < 1) continue;
     const Cell* old = &cells_[Index(from + r, 1)];
     std::copy(old, old + width, &grown.cells_[grown.Index(r, 1)]);
+    const char32_t* oldGlyphs = &glyphs_[Index(from + r, 1)];
+    std::copy(oldGlyphs, oldGlyphs + width, &grown.glyphs_[grown.Index(r, 1)]);
   }
   rows_ = grown.rows_;
   columns_ = grown.columns_;
   cells_ = std::move(grown.cells_);
+  glyphs_ = std::move(grown.glyphs_);
   rowMap_ = std::move(grown.rowMap_);
   window_ = grown.window_;
   column_ = 1;
@@ -106,7 +113,10 @@ void Vio::ScrollUp() {
     return;
   }
   for (int r = window_.top; r < window_.bottom; ++r)
-    for (int c = window_.left; c <= window_.right; ++c) cells_[Index(r, c)] = cells_[Index(r + 1, c)];
+    for (int c = window_.left; c <= window_.right; ++c) {
+      cells_[Index(r, c)] = cells_[Index(r + 1, c)];
+      glyphs_[Index(r, c)] = glyphs_[Index(r + 1, c)];
+    }
   for (int c = window_.left; c <= window_.right; ++c) cells_[Index(window_.bottom, c)] = Cell{' ', attr_};
 }
 
@@ -187,7 +197,7 @@ void Vio::Write(std::string_view bytes) {
       while (stop - q >= 8) {
         std::uint64_t word;
         std::memcpy(&word, q, 8);
-        if (HasCrOrLf(word)) break;
+        if (HasCrLfOrZero(word)) break;
         const std::uint64_t low = SpreadFour(word & 0xFFFFFFFFULL) | attrs;
         const std::uint64_t high = SpreadFour(word >> 32) | attrs;
         std::memcpy(static_cast<void*>(cell), &low, 8);
@@ -199,6 +209,7 @@ void Vio::Write(std::string_view bytes) {
     for (; q < stop; ++q) {
       const auto g = static_cast<std::uint8_t>(*q);
       if (g == 0x0D || g == 0x0A) break;
+      if (g == 0) glyphs_[static_cast<std::size_t>(cell - cells_.data())] = 0;
       cell->ch = g;
       cell->attr = attr;
       ++cell;
@@ -213,6 +224,44 @@ void Vio::Write(std::string_view bytes) {
     }
   }
   ++generation_;
+}
+
+void Vio::WriteGlyph(char32_t cp, int width) {
+  width = width >= 2 ? 2 : 1;
+  const int windowWidth = window_.right - window_.left + 1;
+  if (width == 2 && windowWidth < 2) {
+    cp = U'?';
+    width = 1;
+  }
+  if (!keepCells_) {
+    // The cursor moves as below: a blank first where the glyph does not fit the row.
+    if (width == 2 && column_ == windowWidth) AdvanceGlyphs(1);
+    AdvanceGlyphs(static_cast<std::size_t>(width));
+    ++generation_;
+    return;
+  }
+  if (width == 2 && column_ == windowWidth) Write(" ");
+  for (int half = 0; half < width; ++half) {
+    const std::size_t i = Index(window_.top + row_ - 1, window_.left + column_ - 1);
+    cells_[i] = Cell{0, attr_};
+    glyphs_[i] = half == 0 ? cp : kWideRight;
+    ++column_;
+  }
+  // Like the PC console, the cursor wraps as soon as the last column is written.
+  if (column_ > windowWidth) {
+    column_ = 1;
+    LineFeed();
+  }
+  ++generation_;
+}
+
+char32_t Vio::GlyphAt(int row, int column) const {
+  if (overlay_ != nullptr && row <= overlay_->rows_ && column <= overlay_->columns_)
+    return overlay_->GlyphAt(row, column);
+  const std::size_t i = Index(row, column);
+  const std::uint8_t ch = cells_[i].ch;
+  if (ch != 0) return CellGlyph(ch);
+  return glyphs_[i] != 0 ? glyphs_[i] : U' ';
 }
 
 void Vio::SetOverlay(const Vio* overlay) {

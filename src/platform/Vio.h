@@ -1,10 +1,11 @@
 #pragma once
 // The text console as a cell grid: rows x columns (80, the PC's, unless a wider terminal
 // asks for more), each cell a CP850 byte and a PC attribute byte (bits 0-3 foreground,
-// 4-6 background, 7 blink). Output goes to the current window at its cursor; CR goes to
-// column 1, LF one row down, text wraps at the window's right edge and a feed below the
-// last row scrolls the window up by one row, the new row blank in the current
-// attribute. Backends render the grid.
+// 4-6 background, 7 blink). A character that CP850 lacks (received UTF-8 text) stands in
+// a cell of byte 0 and is kept beside the cells (GlyphAt); a wide one takes two cells,
+// the second marked kWideRight. A byte 0 written as text is a blank, as on the PC. Output goes to the current window at
+// its cursor; CR goes to column 1, LF one row down, text wraps at the window's right edge and a feed below the last row
+// scrolls the window up by one row, the new row blank in the current attribute. Backends render the grid.
 //
 // The text cursor that the user sees is separate from the output cursor: it is hidden
 // unless ShowCursorHere placed it (at a field being typed into).
@@ -37,6 +38,8 @@ struct VioWindow {
 class Vio {
  public:
   static constexpr int kColumns = 80;
+  // GlyphAt of the right half of a wide character.
+  static constexpr char32_t kWideRight = 0xFFFFFFFE;
 
   explicit Vio(int rows = 25, int columns = kColumns);
 
@@ -56,6 +59,10 @@ class Vio {
 
   // Writes bytes at the cursor, interpreting CR and LF; other bytes are glyphs.
   void Write(std::string_view bytes);
+  // Writes one character that has no CP850 byte, `width` (1 or 2) columns wide, at the
+  // cursor; one of two columns that does not fit the row goes to the next, the last
+  // column left blank.
+  void WriteGlyph(char32_t cp, int width);
   // Fills the window with blanks in the current attribute; cursor to 1,1.
   void Clear();
 
@@ -85,6 +92,10 @@ class Vio {
     if (overlay_ != nullptr && row <= overlay_->rows_ && column <= overlay_->columns_) return overlay_->At(row, column);
     return cells_[Index(row, column)];
   }
+  // The character a cell shows, overlay included: its byte's glyph (TerminalGlyphs.h),
+  // or for a cell of byte 0 the character kept for it (a blank when none is), or
+  // kWideRight.
+  char32_t GlyphAt(int row, int column) const;
   // Counts every change of what At shows, so a renderer can tell when to draw.
   std::uint64_t Generation() const { return generation_ + (overlay_ != nullptr ? overlay_->Generation() : 0); }
 
@@ -119,6 +130,8 @@ class Vio {
   int rows_;
   int columns_;
   std::vector<Cell> cells_;
+  // The characters of the cells of byte 0, by the cells' index; 0 for a blank.
+  std::vector<char32_t> glyphs_;
   std::vector<int> rowMap_;  // screen row - 1 -> stored row
   VioWindow window_;
   std::uint8_t attr_ = 0x07;

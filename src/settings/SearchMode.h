@@ -17,4 +17,13 @@ inline std::uint8_t NextSearchMode(std::uint8_t mode) {
   return mode == kSearchOff ? kSearchInclude : mode == kSearchInclude ? kSearchExclude : kSearchOff;
 }
 
+// A search that hides every frame, whatever it holds: the header search including an
+// empty expression (never found), the data search excluding one (found in every frame).
+inline bool HeaderSearchHidesAll(std::uint8_t mode, bool emptyExpression) {
+  return mode == kSearchInclude && emptyExpression;
+}
+inline bool DataSearchHidesAll(std::uint8_t mode, bool emptyExpression) {
+  return mode == kSearchExclude && emptyExpression;
+}
+
 }  // namespace qw

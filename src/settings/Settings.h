@@ -76,6 +76,12 @@ struct Settings {
   // How a PID F0 frame is judged text (else "binär", or a dump with Binaer): the seed's
   // rule of a blank or CR among the first 20 bytes, or by what the bytes are.
   std::uint8_t TextTest = kTextTestFirstBytes;
+  // Received text that is valid UTF-8 is shown as its characters; off, every byte as its
+  // CP850 character, as the original showed it.
+  bool ShowUTF8 = true;
+  // The language of the screen and its messages: "en" English; anything else (empty by
+  // default) German, the original's.
+  ShortText Language;
   // The store of every frame (an SQLite file or a PostgreSQL address; --db gives it
   // too); empty: none. Frames older than StoreDays and the oldest beyond StoreMaxMB go.
   ShortText Store;

@@ -55,6 +55,8 @@ extern const std::array<SettingRow, kSettingCount> SettingsTable = {{
     {"Baud", &Settings::Baud},
     {"TxDelay", &Settings::TxDelay},
     {"TextTest", &Settings::TextTest},
+    {"ShowUTF8", &Settings::ShowUTF8},
+    {"Language", &Settings::Language},
     {"Store", &Settings::Store},
     {"StoreDays", &Settings::StoreDays},
     {"StoreMaxMB", &Settings::StoreMaxMB},

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/GlyphWidth.h"
+
 namespace qw {
 
 void ConsoleOutput::SetLineOutput(LineModeOutput* lines) {
@@ -12,6 +14,21 @@ void ConsoleOutput::SetLineOutput(LineModeOutput* lines) {
 void ConsoleOutput::WriteToGrid(std::string_view bytes) {
   vio_.Write(bytes);
   if (listener_ && area_ == Area::Monitor) listener_->OnMonitorText(bytes);
+}
+
+void ConsoleOutput::WriteGlyph(char32_t cp) {
+  int width = GlyphWidth(cp);
+  if (width == 0) return;
+  if (width < 0) {
+    cp = U'\uFFFD';
+    width = 1;
+  }
+  if (lines_ != nullptr && area_ == Area::Monitor) {
+    lines_->WriteGlyph(cp, width, &vio_);
+    return;
+  }
+  vio_.WriteGlyph(cp, width);
+  if (listener_ && area_ == Area::Monitor) listener_->OnMonitorGlyph(cp);
 }
 
 void ConsoleOutput::WriteNotice(std::string_view bytes, std::uint8_t attr) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/JournalLines.h"
 #include "platform/LineModeOutput.h"
 #include "platform/Vio.h"
 #include "support/ShortText.h"
@@ -18,6 +19,8 @@ class MonitorTextListener {
  public:
   virtual ~MonitorTextListener() = default;
   virtual void OnMonitorText(std::string_view bytes) = 0;
+  // A character that CP850 lacks (WriteGlyph).
+  virtual void OnMonitorGlyph(char32_t /*cp*/) {}
 };
 
 class ConsoleOutput {
@@ -33,24 +36,47 @@ class ConsoleOutput {
   // which nothing reads there; the grid keeps no cells from then on, only its cursor,
   // which `lines` moves as it passes over the text.
   void SetLineOutput(LineModeOutput* lines);
+  // The station service: besides line mode's output, what the monitor window receives
+  // outside a frame's display (FrameDisplay) goes to `journal`, the user's messages.
+  void SetJournal(JournalLines* journal) { journal_ = journal; }
+  // While one lives, the monitor window's text is a frame's display, not a message.
+  class FrameDisplay {
+   public:
+    explicit FrameDisplay(ConsoleOutput& out) : out_(out), was_(out.frameDisplay_) { out.frameDisplay_ = true; }
+    ~FrameDisplay() { out_.frameDisplay_ = was_; }
+    FrameDisplay(const FrameDisplay&) = delete;
+    FrameDisplay& operator=(const FrameDisplay&) = delete;
+
+   private:
+    ConsoleOutput& out_;
+    bool was_;
+  };
 
   // Writes the bytes unchanged (CR and LF act on the cursor), no line end.
   void Write(std::string_view bytes) {
-    if (lines_ != nullptr && area_ == Area::Monitor)
+    if (lines_ != nullptr && area_ == Area::Monitor) {
       lines_->Write(bytes, &vio_);
-    else
+      if (journal_ != nullptr && !frameDisplay_) journal_->Write(bytes, TextAttr());
+    } else {
       WriteToGrid(bytes);
+    }
   }
+  // One character that CP850 lacks (received UTF-8 text), as wide as a terminal shows it;
+  // one drawn over the character before (a combining mark, a joiner) is left out, one a
+  // terminal does not print is shown as U+FFFD.
+  void WriteGlyph(char32_t cp);
   void WriteByte(std::uint8_t b) {
     char c = static_cast<char>(b);
     Write(std::string_view(&c, 1));
   }
   // A line end: CR LF.
   void LineEnd() {
-    if (lines_ != nullptr && area_ == Area::Monitor)
+    if (lines_ != nullptr && area_ == Area::Monitor) {
       lines_->LineEnd(&vio_);
-    else
+      if (journal_ != nullptr && !frameDisplay_) journal_->Write("\r\n", TextAttr());
+    } else {
       WriteToGrid("\r\n");
+    }
   }
   // Text followed by a line end.
   void WriteLine(std::string_view bytes) {
@@ -90,6 +116,8 @@ class ConsoleOutput {
   Vio& vio_;
   MonitorTextListener* listener_ = nullptr;
   LineModeOutput* lines_ = nullptr;
+  JournalLines* journal_ = nullptr;
+  bool frameDisplay_ = false;
   Area area_ = Area::Monitor;
   bool laidOut_ = false;  // the monitor window has been set up once
   int monitorHeight_ = 10;

@@ -1,7 +1,9 @@
 #include "ui/KeyCommands.h"
 
+#include <chrono>
 #include <string_view>
 
+#include "platform/Cp850.h"
 #include "platform/KeyCodes.h"
 #include "settings/SearchMode.h"
 #include "ui/ReplayControl.h"
@@ -14,6 +16,8 @@ namespace {
 // The second byte of an extended key follows the 0 at once; this only bounds the wait
 // when a key source delivers a lone 0.
 constexpr int kFollowingByteMs = 1000;
+// A space this soon after a listing's last page was meant for the listing.
+constexpr auto kListingEcho = std::chrono::milliseconds(500);
 
 // A key that switches one setting, the status page it brings up (0: the page stays),
 // and what else it does.
@@ -48,6 +52,7 @@ bool KeyCommands::HandleKey(std::uint8_t key) {
   MonitorLock::Guard hold(screen_.Lock());
   if (screen_.InputActive()) {
     Type(key);
+    TellHiddenFrames();
     screen_.DrawStatus();
     return false;
   }
@@ -63,8 +68,44 @@ bool KeyCommands::HandleKey(std::uint8_t key) {
   } else if (!HeardWindowKey(c)) {
     quit = Command(c);
   }
+  // Esc, X or Ctrl+C ended a pause or a listing: the program ends as by the key itself.
+  if (!quit && screen_.EndAsked()) quit = EndNow();
+  if (!quit) TellHiddenFrames();
   screen_.DrawStatus();
   return quit;
+}
+
+void KeyCommands::TellHiddenFrames() {
+  MonitorLock::Guard hold(screen_.Lock());
+  const bool typing = screen_.InputActive();
+  auto tell = [this, typing](bool hides, bool& told, std::string_view notice) {
+    if (!hides) {
+      told = false;
+    } else if (!told && !typing) {
+      screen_.SelectMonitorWindow();
+      screen_.Out().WriteNotice(notice, settings_.Farbe_Systemmeldung);
+      told = true;
+    }
+  };
+  tell(HeaderSearchHidesAll(settings_.SuchHeader, settings_.SuchHeaderString.Empty()), headerHidingTold_,
+       " Kopfsuche: einschließend, leerer Ausdruck: alle Rahmen ausgeblendet"_cp);
+  tell(DataSearchHidesAll(settings_.SuchData, settings_.SuchDataString.Empty()), dataHidingTold_,
+       " Datensuche: ausschließend, leerer Ausdruck: alle Rahmen ausgeblendet"_cp);
+}
+
+bool KeyCommands::EndAskedInAMessage() {
+  MonitorLock::Guard hold(screen_.Lock());
+  if (!screen_.EndAsked()) return false;
+  return EndNow();
+}
+
+bool KeyCommands::EndNow() {
+  if (!endWritten_) {
+    screen_.Out().LineEnd();
+    screen_.Out().WriteLine(" Ende.....");
+    endWritten_ = true;
+  }
+  return true;
 }
 
 bool KeyCommands::HeardWindowKey(std::uint8_t c) {
@@ -145,7 +186,11 @@ void KeyCommands::SpySwitched() {
 bool KeyCommands::Command(std::uint8_t c) {
   if (SettingKey(c)) return false;
   switch (c) {
-    case ' ': screen_.ShowPauseMessage("  Pause "); break;
+    case ' ':
+      // One space too many after a listing's last page starts no pause.
+      if (std::chrono::steady_clock::now() - listingEnded_ < kListingEcho) break;
+      screen_.ShowPauseMessage("  Pause ");
+      break;
     case 'D':
       screen_.SetInputActive(true);
       screen_.SetInputField(InputField::Data);
@@ -166,10 +211,7 @@ bool KeyCommands::Command(std::uint8_t c) {
     case 'P': screen_.SetStatusPage(1); return NextReplayMode();
     case 'X':
     case key::kEsc:
-    case key::kCtrlC:
-      screen_.Out().LineEnd();
-      screen_.Out().WriteLine(" Ende.....");
-      return true;
+    case key::kCtrlC: return EndNow();
     default: break;
   }
   return false;
@@ -230,10 +272,12 @@ void KeyCommands::ListStatistics() {
     if (views.spies != nullptr) views.spies->WriteSpyStatistics(out);
     screen_.ShowPauseMessage("");
   }
+  if (screen_.EndAsked()) return;
   out.WriteLine(kPidHeading);
   if (views.pidStatistics != nullptr) views.pidStatistics->WritePidStatistics(out);
   out.WriteLine(kRuleLine);
   screen_.ShowPauseMessage("");
+  listingEnded_ = std::chrono::steady_clock::now();
 }
 
 bool KeyCommands::NextReplayMode() {

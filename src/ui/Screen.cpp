@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/KeyCodes.h"
 #include "platform/Signals.h"
 #include "ui/StatusPages.h"
 
@@ -17,6 +18,11 @@ constexpr int kRefreshMs = 40;
 constexpr std::uint16_t kEndToneHz = 840;
 constexpr std::uint16_t kEndToneMs[] = {50, 50, 50, 180, 50, 180};
 constexpr std::uint16_t kEndToneGapMs = 100;
+// The second byte of an extended key follows the 0 at once.
+constexpr int kFollowingByteMs = 100;
+
+// The keys that end the program (the key commands' Esc, X and Ctrl+C).
+constexpr bool IsEndKey(int k) { return k == key::kEsc || k == 'X' || k == 'x' || k == key::kCtrlC; }
 
 }  // namespace
 
@@ -118,6 +124,7 @@ void Screen::ShowPauseMessage(std::string_view message) {
     out_.WriteLine(message);
     return;
   }
+  if (endAsked_.load()) return;
   // The keys are the message's from before the pause shows: a key pressed as it appears
   // is its answer, not a command for the key loop.
   KeyRouter::MessageWait wait(keys_);
@@ -147,7 +154,9 @@ void Screen::DrawMessage() {
   out_.Clear();
   out_.Grid().HideCursor();
   out_.SetTextAttr(settings_.Farbe_Pausiere);
-  out_.Write(message_);
+  // A listing's page says so: a pause begun by one space too many after it does not
+  // look like one more page.
+  out_.Write(message_.Empty() ? std::string_view("  Liste ") : message_.View());
   out_.LineEnd();
   out_.SetTextAttr(static_cast<std::uint8_t>(settings_.Farbe_Pausiere | kBlink));
   out_.Write("    (Fortsetzen mit <Leertaste>)");
@@ -166,6 +175,12 @@ void Screen::WaitForSpaceBar(KeyRouter::MessageWait& wait) {
     // A termination signal ends the wait as the end of the keys does: the program
     // is going to end in order.
     if (key == ' ' || key == KeyRouter::kClosed || TerminationRequested()) return;
+    if (IsEndKey(key)) {
+      endAsked_.store(true);
+      return;
+    }
+    // An extended key's scan code is no key of its own.
+    if (key == 0) wait.NextKey(kFollowingByteMs);
     // Any other key is thrown away. The light blinks at its own pace.
     if (key == KeyRouter::kNoKey && (refresh == nullptr || Clock::now() >= blink)) {
       speaker_.SetScrollLock(2);

@@ -85,7 +85,13 @@ class Screen : public StatusDisplay {
   // The terminal took a new size: the console follows it and the status area is drawn
   // again at the new bottom.
   void Resize(int rows, int columns);
+  // The message waits for the space bar; Esc, X and Ctrl+C end the wait and ask for
+  // the program's end (EndAsked), as they would anywhere else. An empty message is a
+  // page of a listing, shown as such ("  Liste").
   void ShowPauseMessage(std::string_view message) override;
+  // A key that ends the program ended a message's wait: the program is to end, and
+  // every message from then on returns at once.
+  bool EndAsked() const { return endAsked_.load(); }
   // Farbe_DOS; ProgramTitle, a blank, ProgramVersion, a line end.
   void ShowBanner();
 
@@ -136,6 +142,7 @@ class Screen : public StatusDisplay {
   // The message that waits for the space bar, while one does.
   ShortText message_;
   bool messageShown_ = false;
+  std::atomic<bool> endAsked_{false};
 };
 
 }  // namespace qw

@@ -12,6 +12,8 @@ namespace {
 
 // The row of the status area (of four) where page 4 shows the APRS switch.
 constexpr int kAprsRow = 4;
+// After a search's row on page 2 while the search hides every frame.
+constexpr std::string_view kHidesAllMark = "(alles ausgeblendet)";
 
 std::string_view ReplayModeText(std::uint8_t mode) {
   switch (mode) {
@@ -90,26 +92,35 @@ void WritePage1(ConsoleOutput& out, const Settings& settings, const StatusPageIn
 
 void WritePage2(ConsoleOutput& out, const Settings& settings, const StatusPageInput& in) {
   const std::uint8_t page = settings.Farbe_Status_Seite2;
-  const std::uint8_t field = in.inputActive ? settings.Farbe_Eingabe_Feld : page;
+  // Only the expression being typed stands in the input colour (the original showed
+  // both so, and which one took the keys could not be seen).
+  auto field = [&](InputField which) {
+    return in.inputActive && in.inputField == which ? settings.Farbe_Eingabe_Feld : page;
+  };
   out.SetTextAttr(page);
   out.Write("Strg+D=Daten suchen(");
   out.Write(SearchModeText(settings.SuchData));
   out.Write(") D=");
-  out.SetTextAttr(field);
+  out.SetTextAttr(field(InputField::Data));
   out.Write("Daten-Suchausdruck:\"");
   out.Write(settings.SuchDataString);
   if (in.inputActive && in.inputField == InputField::Data) out.Grid().ShowCursorHere();
   out.Write("\"  ");
   out.SetTextAttr(page);
+  if (DataSearchHidesAll(settings.SuchData, settings.SuchDataString.Empty())) out.Write(kHidesAllMark);
   out.LineEnd();
   out.Write("Strg+H=Headersuche(");
   out.Write(SearchModeText(settings.SuchHeader));
   out.Write(")  H=");
-  out.SetTextAttr(field);
+  out.SetTextAttr(field(InputField::Header));
   out.Write("Headerausdruck:\"");
   out.Write(settings.SuchHeaderString);
   if (in.inputActive && in.inputField == InputField::Header) out.Grid().ShowCursorHere();
   out.Write("\"  ");
+  if (HeaderSearchHidesAll(settings.SuchHeader, settings.SuchHeaderString.Empty())) {
+    out.SetTextAttr(page);
+    out.Write(kHidesAllMark);
+  }
 }
 
 void WriteLegend(ConsoleOutput& out, const Settings& settings, const StatusPageInput& in) {

@@ -195,6 +195,27 @@ TEST_F(MessageStoreTest, ANameCostsOneRenameOnceTheSeriesIsKnown) {
   }
 }
 
+TEST_F(MessageStoreTest, ANewRunFindsTheFirstFreeNameWithoutTryingTheTakenOnes) {
+  // A board that earlier runs filled, with one name free in the middle and the series
+  // of a bulletin ID beside it.
+  std::filesystem::create_directories(dir / "BBS/DL1ABC");
+  for (int i = 1; i <= 2000; ++i)
+    if (i != 1500) std::ofstream(dir / ("BBS/DL1ABC/" + std::to_string(i) + ".Txt")) << "x";
+  for (int i = 1; i <= 4; ++i) std::ofstream(dir / ("BBS/DL1ABC/DB0QWK" + std::to_string(i) + ".Txt")) << "x";
+  CountingCalls calls;
+  MessageStore counted(settings, status, identity, bids, dir.Path(), calls, FixedDay);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"", "1500.Txt"}, {"", "2001.Txt"}, {"DB0QWK", "DB0QWK5.Txt"}, {"", "2002.Txt"}};
+  for (const auto& [bid, name] : expected) {
+    MessageHeader h = Bulletin(bid, "DL1ABC");
+    WriteData("$mspy$1", "body\r\n");
+    const int renamesBefore = calls.renames;
+    ASSERT_EQ(counted.StoreMessage(ShortText("$mspy$1"), ShortText("Moni"), h), StoreResult::kStored);
+    EXPECT_EQ(h.storedName, name);
+    EXPECT_EQ(calls.renames - renamesBefore, 1) << name;
+  }
+}
+
 TEST_F(MessageStoreTest, ThirtyCharacterBidIsStoredAgainEachTime) {
   const std::string bid(30, 'Q');
   MessageHeader first = Bulletin(bid);

@@ -26,6 +26,62 @@ TEST_F(ShowTextTest, BreaksAfterCrLfOnlyWithBreakLines) {
   EXPECT_EQ(console.Out().TextAttr(), kTextColour);
 }
 
+// Valid UTF-8 is shown as its characters: those CP850 has as its bytes (so the screen,
+// line mode and the spies' CP850 world read them as ever), the others each in a cell of
+// its own beside them, a wide one in two. Control characters keep their marks.
+TEST_F(ShowTextTest, Utf8TextIsShownAsItsCharacters) {
+  ShowText(ctx,
+           View("Gr\xC3\xBC\xC3\x9F"
+                "e aus Kiel\r\nZa\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xF0\x9F\x98\x80!"),
+           true);
+  EXPECT_EQ(console.RowText(1), std::string("Grüße aus Kiel"_cp) +
+                                    "\xFE"
+                                    "J");
+  const std::string zazolc = console.RowText(2);
+  EXPECT_EQ(zazolc.substr(0, 2), "Za");
+  EXPECT_EQ(console.Grid().GlyphAt(2, 3), U'\u017C');
+  EXPECT_EQ(console.CellByte(2, 4), 0xA2);  // ó is CP850's
+  EXPECT_EQ(console.Grid().GlyphAt(2, 5), U'\u0142');
+  EXPECT_EQ(console.Grid().GlyphAt(2, 6), U'\u0107');
+  EXPECT_EQ(console.Grid().GlyphAt(2, 8), U'\U0001F600');
+  EXPECT_EQ(console.Grid().GlyphAt(2, 9), Vio::kWideRight);
+  EXPECT_EQ(console.CellByte(2, 10), '!');
+  EXPECT_EQ(console.RowAttrs(2, 1, 10), std::vector<std::uint8_t>(10, kTextColour));
+  EXPECT_EQ(console.Out().TextAttr(), kTextColour);
+}
+
+// ShowUTF8 off: every byte as its CP850 character, as the original showed it; bytes
+// that are no UTF-8 (CP850 text) stay CP850 either way.
+TEST_F(ShowTextTest, WithShowUtf8OffOrWithoutValidUtf8TheBytesAreCp850) {
+  settings.ShowUTF8 = false;
+  ShowText(ctx,
+           View("Gr\xC3\xBC\xC3\x9F"
+                "e"),
+           false);
+  EXPECT_EQ(console.RowText(1),
+            "Gr\xC3\xBC\xC3\x9F"
+            "e");
+  console.Out().LineEnd();
+  settings.ShowUTF8 = true;
+  ShowText(ctx,
+           View("Gr\x81\xE1"
+                "e \xC3"),
+           false);
+  EXPECT_EQ(console.RowText(2),
+            "Gr\x81\xE1"
+            "e \xC3");
+}
+
+// The marks of control characters, and a C1 control (no character of a terminal).
+TEST_F(ShowTextTest, Utf8TextKeepsTheMarksOfControlCharacters) {
+  ShowText(ctx, View("\xC3\xA4\x07\xC2\x85z"), false);
+  EXPECT_EQ(console.CellByte(1, 1), 0x84);
+  EXPECT_EQ(console.CellByte(1, 2), 'G');
+  EXPECT_EQ(console.Grid().GlyphAt(1, 3), U'\uFFFD');
+  EXPECT_EQ(console.CellByte(1, 4), 'z');
+  EXPECT_EQ(console.RowAttrs(1, 1, 4), (std::vector<std::uint8_t>{kTextColour, kCtrlColour, kCtrlColour, kTextColour}));
+}
+
 TEST_F(ShowTextTest, StaysOnOneLineWithoutBreakLines) {
   ShowText(ctx, View("ab\r\ncd"), false);
   EXPECT_EQ(Written(),

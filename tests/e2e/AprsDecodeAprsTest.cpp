@@ -102,6 +102,27 @@ const Case kCases[] = {
     {"N0CALL>APRS:!5420.00N/01008.00E_.../...", "Weather Report", AprsDataType::Position,
      "type: decode_aprs calls a weather symbol without a single value a weather report; there is no weather in "
      "it, only a position: Quelwick is right"},
+    // Announcements, telemetry definitions (APRS 1.01's balloon), user-defined data, an
+    // identifier neither decodes, a status with time, a directed query, the hms form,
+    // a DAO.
+    {"N0CALL>APRS::BLNQ     :Mt St Helen digi will be QRT this weekend", "APRS Message", AprsDataType::Announcement},
+    {"N0CALL>APRS::N0QBF-11 :PARM.Battery,Btemp,ATemp,Pres,Alt,Camra,Chut,Sun,10m,ATV",
+     "Telemetry Parameter Name Message", AprsDataType::TelemetryDefinition},
+    {"N0CALL>APRS::N0QBF-11 :UNIT.Volts,deg.F,deg.F,Mbar,Kft,Click,OPEN,on,on,hi", "Telemetry Unit/Label Message",
+     AprsDataType::TelemetryDefinition},
+    {"N0CALL>APRS::N0QBF-11 :EQNS.0,5.2,0,0,.53,-32,3,4.39,49,-32,3,18,1,2,3", "Telemetry Equation Coefficents Message",
+     AprsDataType::TelemetryDefinition},
+    {"N0CALL>APRS::N0QBF-11 :BITS.10110000,N0QBF's Big Balloon", "Telemetry Bit Sense/Project Name Message",
+     AprsDataType::TelemetryDefinition},
+    {"N0CALL>APRS:{Q1qwerty", "User-Defined Data", AprsDataType::UserDefined},
+    {"N0CALL>APRS:#W1", "Unknown APRS Data Type Indicator", AprsDataType::Other},
+    {"N0CALL>APRS:>092345zNet Control Center", "Status Report", AprsDataType::Status},
+    {"N0CALL>APRS::N0CALL   :?APRSP", "Directed Station Query", AprsDataType::Message},
+    {"N0CALL>APRS:$GPGLL,4916.45,N,12311.12,W,225444,A", "Unknown APRS Data Type Indicator", AprsDataType::Nmea,
+     "type: decode_aprs reads no GLL sentence; APRS 1.01 names GLL among the NMEA sentences a station may send "
+     "(its position here): Quelwick is right"},
+    {"N0CALL>APRS:/234517h4903.50N/07201.75W>", "Position with time", AprsDataType::Position},
+    {"N0CALL>APRS:!4903.50N/07201.75W>088/036/A=001234 Test!W52!", "Position", AprsDataType::Position, "", "Test"},
     // The Peet Bros Ultimeter formats.
     {"N0CALL>APRS:!!000000A600B50000----------------001C01D500000017", "Ultimeter", AprsDataType::Weather,
      "ultimeter wind: decode_aprs takes the wind of the moment (the first field, 0); APRS's wind speed is the "

@@ -48,23 +48,20 @@ TEST(SpySwitch, SpiesSwitchedOnGiveTheConnectionsAlreadyFollowedTheirFiles) {
   ASSERT_TRUE(tmux.ScreenShows("S=Spy(AN,1)")) << tmux.Screen();
   ASSERT_TRUE(tmux.ScreenShows(" Quelle beendet nach 9 Rahmen")) << tmux.Screen();
 
-  // The ninth frame flushed the eight before it into the file made then.
+  // The ninth frame flushed the eight before it into the file made then (written out
+  // within a second: the spy files are buffered).
   const std::vector<std::string> spies = ListNames(work / "SPY");
   ASSERT_EQ(spies.size(), 1u);
   const std::string spy = "SPY/" + spies[0];
-  // The frames go through the spy file's buffer, which the monitor writes out at least
-  // once a second: waited for.
-  std::string file;
-  WaitFor([&] {
-    file = ReadFileBytes(work / spy);
-    return file.find("f7\r") != std::string::npos;
-  });
+  const std::string flushed = " ========\r\n\r\nf0\rf1\rf2\rf3\rf4\rf5\rf6\rf7\r";
+  ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(work / spy).find(flushed) != std::string::npos; }))
+      << ReadFileBytes(work / spy);
+  const std::string file = ReadFileBytes(work / spy);
   ASSERT_EQ(file.rfind("From: DK5ZB\r\nTo: DB0QWK\r\nDate: ", 0), 0u) << file;
   EXPECT_NE(file.find("\r\n\r\n======== DK5ZB\xAF"
                       "DB0QWK () - "),
             std::string::npos)
       << file;
-  EXPECT_NE(file.find(" ========\r\n\r\nf0\rf1\rf2\rf3\rf4\rf5\rf6\rf7\r"), std::string::npos) << file;
   EXPECT_NE(ReadFileBytes(work / "SPY_IDX.HTM").find(spy), std::string::npos);
   EXPECT_EQ(tmux.Screen().find("Kann SPY"), std::string::npos) << tmux.Screen();
   ASSERT_TRUE(tmux.EndsWithEsc()) << tmux.Screen();

@@ -9,6 +9,7 @@
 #include "aprs/AprsResult.h"
 #include "heard/ChannelLoad.h"
 #include "heard/HeardList.h"
+#include "heard/HeardService.h"
 #include "heard/HeardStateFile.h"
 
 namespace qw {
@@ -225,6 +226,41 @@ TEST(HeardState, EveryTimeAFrameCanHaveIsWrittenSoThatItIsReadBack) {
     EXPECT_EQ(SaveHeardState(back, backLoad), saved);
     EXPECT_EQ(back.Find("DL1ABC", 1)->first, frame.received);
   }
+}
+
+TEST(HeardState, ReadPieceByPieceItComesBackTheSame) {
+  HeardList list(5000);
+  ChannelLoad load;
+  for (int i = 0; i < 3000; ++i) {
+    FrameRecord frame = Frame("DL" + std::to_string(i), i % 3 == 0 ? "DB0HAM*" : "", Ax25FrameType::UI, 0xF0, 30, i);
+    list.Hear(frame);
+    load.Add(frame.received, 40);
+  }
+  const std::string saved = SaveHeardState(list, load);
+  // Pieces that end inside lines, one byte among them.
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{777}, saved.size()}) {
+    HeardList back(5000);
+    ChannelLoad backLoad;
+    HeardStateLoader loader(back, backLoad);
+    for (std::size_t at = 0; at < saved.size(); at += piece)
+      ASSERT_TRUE(loader.Take(std::string_view(saved).substr(at, piece)));
+    ASSERT_TRUE(loader.Finish());
+    EXPECT_EQ(SaveHeardState(back, backLoad), saved) << piece;
+  }
+  // Cut inside its last line: every station taken so far is there, the load is not.
+  HeardList cut(5000);
+  ChannelLoad cutLoad;
+  HeardStateLoader loader(cut, cutLoad);
+  EXPECT_TRUE(loader.Take(std::string_view(saved).substr(0, saved.size() - 2)));
+  EXPECT_FALSE(loader.Finish());
+  EXPECT_EQ(cutLoad.At(load.Newest(), 0).frames, 0u);
+}
+
+TEST(HeardIndexRate, TheIndexIsWrittenLessOftenAsTheListGrows) {
+  const std::pair<std::size_t, std::int64_t> cases[] = {{0, 1},    {999, 1},       {1000, 1},        {1999, 1},
+                                                        {2000, 2}, {100'000, 100}, {1'000'000, 1000}};
+  for (const auto& [stations, minutes] : cases)
+    EXPECT_EQ(HeardService::IndexEveryMinutes(stations), minutes) << stations;
 }
 
 }  // namespace

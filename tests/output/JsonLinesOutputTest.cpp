@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,6 +101,71 @@ TEST_P(StuckOutput, CostsTheProducerABoundedWaitThenLinesAreDropped) {
 
 INSTANTIATE_TEST_SUITE_P(Sources, StuckOutput, ::testing::Values(false, true),
                          [](const auto& source) { return source.param ? "File" : "Live"; });
+
+// Rotation by size and reopening after a rename keep every line, each in one file.
+class JsonLinesFiles : public ::testing::Test {
+ protected:
+  JsonLinesOutput& Open(JsonRotation rotation) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    EXPECT_GE(fd, 0);
+    bus.SetHoldBack(true);
+    output = std::make_unique<JsonLinesOutput>(bus, fd, true, "test", "rx");
+    output->SetFile(path, rotation);
+    EXPECT_TRUE(output->Start());
+    return *output;
+  }
+  // Pushes lines one at a time, each written before the next is pushed.
+  void PushWritten(int from, int to) {
+    for (int i = from; i < to; ++i) {
+      output->Push("{\"n\":" + std::to_string(100 + i) + "}");
+      ASSERT_TRUE(
+          Eventually([&] { return test::ReadFileBytes(path).find(std::to_string(100 + i)) != std::string::npos; }));
+    }
+  }
+  test::TempDir dir;
+  std::string path = dir / "out.jsonl";
+  EventBus bus;
+  std::unique_ptr<JsonLinesOutput> output;
+};
+
+TEST_F(JsonLinesFiles, ASizeRotationBeginsANewFileBeforeTheOldPassesIt) {
+  JsonRotation rotation;
+  ASSERT_TRUE(ParseJsonRotation("30", rotation));
+  Open(rotation);
+  PushWritten(0, 6);  // 10 bytes a line: three lines a file
+  output->Finish();
+  std::vector<std::string> names = test::ListNames(dir.Path());
+  ASSERT_EQ(names.size(), 2u) << names.size();
+  EXPECT_EQ(names[0], "out.jsonl");
+  EXPECT_TRUE(names[1].starts_with("out.jsonl.")) << names[1];
+  EXPECT_EQ(test::ReadFileBytes(dir / names[1]), "{\"n\":100}\n{\"n\":101}\n{\"n\":102}\n");
+  EXPECT_EQ(test::ReadFileBytes(path), "{\"n\":103}\n{\"n\":104}\n{\"n\":105}\n");
+}
+
+TEST_F(JsonLinesFiles, AReopenAfterARenameGoesOnInANewFile) {
+  Open({});
+  PushWritten(0, 2);
+  ASSERT_EQ(::rename(path.c_str(), (dir / "out.jsonl.1").c_str()), 0);
+  output->Reopen();
+  output->Push("{\"n\":102}");
+  output->Finish();
+  EXPECT_EQ(test::ReadFileBytes(dir / "out.jsonl.1"), "{\"n\":100}\n{\"n\":101}\n");
+  EXPECT_EQ(test::ReadFileBytes(path), "{\"n\":102}\n");
+}
+
+TEST(JsonRotationTest, IsDailyOrASize) {
+  JsonRotation rotation;
+  ASSERT_TRUE(ParseJsonRotation("daily", rotation));
+  EXPECT_EQ(rotation.kind, JsonRotation::Kind::kDaily);
+  ASSERT_TRUE(ParseJsonRotation("100M", rotation));
+  EXPECT_EQ(rotation.maxBytes, 100ull << 20);
+  ASSERT_TRUE(ParseJsonRotation("2G", rotation));
+  EXPECT_EQ(rotation.maxBytes, 2ull << 30);
+  ASSERT_TRUE(ParseJsonRotation("500k", rotation));
+  EXPECT_EQ(rotation.maxBytes, 500ull << 10);
+  for (const char* bad : {"", "0", "weekly", "10X", "-5", "1.5G", "99999999999999999999"})
+    EXPECT_FALSE(ParseJsonRotation(bad, rotation)) << bad;
+}
 
 }  // namespace
 }  // namespace qw

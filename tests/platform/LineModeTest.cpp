@@ -116,6 +116,33 @@ INSTANTIATE_TEST_SUITE_P(
                                {"abc", "XYf", "", "ghi"}}),
     [](const ::testing::TestParamInfo<LineCase>& p) { return std::string(p.param.name); });
 
+// Characters CP850 lacks: their UTF-8 in the line, one or two columns of the grid's
+// cursor each; a CR that writes over them, or over half of a wide one.
+TEST(LineModeOutput, CharactersWithoutACp850ByteAndTheirColumns) {
+  CapturingCalls calls;
+  LineModeOutput out(1, calls);
+  Vio grid;
+  grid.KeepCells(false);
+  out.Write("Za", &grid);
+  out.WriteGlyph(U'\u017C', 1, &grid);  // z with a dot above
+  out.WriteGlyph(U'\U0001F600', 2, &grid);
+  out.Write("!", &grid);
+  EXPECT_EQ(grid.CursorColumn(), 7);
+  out.LineEnd(&grid);
+  // Over the wide one's left half: its right half becomes a blank.
+  out.WriteGlyph(U'\u4E2D', 2, &grid);
+  out.Write("-x", &grid);
+  out.Write("\rA", &grid);
+  out.Write("\r\n", &grid);
+  // The last column: a wide character goes to the next row, as on the grid.
+  out.Write(std::string(79, '.'), &grid);
+  out.WriteGlyph(U'\u4E2D', 2, &grid);
+  EXPECT_EQ(grid.CursorRow(), 4);
+  EXPECT_EQ(grid.CursorColumn(), 3);
+  out.Finish();
+  EXPECT_EQ(calls.written, "Za\u017C\U0001F600!\nA -x\n" + std::string(79, '.') + "\u4E2D\n");
+}
+
 TEST(LineModeOutput, BuffersManyLinesIntoFewWrites) {
   CapturingCalls calls;
   LineModeOutput out(1, calls);

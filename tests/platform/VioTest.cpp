@@ -60,6 +60,39 @@ namespace {
 
 // Without cells the cursor must go exactly where it goes with them: what is written
 // next (a line end before a message, a dump's column) depends on it.
+// A character CP850 lacks stands in a cell of byte 0 beside the cells; a wide one takes
+// two, and one that does not fit the row's last column goes to the next. A byte 0
+// written as text, and scrolling, clear what was kept.
+TEST(Vio, CharactersWithoutACp850ByteAreKeptBesideTheCells) {
+  Vio vio(5, 80);
+  vio.Write("a");
+  vio.WriteGlyph(U'\u017C', 1);
+  vio.WriteGlyph(U'\U0001F600', 2);
+  EXPECT_EQ(vio.CursorColumn(), 5);
+  EXPECT_EQ(vio.At(1, 2).ch, 0);
+  EXPECT_EQ(vio.GlyphAt(1, 1), U'a');
+  EXPECT_EQ(vio.GlyphAt(1, 2), U'\u017C');
+  EXPECT_EQ(vio.GlyphAt(1, 3), U'\U0001F600');
+  EXPECT_EQ(vio.GlyphAt(1, 4), Vio::kWideRight);
+  vio.Write(std::string("\r\x00\x00", 3));
+  EXPECT_EQ(vio.GlyphAt(1, 1), U' ');
+  EXPECT_EQ(vio.GlyphAt(1, 2), U' ');
+  EXPECT_EQ(vio.GlyphAt(1, 3), U'\U0001F600');
+  vio.Write("\r\n" + std::string(79, '.'));
+  vio.WriteGlyph(U'\u4E2D', 2);
+  EXPECT_EQ(vio.GlyphAt(2, 80), U' ');
+  EXPECT_EQ(vio.GlyphAt(3, 1), U'\u4E2D');
+  EXPECT_EQ(vio.GlyphAt(3, 2), Vio::kWideRight);
+  EXPECT_EQ(vio.CursorRow(), 3);
+  EXPECT_EQ(vio.CursorColumn(), 3);
+  // Scrolled up two rows, they move with their cells; a resize keeps them too.
+  vio.Write("\r\n\n\n\n");
+  EXPECT_EQ(vio.GlyphAt(1, 1), U'\u4E2D');
+  vio.Resize(6, 90, 0, 5, 0x07);
+  EXPECT_EQ(vio.GlyphAt(1, 1), U'\u4E2D');
+  EXPECT_EQ(vio.GlyphAt(2, 1), U' ');
+}
+
 TEST(Vio, WithoutCellsTheCursorMovesAsWithThem) {
   const std::vector<std::string> pieces = {"fm DB0AA to CQ ctl UI pid F0",
                                            "\r\n",

@@ -81,6 +81,8 @@ TEST(SettingsTable, RowsInFileOrderWithTheirMembers) {
       {"Baud", U, &p.Baud},
       {"TxDelay", U, &p.TxDelay},
       {"TextTest", N, &p.TextTest},
+      {"ShowUTF8", B, &p.ShowUTF8},
+      {"Language", T, &p.Language},
       {"Store", T, &p.Store},
       {"StoreDays", U, &p.StoreDays},
       {"StoreMaxMB", U, &p.StoreMaxMB},

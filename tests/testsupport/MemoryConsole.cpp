@@ -1,5 +1,7 @@
 #include "MemoryConsole.h"
 
+#include "platform/Utf8.h"
+
 namespace qw {
 
 void MonitorLineCapture::OnMonitorText(std::string_view bytes) {
@@ -19,6 +21,12 @@ void MonitorLineCapture::OnMonitorText(std::string_view bytes) {
       ++column_;
     }
   }
+}
+
+void MonitorLineCapture::OnMonitorGlyph(char32_t cp) {
+  std::string utf8;
+  AppendUtf8(utf8, cp);
+  OnMonitorText(utf8);
 }
 
 std::vector<std::string> MonitorLineCapture::Lines() const {

@@ -25,6 +25,8 @@ namespace qw {
 class MonitorLineCapture : public MonitorTextListener {
  public:
   void OnMonitorText(std::string_view bytes) override;
+  // A character that CP850 lacks goes into the lines as its UTF-8 bytes.
+  void OnMonitorGlyph(char32_t cp) override;
 
   // Complete lines, without their line ends.
   const std::vector<std::string>& CompleteLines() const { return lines_; }

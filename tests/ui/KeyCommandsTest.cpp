@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "UiRig.h"
 #include "platform/KeyCodes.h"
 
@@ -101,10 +103,10 @@ TEST(KeyCommands, TypingAppendsToTheExpressionUntilEnter) {
   EXPECT_EQ(rig.settings.SuchDataString, S("DBcQxä"_cp));
   EXPECT_EQ(rig.settings.SuchDataString.ByteAt(5), 0x84);
   EXPECT_FALSE(rig.settings.COMP);
-  // Both fields in the input colour while typing.
+  // The field typed into in the input colour while typing, the other one not.
   EXPECT_EQ(rig.StatusRow(2), S("Strg+D=Daten suchen(aus) D=Daten-Suchausdruck:\"DBcQxä\""_cp));
   EXPECT_EQ(rig.console.CellAttr(23, 28), 63);
-  EXPECT_EQ(rig.console.CellAttr(24, 33), 63);
+  EXPECT_EQ(rig.console.CellAttr(24, 33), 112);
   rig.commands.HandleKey(key::kBackspace);
   rig.commands.HandleKey(key::kBackspace);
   rig.commands.HandleKey(key::kEnter);
@@ -329,6 +331,71 @@ TEST(KeyCommands, TheCommandHoldsTheLockButNotWhileReadingTheScanCode) {
   rig.commands.HandleKey(0);
   EXPECT_EQ(levelsAtRead, 0);
   EXPECT_EQ(rig.lock.LevelsHeldByThisThread(), 0);
+}
+
+// Esc, X and Ctrl+C end a pause or a listing's page as they end the program anywhere
+// else: the wait ends, the command that waited ends the program, a later message does not
+// wait. A message shown on another thread (the reader's) gets the key through the key
+// loop, which then ends as for the key.
+TEST(KeyCommands, EndKeysEndAPauseAndTheProgram) {
+  for (const std::uint8_t end : {std::uint8_t{key::kEsc}, std::uint8_t{'X'}, std::uint8_t{key::kCtrlC}}) {
+    UiRig rig;
+    rig.keys.Push({'a', 0, 0x58, end});  // a letter and an extended key (Shift+F5) go by
+    EXPECT_TRUE(rig.commands.HandleKey(' '));
+    EXPECT_TRUE(rig.screen.EndAsked());
+    EXPECT_EQ(rig.keys.Left(), 0u);
+    EXPECT_NE(rig.console.FindRow(" Ende....."), 0) << int(end);
+    rig.screen.ShowPauseMessage("  Pause ");  // returns at once
+  }
+  UiRig rig;
+  rig.keys.Push({'N', key::kEsc});
+  rig.router.ClaimKeyThread();
+  std::thread reader([&] { rig.screen.ShowPauseMessage("Fehler: Pipe"); });
+  while (rig.router.MessagesWaiting() == 0) std::this_thread::yield();
+  EXPECT_EQ(rig.router.NextKey(1000), KeyRouter::kNoKey);  // N went to the message
+  EXPECT_FALSE(rig.commands.EndAskedInAMessage());
+  EXPECT_EQ(rig.router.NextKey(1000), KeyRouter::kNoKey);  // and Esc
+  reader.join();
+  EXPECT_TRUE(rig.commands.EndAskedInAMessage());
+  EXPECT_NE(rig.console.FindRow(" Ende....."), 0);
+}
+
+// A search that hides every frame is told once in the monitor window and marked on its
+// row of page 2: the header search including an empty expression, the data search
+// excluding one. Told again only after it stopped hiding; not while typing.
+TEST(KeyCommands, ASearchThatHidesEveryFrameIsToldOnceAndMarked) {
+  UiRig rig;
+  const std::string headerNotice = " Kopfsuche: einschließend, leerer Ausdruck: alle Rahmen ausgeblendet"_cp.data();
+  auto told = [&](const std::string& notice) {
+    const std::string& text = rig.console.MonitorText();
+    std::size_t count = 0;
+    for (std::size_t at = text.find(notice); at != std::string::npos; at = text.find(notice, at + 1)) ++count;
+    return count;
+  };
+  rig.commands.HandleKey(key::kBackspace);  // include, empty: nothing can be found
+  EXPECT_EQ(told(headerNotice), 1u);
+  EXPECT_NE(rig.StatusRow(3).find("(alles ausgeblendet)"), std::string::npos) << rig.StatusRow(3);
+  rig.commands.HandleKey('T');
+  rig.commands.HandleKey('T');
+  EXPECT_EQ(told(headerNotice), 1u) << "told once";
+  // Typing an expression: nothing is told meanwhile; the mark goes with the first byte.
+  rig.commands.HandleKey('H');
+  rig.commands.HandleKey('D');
+  rig.commands.HandleKey(key::kBackspace);
+  EXPECT_EQ(told(headerNotice), 1u);
+  rig.commands.HandleKey('B');
+  EXPECT_EQ(rig.StatusRow(3).find("(alles ausgeblendet)"), std::string::npos) << rig.StatusRow(3);
+  rig.commands.HandleKey(key::kBackspace);
+  rig.commands.HandleKey(key::kEnter);  // typing ends with the expression empty again
+  EXPECT_EQ(told(headerNotice), 2u);
+  // The data search hides everything when it excludes an empty expression.
+  const std::string dataNotice = " Datensuche: ausschließend, leerer Ausdruck: alle Rahmen ausgeblendet"_cp.data();
+  rig.commands.HandleKey(key::kCtrlD);
+  EXPECT_EQ(told(dataNotice), 0u) << "an include with an empty expression shows every frame";
+  rig.commands.HandleKey(key::kCtrlD);
+  EXPECT_EQ(told(dataNotice), 1u);
+  EXPECT_NE(rig.StatusRow(2).find("(alles ausgeblendet)"), std::string::npos) << rig.StatusRow(2);
+  EXPECT_LE(rig.StatusRow(2).size(), 79u);
 }
 
 }  // namespace

@@ -92,12 +92,19 @@ TEST_P(ScreenGeometry, Page2ShowsSearchModesAndExpressions) {
   ExpectAttr(rig.console, top + 1, 1, static_cast<int>(row2.size()) + 2, 112);
   ExpectAttr(rig.console, top + 1, static_cast<int>(row2.size()) + 3, 79, 120);
 
+  // Typing: only the field typed into stands in the input colour.
   rig.screen.SetInputActive(true);
+  rig.screen.SetInputField(InputField::Data);
   rig.screen.DrawStatus();
   const int field2 = static_cast<int>(std::string("Strg+D=Daten suchen(EINSCHL.) D=").size());
   const int field3 = static_cast<int>(std::string("Strg+H=Headersuche(AUSSCHL.)  H=").size());
   ExpectAttr(rig.console, top + 1, 1, field2, 112);
   ExpectAttr(rig.console, top + 1, field2 + 1, static_cast<int>(row2.size()) + 2, 63);
+  ExpectAttr(rig.console, top + 2, 1, static_cast<int>(row3.size()) + 2, 112);
+  ExpectAttr(rig.console, top + 2, static_cast<int>(row3.size()) + 3, 79, 120);
+  rig.screen.SetInputField(InputField::Header);
+  rig.screen.DrawStatus();
+  ExpectAttr(rig.console, top + 1, 1, static_cast<int>(row2.size()) + 2, 112);
   ExpectAttr(rig.console, top + 2, 1, field3, 112);
   ExpectAttr(rig.console, top + 2, field3 + 1, static_cast<int>(row3.size()) + 2, 63);
   ExpectAttr(rig.console, top + 2, static_cast<int>(row3.size()) + 3, 79, 120);
@@ -321,7 +328,7 @@ TEST(Screen, PauseCountsRequestsMadeWhilePaused) {
 
 TEST(Screen, PauseMessageWaitsForTheSpaceBarAndBlinksScrollLock) {
   UiRig rig;
-  rig.keys.Push({StepKeySource::kTimeout, 'x', StepKeySource::kTimeout, StepKeySource::kTimeout, 0, 0x4B, ' '});
+  rig.keys.Push({StepKeySource::kTimeout, 'a', StepKeySource::kTimeout, StepKeySource::kTimeout, 0, 0x4B, ' '});
   std::vector<std::string> shown;
   int levelsWhileWaiting = -1;
   bool pausedWhileWaiting = false;
