@@ -30,7 +30,7 @@ constexpr std::array<DispatchEntry, 8> kDispatchTable = {{
     {kPidDirectory, Decoder::Directory},  // PACSAT directory broadcast
     {kPidIp, Decoder::Ip},                // IP
     {kPidArp, Decoder::Arp},              // ARP
-    {kPidFlexNet, Decoder::TextPlain},    // FlexNet: not decoded further
+    {kPidFlexNet, Decoder::TextPlain},    // FlexNet: shown as text (decoded for the JSON)
     {kPidNetRom, Decoder::NetRom},        // NET/ROM
     {kPidSegment, Decoder::Segment},      // AX.25 segment
 }};

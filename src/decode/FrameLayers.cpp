@@ -30,6 +30,7 @@ void DecodeLayers(std::uint8_t pid, ByteView info, FrameLayers& layers, const Ap
         layers.ip = DecodeIpLayers(layers.netrom->IpDatagramBytes());
       }
       break;
+    case kPidFlexNet: layers.flexnet = DecodeFlexNet(info); break;
     case kPidBroadcast: layers.pacsat = DecodeFileBroadcast(info); break;
     case kPidDirectory: layers.pacsat = DecodeDirectoryBroadcast(info); break;
     case kPidSegment: {

@@ -9,6 +9,7 @@
 #include "aprs/AprsResult.h"
 #include "decode/Arp.h"
 #include "decode/BroadcastFrame.h"
+#include "decode/FlexNet.h"
 #include "decode/IpLayers.h"
 #include "decode/NetRom.h"
 #include "decode/Nodes.h"
@@ -29,6 +30,7 @@ struct FrameLayers {
   // A NODES broadcast, on its own or inside a NET/ROM protocol extension.
   std::optional<NodesBroadcast> nodes;
   std::optional<PacsatBroadcast> pacsat;
+  std::optional<FlexNetFrame> flexnet;
   // An APRS packet in a UI frame with PID 0xF0 (also one that breaks its format).
   std::optional<AprsResult> aprs;
 
@@ -41,6 +43,7 @@ struct FrameLayers {
     netrom.reset();
     nodes.reset();
     pacsat.reset();
+    flexnet.reset();
     aprs.reset();
   }
 };

@@ -145,7 +145,7 @@ IpLayers DecodeIpLayers(ByteView data) {
   IpLayers layers;
   layers.ip = DecodeIp(data);
   const IpDatagram& ip = layers.ip;
-  if (ip.form != IpDatagram::Form::Header || ip.HeaderCut() || ip.MiddleFragment()) return layers;
+  if (!ip.PayloadStartsItsProtocol()) return layers;
   const ByteView payload = ip.Payload();
   switch (ip.protocol) {
     case IpDatagram::kProtocolTcp: layers.tcp = DecodeTcp(payload); break;
@@ -168,7 +168,7 @@ ReturnedDatagram DecodeReturnedDatagram(ByteView data) {
   ReturnedDatagram returned;
   returned.ip = DecodeIp(data);
   const IpDatagram& ip = returned.ip;
-  if (ip.form != IpDatagram::Form::Header || ip.HeaderCut() || ip.MiddleFragment()) return returned;
+  if (!ip.PayloadStartsItsProtocol()) return returned;
   const ByteView payload = ip.Payload();
   switch (ip.protocol) {
     case IpDatagram::kProtocolTcp: returned.tcp = DecodeTcp(payload); break;

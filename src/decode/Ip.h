@@ -44,6 +44,8 @@ struct IpDatagram {
   bool Split() const { return bytes.size() < totalLength; }
   // A fragment after the first: its bytes continue an inner header of an earlier frame.
   bool MiddleFragment() const { return moreFragments && fragmentOffset != 0; }
+  // Its payload starts a protocol's header: the whole header arrived, of a first fragment.
+  bool PayloadStartsItsProtocol() const { return form == Form::Header && !HeaderCut() && !MiddleFragment(); }
   // Everything behind the header, as received.
   ByteView AfterHeader() const { return bytes.Sub(headerLength); }
   // What both the received bytes and the total length cover (possibly nothing).

@@ -1,5 +1,6 @@
 #include "link/FramePipeline.h"
 
+#include <chrono>
 #include <string_view>
 
 #include "decode/AprsFrame.h"
@@ -8,6 +9,7 @@
 #include "decode/HeaderLine.h"
 #include "decode/MonitorHeader.h"
 #include "decode/Pids.h"
+#include "platform/Clock.h"
 #include "platform/Cp850.h"
 #include "settings/SearchMode.h"
 #include "support/Numbers.h"
@@ -168,7 +170,17 @@ void FramePipeline::ProcessMalformed(const MalformedFrame& frame) {
   ConsoleOutput::FrameDisplay display(out);
   ShortText line("░░Fehlerrahmen░ "_cp);
   line += reason;
-  line += "  Len:";
+  // The time it came, as the header line of a frame shows it (when the source tells it).
+  if (frame.received != ReceptionTime{}) {
+    const std::int64_t seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(frame.received.time_since_epoch()).count();
+    const LocalTime local = LocalTimeAt(seconds);
+    line += "  ";
+    AppendTimeOfDay(line, local.hour, local.minute, local.second);
+    line += " Len:";
+  } else {
+    line += "  Len:";
+  }
   line += UnsignedToText(static_cast<std::uint32_t>(bytes.size()));
   out.SetTextAttr(settings.Farbe_Fehler);
   out.WriteLine(line);

@@ -450,6 +450,73 @@ void WritePacsat(JsonWriter& w, const PacsatBroadcast& pacsat) {
   w.EndObject();
 }
 
+void WriteFlexNet(JsonWriter& w, const FlexNetFrame& flexnet) {
+  using Kind = FlexNetFrame::Kind;
+  Key(w, "flexnet");
+  w.StartObject();
+  Key(w, "type");
+  Utf8String(w, flexnet.KindName());
+  Complete(w, flexnet.complete);
+  switch (flexnet.kind) {
+    case Kind::LinkSetup:
+      Key(w, "max_ssid");
+      w.Uint(flexnet.maxSsid);
+      break;
+    case Kind::LinkTime:
+    case Kind::Sequence:
+      Key(w, "value");
+      w.Uint(flexnet.value);
+      break;
+    case Kind::KeepAlive:
+      Key(w, "len");
+      w.Uint(static_cast<unsigned>(flexnet.bytes.size()));
+      Key(w, "cr");
+      w.Bool(flexnet.endsWithCr);
+      break;
+    case Kind::Routes:
+      Key(w, "withdrawn");
+      w.Bool(flexnet.withdrawn);
+      Key(w, "routes");
+      w.StartArray();
+      for (std::size_t i = 0; i < flexnet.routeCount; ++i) {
+        const FlexNetRoute& route = flexnet.routes[i];
+        w.StartObject();
+        Key(w, "call");
+        TextString(w, route.Call());
+        Key(w, "ssid_low");
+        w.Uint(route.ssidLow);
+        Key(w, "ssid_high");
+        w.Uint(route.ssidHigh);
+        Key(w, "cost");
+        w.Uint(route.cost);
+        Key(w, "reachable");
+        w.Bool(route.cost != kFlexNetUnreachable);
+        Key(w, "indirect");
+        w.Bool(route.indirect);
+        w.EndObject();
+      }
+      w.EndArray();
+      break;
+    case Kind::PathRequest:
+    case Kind::PathReply:
+      Key(w, "hop");
+      w.Uint(flexnet.hop);
+      Key(w, "query");
+      w.Uint(flexnet.query);
+      Key(w, "trace");
+      w.Bool(flexnet.trace);
+      Key(w, "path");
+      w.StartArray();
+      for (std::size_t i = 0; i < flexnet.pathCount; ++i) TextString(w, flexnet.path[i].Chars());
+      w.EndArray();
+      break;
+    case Kind::TableRequest:
+    case Kind::BatchEnd:
+    case Kind::Unknown: break;
+  }
+  w.EndObject();
+}
+
 }  // namespace
 
 void WriteLayers(JsonWriter& w, const FrameLayers& layers) {
@@ -458,6 +525,7 @@ void WriteLayers(JsonWriter& w, const FrameLayers& layers) {
   if (layers.netrom) WriteNetRom(w, *layers.netrom);
   if (layers.nodes) WriteNodes(w, *layers.nodes);
   if (layers.pacsat) WritePacsat(w, *layers.pacsat);
+  if (layers.flexnet) WriteFlexNet(w, *layers.flexnet);
   if (layers.aprs) WriteAprs(w, *layers.aprs);
   if (!layers.ip) return;
   const IpLayers& ip = *layers.ip;

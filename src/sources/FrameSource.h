@@ -22,6 +22,7 @@
 //   program with a failure (exit code 1).
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -74,7 +75,10 @@ class FrameSource {
     if (notices_) notices_->OnSourceNotice(line);
   }
   // Counts a frame left out and hands it to the notices.
-  void ReportMalformed(std::string_view reason, ByteView bytes) { ReportMalformed(MalformedFrame{reason, bytes}); }
+  // Received now, on the first port.
+  void ReportMalformed(std::string_view reason, ByteView bytes) {
+    ReportMalformed(MalformedFrame{reason, bytes, 1, std::chrono::system_clock::now(), {}});
+  }
   void ReportMalformed(const MalformedFrame& frame) {
     malformed_.fetch_add(1);
     if (notices_) notices_->OnMalformed(frame);

@@ -62,10 +62,18 @@ bool PcapSource::Take(const std::uint8_t* data, std::uint32_t captured, std::uin
                       FrameRecord& frame) {
   ByteView record(data, captured);
   std::uint8_t port = 0;
+  // A time stamp outside the range is replaced by this monitor's reception time.
+  ReceptionTime received;
+  const bool timeReplaced = !TimeOf(stamp, received);
+  if (timeReplaced) received = std::chrono::system_clock::now();
+  // A record left out, with the time and port it came with.
+  auto malformed = [&](std::string_view reason, ByteView bytes) {
+    ReportMalformed(MalformedFrame{reason, bytes, KissPortNumber(port), received, {}});
+  };
   if (linkType_ == kLinkTypeAx25Kiss) {
     // A record without even its KISS byte is no frame at all.
     if (record.empty()) {
-      ReportMalformed(kKissByteMissing, record);
+      malformed(kKissByteMissing, record);
       return false;
     }
     if ((record[0] & 0x0F) != kKissDataFrame) {
@@ -76,20 +84,16 @@ bool PcapSource::Take(const std::uint8_t* data, std::uint32_t captured, std::uin
     record = record.Sub(1);
   }
   if (captured < length) {
-    ReportMalformed(kRecordCutShort, record);
+    malformed(kRecordCutShort, record);
     return false;
   }
   if (record.size() > FrameRecord::kMaxRaw) {
-    ReportMalformed(kFrameTooLong, record);
+    malformed(kFrameTooLong, record);
     return false;
   }
-  // A time stamp outside the range is replaced by this monitor's reception time.
-  ReceptionTime received;
-  const bool timeReplaced = !TimeOf(stamp, received);
-  if (timeReplaced) received = std::chrono::system_clock::now();
   const Ax25DecodeResult result = RawToFrameRecord(record, links_, received, frame, port, &clock_);
   if (result != Ax25DecodeResult::Ok) {
-    ReportMalformed(MalformedReason(result), record);
+    malformed(MalformedReason(result), record);
     return false;
   }
   frame.timeReplaced = timeReplaced;

@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include <cstdint>
+#include <ctime>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -68,6 +69,15 @@ Bytes NetRom(std::uint8_t index, std::uint8_t id, std::uint8_t tx, std::uint8_t 
 }
 
 std::string Info(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// HH:MM:SS of a time in seconds since 1970, in local time, as the monitor shows it.
+std::string LocalTimeOfDay(std::time_t seconds) {
+  std::tm parts{};
+  localtime_r(&seconds, &parts);
+  char text[16];
+  std::strftime(text, sizeof text, "%H:%M:%S", &parts);
+  return text;
+}
 
 // The monitor's line-mode output for a capture of `frames`; `settings` is the start of
 // Moni.Ini when not empty.
@@ -174,6 +184,21 @@ TEST(RealTraffic, NodesShowTheBestNeighbourInFull) {
               {"░░NODES░░░ TARPN ", " SCSNOD:KB2SCS-1  v.KA2DEW-2  ═> 192  IRZNOD:N2IRZ-4   v.KA2DEW-12 ═> 150 "});
 }
 
+TEST(RealTraffic, AnInp3FrameIsNoNodesBroadcast) {
+  // An INP3 routing information frame as a node logged it (IR3EA-2 645/2 'LIN3EA'): 0xFF
+  // starts it as it starts NODES, but it comes in an I frame.
+  const Bytes inp3 = {0xff, 0x92, 0xa4, 0x66, 0x8a, 0x82, 0x40, 0x64, 0x02, 0x02,
+                      0x85, 0x08, 0x00, 0x4c, 0x49, 0x4e, 0x33, 0x45, 0x41, 0x00};
+  const Bytes frame = RawFrame("IR3UHU-2", "IW2OHX-14", {}, Info(inp3), Ax25FrameType::I, 0xCF);
+  const std::string output = MonitorCapture({frame});
+  EXPECT_EQ(output.find("NODES"), std::string::npos) << output;
+  EXPECT_NE(output.find("░░Net/ROM░"), std::string::npos) << output;
+  const std::vector<rapidjson::Document> json = JsonOfCapture({frame});
+  ASSERT_EQ(json.size(), 1u);
+  EXPECT_FALSE(json[0].HasMember("nodes"));
+  EXPECT_TRUE(json[0].HasMember("netrom"));
+}
+
 TEST(RealTraffic, NetRomAppendedBytesAreDumpedAndTheConnectAcknowledgeNamesBothCircuits) {
   const Bytes request = Cat({NetRom(3, 4, 0, 0, 0x01), {4}, Address("W2ABC", 0), Address("KA2DEW", 2), {0xB4, 0x00}});
   const Bytes ack = Cat({NetRom(3, 4, 9, 10, 0x02), {4, 0x47}});
@@ -209,9 +234,11 @@ TEST(RealTraffic, MalformedFramesShowTheirReasonLengthAndBytesWithShowBad) {
   const std::vector<Bytes> frames = {unshifted, padded, fragment, RawFrame("DL1ABC", "QST", {}, "fine")};
 
   const std::string shown = MonitorCapture(frames, "ShowBad=true\r\n");
-  ExpectLines(shown, {"░░Fehlerrahmen░ Rufzeichen ungültig  Len:17",
+  // Each line tells the time of its record as a frame's header line does (the capture
+  // has one record a second from 1700000000 on).
+  ExpectLines(shown, {"░░Fehlerrahmen░ Rufzeichen ungültig  " + LocalTimeOfDay(1700000000) + " Len:17",
                       "51 53 54 20 20 20 E2 A0   8C A6 66 40 40 77 03 F0   QST   Ôá îªf@@w.-", "78   x"});
-  ExpectLines(shown, {"░░Fehlerrahmen░ zu kurz  Len:3", "88 98 62   êÿb"});
+  ExpectLines(shown, {"░░Fehlerrahmen░ zu kurz  " + LocalTimeOfDay(1700000002) + " Len:3", "88 98 62   êÿb"});
   EXPECT_NE(shown.find("░░AX25░DL1AB»QST UI^ Text"), std::string::npos);
   EXPECT_NE(shown.find("░░AX25░DL1ABC»QST UI^ Text"), std::string::npos);
   EXPECT_NE(shown.find(" Quelle: 2 fehlerhafte Rahmen ausgelassen\n"), std::string::npos);
@@ -283,6 +310,33 @@ TEST(RealTraffic, KissCommandFramesOfAHostsStreamAreCountedAtTheEnd) {
   EXPECT_NE(run.output.find(" Quelle: 3 KISS-Befehlsrahmen (TXDELAY, P, SLOTTIME ...) übergangen\n"), std::string::npos)
       << run.output;
   EXPECT_EQ(run.output.find("fehlerhaft"), std::string::npos);
+}
+
+TEST(RealTraffic, FlexNetLinkFramesAreDecodedForTheJsonAndShownAsBefore) {
+  // An (X)Net node's keep-alive and routing records on its link to a neighbour.
+  const std::string keepAlive = "2" + std::string(240, ' ');
+  const std::string records = "3DB0TOD0=23 DB0HRO0923 DK0MAV00?412 \r";
+  const std::vector<Bytes> frames = {RawFrame("DB0TOD", "DB0HRO", {}, keepAlive, Ax25FrameType::I, 0xCE),
+                                     RawFrame("DB0TOD", "DB0HRO", {}, records, Ax25FrameType::I, 0xCE)};
+  const std::string output = MonitorCapture(frames);
+  ExpectLines(output, {keepAlive});
+  ExpectLines(output, {"3DB0TOD0=23 DB0HRO0923 DK0MAV00?412 ■"});
+
+  const std::vector<rapidjson::Document> json = JsonOfCapture(frames);
+  ASSERT_EQ(json.size(), 2u);
+  const rapidjson::Value& alive = json[0]["flexnet"];
+  EXPECT_STREQ(alive["type"].GetString(), "keepalive");
+  EXPECT_TRUE(alive["complete"].GetBool());
+  EXPECT_EQ(alive["len"].GetUint(), 241u);
+  const rapidjson::Value& routes = json[1]["flexnet"];
+  EXPECT_STREQ(routes["type"].GetString(), "routes");
+  ASSERT_EQ(routes["routes"].Size(), 3u);
+  EXPECT_STREQ(routes["routes"][0]["call"].GetString(), "DB0TOD");
+  EXPECT_EQ(routes["routes"][0]["ssid_high"].GetUint(), 13u);
+  EXPECT_EQ(routes["routes"][0]["cost"].GetUint(), 23u);
+  EXPECT_EQ(routes["routes"][1]["ssid_high"].GetUint(), 9u);
+  EXPECT_TRUE(routes["routes"][2]["indirect"].GetBool());
+  EXPECT_EQ(routes["routes"][2]["cost"].GetUint(), 412u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "decode/MonitorHeader.h"
 #include "link/ReplayReader.h"
 #include "platform/Cp850.h"
+#include "testsupport/LocalReception.h"
 #include "testsupport/MemoryConsole.h"
 #include "testsupport/RecordingSpeaker.h"
 
@@ -484,6 +485,14 @@ TEST_F(PipelineTest, MalformedFramesAreCountedAndShownOnlyWithShowBad) {
   std::size_t lines = 0;
   for (char c : console.MonitorText()) lines += c == '\n';
   EXPECT_EQ(lines, 1 + dumpLines);
+}
+
+TEST_F(PipelineTest, AMalformedFramesLineTellsTheTimeItCame) {
+  settings.ShowBad = true;
+  const std::string bytes("\x88\x98\x62", 3);
+  pipeline.ProcessMalformed(
+      MalformedFrame{"zu kurz", Bytes(bytes), 1, LocalReception(LocalTime{2026, 12, 22, 9, 38, 5}), {}});
+  EXPECT_EQ(console.RowText(1), Cp("░░Fehlerrahmen░ zu kurz  09:38:05 Len:3"_cp));
 }
 
 TEST_F(PipelineTest, WithoutAConsumerTheFrameIsShownAndCountedOnly) {
