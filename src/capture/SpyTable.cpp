@@ -217,6 +217,15 @@ OsCode SpyTable::FindSpyFile(SpyEntry& entry, std::int32_t key, bool& exists) {
   const ShortText toA = AsWritten("To: ", entry.callA);
   for (int number = 1; number <= kMaxPairsOfOneKey; ++number) {
     entry.fileName = SpyFileName(key, number, settings_.IdxHTML);
+    if (const auto known = owners_.find(std::string(entry.fileName.View())); known != owners_.end()) {
+      const FileOwner& owner = known->second;
+      if ((owner.from == from.View() && owner.to == to.View()) ||
+          (owner.from == fromB.View() && owner.to == toA.View())) {
+        exists = true;
+        return kNoError;
+      }
+      continue;  // another pair's
+    }
     // A file's header block is written at once when the file is made: it is on the
     // disk also while the file is open in the set.
     File probe(calls_);
@@ -232,13 +241,20 @@ OsCode SpyTable::FindSpyFile(SpyEntry& entry, std::int32_t key, bool& exists) {
     if (const OsCode read = probe.Read(head, sizeof head, got); read != kNoError) return read;
     std::string_view text(head, got);
     std::string_view fileFrom, fileTo;
-    if (HeaderValue(text, "From: ", fileFrom) && HeaderValue(text, "To: ", fileTo) &&
-        ((fileFrom == from.View() && fileTo == to.View()) || (fileFrom == fromB.View() && fileTo == toA.View()))) {
-      exists = true;
-      return kNoError;
+    if (HeaderValue(text, "From: ", fileFrom) && HeaderValue(text, "To: ", fileTo)) {
+      KnowOwner(entry.fileName, fileFrom, fileTo);
+      if ((fileFrom == from.View() && fileTo == to.View()) || (fileFrom == fromB.View() && fileTo == toA.View())) {
+        exists = true;
+        return kNoError;
+      }
     }
   }
   return kErrorFileExists;
+}
+
+void SpyTable::KnowOwner(const ShortText& fileName, std::string_view from, std::string_view to) {
+  if (owners_.size() >= kKnownFiles) owners_.clear();
+  owners_[std::string(fileName.View())] = FileOwner{std::string(from), std::string(to)};
 }
 
 bool SpyTable::StartSpyFile(int slot, SpyEntry& entry, std::int32_t key, bool makeRoom, bool& created, bool& noRoom) {
@@ -309,6 +325,7 @@ bool SpyTable::StartSpyFile(int slot, SpyEntry& entry, std::int32_t key, bool ma
     return false;
   }
   created = true;
+  KnowOwner(entry.fileName, AsWritten("From: ", entry.callA).View(), AsWritten("To: ", entry.callB).View());
   return true;
 }
 

@@ -47,6 +47,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "capture/ConnectionObserver.h"
@@ -129,6 +130,16 @@ class SpyTable : public SpyView {
   // false) or whose header block names the entry's pair (exists: true). 0, or the code
   // that stopped the search (4: too many files open, 3: no spy directory).
   OsCode FindSpyFile(SpyEntry& entry, std::int32_t key, bool& exists);
+  // The pairs (the From: and To: values of their header blocks) of the spy files found
+  // or made in this run, by file name: a spy that opens again finds its file without
+  // reading the headers (a file's header never changes). At most kKnownFiles are kept.
+  struct FileOwner {
+    std::string from;
+    std::string to;
+  };
+  static constexpr std::size_t kKnownFiles = 4096;
+  void KnowOwner(const ShortText& fileName, std::string_view from, std::string_view to);
+  std::unordered_map<std::string, FileOwner> owners_;
   MakeDirResult MakeSpyDir();
   // Makes the spy directory unless it is known to be there; false (Spy switched off)
   // when it cannot be made.

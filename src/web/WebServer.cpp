@@ -122,7 +122,12 @@ template <typename Stream>
 class WebSocketSession : public LiveSocket, public std::enable_shared_from_this<WebSocketSession<Stream>> {
  public:
   WebSocketSession(WebServer::Impl& server, Stream&& stream, std::uint64_t since)
-      : server_(server), count_(server.connections_), ws_(std::move(stream)), next_(since) {}
+      // "From now" is the ring's end when the request came, before the handshake is
+      // answered: a message appended while the answer is on its way is this socket's.
+      : server_(server),
+        count_(server.connections_),
+        ws_(std::move(stream)),
+        next_(since == 0 ? server.ring_.Next() : since) {}
 
   void Start(Request request) {
     ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
@@ -145,9 +150,7 @@ class WebSocketSession : public LiveSocket, public std::enable_shared_from_this<
   void OnAccept(beast::error_code error) {
     if (error) return;
     const std::uint64_t oldest = server_.ring_.Oldest();
-    if (next_ == 0) {
-      next_ = server_.ring_.Next();
-    } else if (next_ < oldest) {
+    if (next_ < oldest) {
       for (std::string& message : server_.content_.Backlog(next_, oldest)) backlog_.push_back(std::move(message));
     }
     server_.Register(this->shared_from_this());

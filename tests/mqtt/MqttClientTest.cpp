@@ -143,6 +143,19 @@ TEST_F(MqttClientTest, AFullQueueDropsTheOldestAndSaysSoAfterTheReconnect) {
   ASSERT_TRUE(Eventually([&] { return publisherSide.NoticesWith("3 Rahmen verworfen") == 1; }));
 }
 
+TEST_F(MqttClientTest, FramesDroppedAreToldAtTheEndWhenNoReconnectCame) {
+  Collector publisherSide;
+  MqttClient publisher(Endpoint(broker, "q/site"), {}, publisherSide, Fast(false));
+  std::string error;
+  ASSERT_TRUE(publisher.Open(error)) << error;
+  ASSERT_TRUE(publisher.Start());
+  broker.Stop();
+  ASSERT_TRUE(Eventually([&] { return publisherSide.NoticesWith("Verbindung getrennt") == 1; }));
+  for (std::size_t i = 0; i < MqttClient::kQueueCapacity + 7; ++i) publisher.Publish("m");
+  publisher.Stop();
+  EXPECT_EQ(publisherSide.NoticesWith("7 Rahmen verworfen"), 1);
+}
+
 TEST(MqttClient, NoBrokerIsRefusedAtOpen) {
   Collector side;
   MqttEndpoint endpoint;

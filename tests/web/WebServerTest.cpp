@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -136,6 +137,9 @@ class LiveClient {
       if (!cookie.empty()) request.set(http::field::cookie, cookie);
     }));
     ws_.handshake("127.0.0.1", target, error_);
+    // A message that never comes fails the test instead of hanging it.
+    timeval wait{10, 0};
+    ::setsockopt(ws_.next_layer().native_handle(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
   }
   bool Open() const { return !error_; }
   std::string Next() {
