@@ -73,6 +73,15 @@ std::int64_t StoredFrames(const std::string& path) {
   return db ? db->FrameCount() : -1;
 }
 
+// A message file's X-Download line holds the moment it was filed, which two runs do
+// not share.
+std::string WithoutFilingTime(std::string text) {
+  const std::size_t at = text.find("\r\nX-Download: ");
+  if (at == std::string::npos) return text;
+  const std::size_t end = text.find("\r\n", at + 2);
+  return text.erase(at, end - at);
+}
+
 class StoreRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -167,14 +176,16 @@ TEST_F(StoreRun, DbReplaysTheRangeLikeTheCaptureSpiesAndMailAlike) {
     return kept;
   };
   EXPECT_EQ(withoutSource(store.output), withoutSource(capture.output));
-  // Every file of the spies and the archive, byte for byte.
+  // Every file of the spies and the archive, byte for byte (but for the time of filing).
   for (const char* dir : {"SPY", "BBS"}) {
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(fromCapture / dir))
       if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(fromCapture.Path()).string());
     EXPECT_FALSE(files.empty()) << dir;
     for (const std::string& file : files)
-      EXPECT_EQ(ReadFileBytes(fromStore / file), ReadFileBytes(fromCapture / file)) << file;
+      EXPECT_EQ(WithoutFilingTime(ReadFileBytes(fromStore / file)),
+                WithoutFilingTime(ReadFileBytes(fromCapture / file)))
+          << file;
     std::size_t stored = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(fromStore / dir))
       stored += entry.is_regular_file();
