@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "link/FlexPacketReader.h"
 #include "monitor/OutputSpec.h"
@@ -22,6 +23,7 @@
 #include "serve/FlexPacketServer.h"
 #include "serve/Gp2Server.h"
 #include "serve/PcapWriter.h"
+#include "sources/MergedSource.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ constexpr int kAcceptLookMs = 200;
 
 void PrintUsage(std::FILE* to) {
   std::fprintf(to,
-               "usage: quelwick-feed [--source SOURCE] [--rate N] [--loop] [--pcap-out FILE]\n"
+               "usage: quelwick-feed [--source SOURCE[@PORTS][=NAME] ...] [--rate N] [--loop] [--pcap-out FILE]\n"
                "                    [--mode byte|message | --gp2 1|2]\n"
                "                    [--json-out FILE|-] [--mqtt-out URL] [--mqtt-login FILE] [--name NAME]\n"
                "\n"
@@ -182,7 +184,6 @@ int RefuseServedPipe(const std::string& what) {
 
 int main(int argc, char** argv) {
   qw::SourceArguments arguments;
-  arguments.source = "demo";
   arguments.options.framesPerSecond = 4;
   qw::PipeMode mode = qw::PipeMode::kByte;
   bool modeGiven = false;
@@ -221,7 +222,10 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const std::string& source = arguments.source;
+  if (arguments.sources.empty()) arguments.sources.push_back(qw::ParseSourceChoice("demo"));
+  // The sources as they are told: their forms, separated by blanks.
+  std::string source;
+  for (const qw::SourceChoice& choice : arguments.sources) source += (source.empty() ? "" : " ") + choice.form;
   const std::string& pcapOut = arguments.pcapOut;
 
   if (gp2 && modeGiven)
@@ -255,14 +259,27 @@ int main(int argc, char** argv) {
   std::unique_ptr<qw::MachineOutput> output = qw::OpenMachineOutput(arguments, events, error);
   if (!output && !error.empty()) return Refuse(error);
   if (output) output->Subscribe();
-  std::unique_ptr<qw::FrameSource> frames = qw::OpenFrameSource(source, arguments.options, error);
-  if (!frames) return Refuse(error);
+  std::unique_ptr<qw::FrameSource> frames;
+  if (arguments.sources.size() == 1) {
+    frames = qw::OpenFrameSource(arguments.sources.front().form, arguments.options, error);
+    if (!frames) return Refuse(error);
+  } else {
+    // Several sources are served as one, each a range of ports.
+    std::vector<std::unique_ptr<qw::FrameSource>> opened;
+    qw::SourcePorts ports;
+    for (const qw::SourceChoice& choice : arguments.sources) {
+      opened.push_back(qw::OpenFrameSource(choice.form, arguments.options, error));
+      if (!opened.back()) return Refuse(error);
+      ports.Add(choice.name, choice.ports, opened.back()->Live());
+    }
+    frames = std::make_unique<qw::MergedSource>(std::move(opened), std::move(ports));
+  }
   frames->SetNotices(&notices);
   // A capture or the demo is held back by a consumer that does not keep up; a TNC never.
   events.SetHoldBack(!frames->Live());
   qw::PcapWriter recorder;
   if (!pcapOut.empty()) {
-    if (source.starts_with("replay:"))
+    if (arguments.sources.size() == 1 && source.starts_with("replay:"))
       std::fprintf(stderr, "quelwick-feed: a replay file holds header texts, not raw frames: %s stays empty\n",
                    pcapOut.c_str());
     if (!recorder.Open(pcapOut, error)) return Refuse(error);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -32,7 +33,7 @@
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: quelwick [--source SOURCE [--rate N] [--loop|--once] [--pcap-out FILE]]\n"
+    "usage: quelwick [--source SOURCE[@PORTS][=NAME] ... [--rate N] [--loop|--once] [--pcap-out FILE]]\n"
     "                [--json-out FILE|-] [--mqtt-out URL] [--mqtt-login FILE] [--name NAME]\n"
     "                [--db STORE] [--service] [--config FILE]\n"
     "       quelwick query [--db STORE] [FILTER...] [--format lines|json|pcap] (quelwick query --help)\n"
@@ -44,7 +45,11 @@ void PrintUsage(std::FILE* to) {
   std::fputs(std::string(kUsage).c_str(), to);
   std::fputs(std::string(qw::SourceFormsHelp()).c_str(), to);
   std::fputs(
-      "\n  --rate N    frames per second from the source (0: as fast as it delivers;\n"
+      "\n  --source may be given several times: each source is a port of the monitor\n"
+      "              (the first port 1, the next port 2, ...); SOURCE@N gives a source of N\n"
+      "              radio ports (KISS, AGW) N port numbers, SOURCE=NAME names its ports\n"
+      "              (letters, digits, - _ .), as in --source kiss-tcp:127.0.0.1:8001=2m\n"
+      "  --rate N    frames per second from the source (0: as fast as it delivers;\n"
       "              the demo defaults to 4)\n"
       "  --loop      start the demo, replay or capture again at its end (the demo loops\n"
       "              by default)\n"
@@ -114,6 +119,21 @@ class NoticesToStderr : public qw::EventSubscriber {
   const char* mark_;
 };
 
+// Hands each frame to the recorder under a lock of its own: the readers of several
+// sources record into the one file.
+class SharedTap : public qw::FrameTap {
+ public:
+  explicit SharedTap(qw::FrameTap& next) : next_(next) {}
+  void OnFrame(const qw::FrameRecord& frame) override {
+    std::lock_guard hold(mutex_);
+    next_.OnFrame(frame);
+  }
+
+ private:
+  qw::FrameTap& next_;
+  std::mutex mutex_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,11 +182,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const std::string& source = arguments.source;
   const std::string& pcapOut = arguments.pcapOut;
-  qw::SourceOptions& sourceOptions = arguments.options;
 
-  if (!pcapOut.empty() && source.empty()) {
+  if (!pcapOut.empty() && arguments.sources.empty()) {
     std::fprintf(stderr, "%squelwick: --pcap-out needs --source (the terminal programs' pipes carry no raw frames)\n",
                  errorMark);
     return 2;
@@ -196,36 +214,52 @@ int main(int argc, char** argv) {
     options.noticesElsewhere = true;
     events.Subscribe(toStderr);
   }
-  // Outlives the monitor's run, and so the reader that records into it.
+  // Outlive the monitor's run, and so the readers that record into them.
   qw::PcapWriter recorder;
-  if (!source.empty()) {
-    if (source == "demo") {
+  SharedTap sharedRecorder(recorder);
+  if (!pcapOut.empty()) {
+    for (const qw::SourceChoice& source : arguments.sources) {
+      if (!source.form.starts_with("replay:")) continue;
+      if (arguments.sources.size() == 1)
+        std::fprintf(stderr, "%squelwick: a replay file holds header texts, not raw frames: %s stays empty\n",
+                     warningMark, pcapOut.c_str());
+      else
+        std::fprintf(stderr, "%squelwick: a replay file holds header texts, not raw frames: %s has none of %s\n",
+                     warningMark, pcapOut.c_str(), source.form.c_str());
+    }
+    if (!recorder.Open(pcapOut, error)) {
+      std::fprintf(stderr, "%squelwick: %s\n", errorMark, error.c_str());
+      return 2;
+    }
+  }
+  // Several readers record into the one file each under the tap's lock.
+  qw::FrameTap* tap = pcapOut.empty()                ? nullptr
+                      : arguments.sources.size() > 1 ? static_cast<qw::FrameTap*>(&sharedRecorder)
+                                                     : &recorder;
+  for (const qw::SourceChoice& source : arguments.sources) {
+    qw::SourceOptions sourceOptions = arguments.options;
+    if (source.form == "demo") {
       if (!arguments.rateGiven) sourceOptions.framesPerSecond = 4;
       if (!arguments.loopGiven) sourceOptions.loop = true;
     }
-    // The source is opened here, so that a bad one is reported before the screen starts.
-    auto opened = std::make_shared<std::unique_ptr<qw::FrameSource>>(qw::OpenFrameSource(source, sourceOptions, error));
+    // Each source is opened here, so that a bad one is reported before the screen starts.
+    auto opened =
+        std::make_shared<std::unique_ptr<qw::FrameSource>>(qw::OpenFrameSource(source.form, sourceOptions, error));
     if (!*opened) {
       std::fprintf(stderr, "%squelwick: %s\n", errorMark, error.c_str());
       return 2;
     }
-    if (!pcapOut.empty()) {
-      if (source.starts_with("replay:"))
-        std::fprintf(stderr, "%squelwick: a replay file holds header texts, not raw frames: %s stays empty\n",
-                     warningMark, pcapOut.c_str());
-      if (!recorder.Open(pcapOut, error)) {
-        std::fprintf(stderr, "%squelwick: %s\n", errorMark, error.c_str());
-        return 2;
-      }
-    }
-    qw::FrameTap* tap = pcapOut.empty() ? nullptr : &recorder;
-    options.sourceName = source;
-    options.sourceIsFile = !(*opened)->Live();
-    options.source = [opened, tap](const qw::LinkReaderContext& context) -> std::unique_ptr<qw::LinkReader> {
+    qw::MonitorSource monitored;
+    monitored.name = source.form;
+    monitored.portName = source.name;
+    monitored.ports = source.ports;
+    monitored.live = (*opened)->Live();
+    monitored.open = [opened, tap](const qw::LinkReaderContext& context) -> std::unique_ptr<qw::LinkReader> {
       auto reader = std::make_unique<qw::SourceReader>(std::move(*opened), context);
       reader->SetTap(tap);
       return reader;
     };
+    options.sources.push_back(std::move(monitored));
   }
 
   int code = 0;

@@ -105,6 +105,11 @@ struct FrameRecord {
   // The receiver that heard the frame, for frames that came from another Quelwick over
   // MQTT (CP850); empty for frames received here.
   ShortText receiver;
+  // Which of the monitor's sources delivered it (0: the first, or the only one; the
+  // reader sets it), and the name of its port (--source FORM=NAME; empty: none), which
+  // the event stream gives it with its port number (events/SourcePorts.h).
+  std::uint8_t sourceIndex = 0;
+  ShortText portName;
 
   ByteView Info() const { return ByteView(info.data(), infoLength); }
   ByteView Raw() const { return ByteView(raw.data(), rawLength); }

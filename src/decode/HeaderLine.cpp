@@ -7,15 +7,19 @@
 namespace qw {
 
 ShortText FormatHeaderLine(const FrameRecord& record, int infoLength) {
-  // A frame another receiver heard starts with that receiver's name, as a port would.
+  // Where the frame came from, named: the name of its port (a named source), the
+  // receiver that heard it (from another Quelwick), both ("2m/site1"), then a colon.
   ShortText line;
-  if (!record.receiver.Empty()) {
+  if (!record.portName.Empty() || !record.receiver.Empty()) {
+    line += record.portName;
+    if (!record.portName.Empty() && !record.receiver.Empty()) line += '/';
     line += record.receiver;
     line += ':';
   }
   line += "░░AX25░"_cp;
+  // One digit, as in the header text: a port above 9 is shown as 9.
   if (record.port > 1) {
-    AppendDecimal(line, record.port);
+    line += static_cast<char>('0' + (record.port > 9 ? 9 : record.port));
     line += "░"_cp;
   }
   line += record.fromCall;

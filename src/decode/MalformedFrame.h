@@ -20,6 +20,10 @@ struct MalformedFrame {
   ReceptionTime received{};
   // The receiver that heard it, for frames from another Quelwick (CP850); empty: here.
   std::string_view receiver;
+  // Which of the monitor's sources delivered it (FrameRecord::sourceIndex), and the name
+  // of its port, once the event stream has given it one.
+  std::uint8_t sourceIndex = 0;
+  std::string_view portName;
 };
 
 }  // namespace qw

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "aprs/Maidenhead.h"
 #include "decode/FrameRecord.h"
@@ -20,11 +21,15 @@ struct StationEvent {
   HeardChange change;
   ReceptionTime when;                   // the reception time of the frame that told
   const std::optional<GeoPoint>& home;  // the centre of MyLocator, when it is set
+  std::string_view portName;            // the name of the station's port (empty: none)
 };
 
-// A minute of the channel load that has ended: the first frame of a later minute came.
+// A minute of the channel load of one port that has ended: the first frame of a later
+// minute came on that port.
 struct LoadMinuteEvent {
   const LoadMinute& minute;
+  std::uint8_t port;
+  std::string_view portName;  // empty: none
 };
 
 }  // namespace qw

@@ -87,6 +87,21 @@ void HeardService::Finish() {
   WriteIndex(std::chrono::system_clock::now());
 }
 
+void HeardService::CountLoadOfPort(const FrameRecord& frame, std::int64_t minute, std::size_t length) {
+  std::unique_ptr<PortLoad>& port = portLoads_[frame.port];
+  if (!port) {
+    port = std::make_unique<PortLoad>();
+    port->load.Configure(settings_.Baud, settings_.TxDelay);
+  }
+  // A minute of the port's load ends with the first frame of a later one.
+  if (events_ != nullptr && port->minute >= 0 && minute != port->minute) {
+    const LoadMinute& ended = port->load.Minutes()[static_cast<std::size_t>(port->minute) % ChannelLoad::kMinutes];
+    if (ended.minute == port->minute) events_->Publish(LoadMinuteEvent{ended, frame.port, frame.portName.View()});
+  }
+  port->minute = minute;
+  port->load.Add(frame.received, length);
+}
+
 std::int64_t HeardService::IndexEveryMinutes(std::size_t stations) {
   return static_cast<std::int64_t>(std::max<std::size_t>(1, stations / kIndexStationsAMinute));
 }
@@ -113,19 +128,16 @@ void HeardService::OnFrame(const FrameEvent& event) {
   const HeardChange change = list_.Hear(frame, aprs);
   const std::int64_t minute = ChannelLoad::MinuteOf(frame.received);
   // A minute of the load ends with the first frame of a later one.
-  if (events_ != nullptr && loadMinute_ >= 0 && minute != loadMinute_) {
-    const LoadMinute& ended = load_.Minutes()[static_cast<std::size_t>(loadMinute_) % ChannelLoad::kMinutes];
-    if (ended.minute == loadMinute_) events_->Publish(LoadMinuteEvent{ended});
-  }
-  loadMinute_ = minute;
-  load_.Add(frame.received, HeardList::FrameLength(frame));
+  const std::size_t length = HeardList::FrameLength(frame);
+  load_.Add(frame.received, length);
+  CountLoadOfPort(frame, minute, length);
 
   if (events_ != nullptr && change != HeardChange::None) {
     if (HeardStation* station = list_.LastCounted();
         station != nullptr && (change != HeardChange::Updated || station->reportedMinute < minute)) {
       station->reportedMinute = minute;
       const std::optional<GeoPoint> home = LocatorCentre(settings_.MyLocator.View());
-      events_->Publish(StationEvent{*station, change, station->last, home});
+      events_->Publish(StationEvent{*station, change, station->last, home, frame.portName.View()});
     }
   }
   // The index at most once a minute, by the frames' own time.

@@ -13,7 +13,9 @@
 // calls and Refresh run on the main thread with the lock held; Start and Finish run
 // before the reader starts and after it has ended.
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "aprs/AprsResult.h"
@@ -61,6 +63,7 @@ class HeardService : public EventSubscriber {
   // file that is not a sound state (the stations taken from it then stay in the list).
   OsCode LoadStateFile();
   void WriteIndex(ReceptionTime now);
+  void CountLoadOfPort(const FrameRecord& frame, std::int64_t minute, std::size_t length);
   void Tell(std::string_view message);
 
   const Settings& settings_;
@@ -71,7 +74,12 @@ class HeardService : public EventSubscriber {
   HeardWindow window_;
   EventBus* events_ = nullptr;
   std::int64_t indexMinute_ = -1;  // the minute the index was last written in
-  std::int64_t loadMinute_ = -1;   // the minute of the load the last frame fell in
+  // The load of each port, for its minutes in the event stream.
+  struct PortLoad {
+    ChannelLoad load;
+    std::int64_t minute = -1;  // the minute the port's last frame fell in
+  };
+  std::array<std::unique_ptr<PortLoad>, 256> portLoads_{};
   bool indexFailed_ = false;
 };
 

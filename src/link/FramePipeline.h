@@ -63,6 +63,9 @@ class FramePipeline : public FrameSink, private LayerDecoder {
   void SetEvents(EventBus& events) { publisher_.SetBus(events); }
   EventBus& Events() const { return publisher_.Bus(); }
   void SetReceiver(std::string_view name) { publisher_.SetReceiver(name); }
+  // The sources as ports: each frame gets its source's port number and name (null: the
+  // ports stay as the source gave them).
+  void SetPorts(const SourcePorts* ports) { publisher_.SetPorts(ports); }
 
   // One received frame, the reader's own record: filled by a raw source, or holding a
   // text source's header text, which is parsed into it here. The header search and the

@@ -3,6 +3,9 @@
 // the GP/2 pipes, or a frame source run in-process). The main thread starts it once,
 // stops it at the end (which unblocks its read) and joins it before the end hooks run.
 
+#include <cstdint>
+#include <string>
+
 #include "link/LinkClosedFlag.h"
 #include "support/ShortText.h"
 
@@ -23,12 +26,26 @@ class LinkReader {
   virtual void Join() = 0;
 };
 
+// The end of one of several sources read at once: the link ends with the last of them.
+class SourceGroupEnd {
+ public:
+  virtual ~SourceGroupEnd() = default;
+  // A source has ended; true when it was the last one (the link has ended then).
+  virtual bool SourceEnded() = 0;
+};
+
 // What a reader is made with.
 struct LinkReaderContext {
   FrameSink& sink;
   Screen& screen;
   LinkClosedFlag& linkClosed;
   ExitRequest& exit;  // read; a source that failed reports it here
+  // For one of several sources: its number (FrameRecord::sourceIndex), the group that
+  // learns of its end (null: the only source, whose end is the link's), and its name in
+  // the notices (its form).
+  std::uint8_t sourceIndex = 0;
+  SourceGroupEnd* group = nullptr;
+  std::string label;
 };
 
 }  // namespace qw

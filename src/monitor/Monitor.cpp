@@ -13,6 +13,7 @@
 #include "link/PipeAttachers.h"
 #include "link/PipeError.h"
 #include "link/ReattachingLink.h"
+#include "monitor/SourceGroup.h"
 #include "platform/Clock.h"
 #include "platform/Cp850.h"
 #include "platform/JournalLines.h"
@@ -261,9 +262,16 @@ void Monitor::EndHooks() {
 
 std::unique_ptr<LinkReader> Monitor::Attach(const MonitorOptions& options) {
   LinkReaderContext context{pipeline_, screen_, linkClosed_, exit_};
-  if (options.source) {
-    out_.WriteLine(ShortText(" Quelle: ") + options.sourceName);
-    return options.source(context);
+  if (!options.sources.empty()) {
+    for (const MonitorSource& source : options.sources) {
+      out_.WriteLine(ShortText(" Quelle: ") + source.name);
+      ports_.Add(source.portName, source.ports, source.live);
+    }
+    pipeline_.SetPorts(&ports_);
+    if (options.sources.size() == 1) return options.sources.front().open(context);
+    std::vector<SourceGroup::Member> members;
+    for (const MonitorSource& source : options.sources) members.push_back({source.open, source.name});
+    return std::make_unique<SourceGroup>(members, context);
   }
   out_.WriteLine(" Teste auf FlexPacket/2 ... ");
   linkIsFlexPacket_ = OpenFlexPacketPipe(flexPacketPipe_, out_, options.pipeDir);
@@ -309,7 +317,7 @@ void Monitor::RunMonitor(const MonitorOptions& options) {
     // station object it causes), the heard list, the notices.
     if (options.events != nullptr) events_ = options.events;
     events_->SetLock(&lock_);
-    events_->SetHoldBack(options.source && options.sourceIsFile);
+    events_->SetHoldBack(options.sources.size() == 1 && !options.sources.front().live);
     pipeline_.SetEvents(*events_);
     pipeline_.SetReceiver(options.receiver);
     if (options.output != nullptr) options.output->Subscribe();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "aprs/AprsTelemetryStore.h"
 #include "archive/BidStore.h"
@@ -17,6 +18,7 @@
 #include "capture/SpyTable.h"
 #include "decode/DecodeContext.h"
 #include "events/EventBus.h"
+#include "events/SourcePorts.h"
 #include "heard/HeardService.h"
 #include "link/FramePipeline.h"
 #include "link/Gp2Pipes.h"
@@ -43,6 +45,21 @@
 
 namespace qw {
 
+// One frame source run in-process (--source).
+struct MonitorSource {
+  // Makes its reader.
+  std::function<std::unique_ptr<LinkReader>(const LinkReaderContext&)> open;
+  // Shown when it attaches (its form).
+  std::string name;
+  // The name of its ports (empty: none) and how many radio ports its range holds when
+  // another source follows it (events/SourcePorts.h).
+  std::string portName;
+  std::uint8_t ports = 1;
+  // A live source (a TNC) is never held back by a consumer's full queue; a file source
+  // (a capture, a replay, the demo) is, rather than lose frames.
+  bool live = false;
+};
+
 // What the station service does at the points of a run (the monitor in a terminal has
 // none): called on the main thread.
 class ServiceHooks {
@@ -59,13 +76,9 @@ class ServiceHooks {
 };
 
 struct MonitorOptions {
-  // Set for --source: makes the reader of an in-process frame source instead of probing
-  // the terminal programs' pipes. `sourceName` is shown when it attaches.
-  std::function<std::unique_ptr<LinkReader>(const LinkReaderContext&)> source;
-  std::string sourceName;
-  // The source is a file (a capture, a replay, the demo): a consumer's full queue holds
-  // it back rather than lose frames. A live source (a TNC, the pipes) is never held.
-  bool sourceIsFile = false;
+  // The frame sources run in-process (--source, once or more) instead of probing the
+  // terminal programs' pipes. Several are read at once, each a range of ports.
+  std::vector<MonitorSource> sources;
   // Where the pipes are looked for; empty: the default pipe folder.
   std::string pipeDir;
   // The event stream of the run (null: the monitor's own). The machine-readable output
@@ -152,6 +165,8 @@ class Monitor : private ScreenRefresh {
   // The event stream: the run's own unless the options give one.
   EventBus ownEvents_;
   EventBus* events_ = &ownEvents_;
+  // The sources as ports of the monitor.
+  SourcePorts ports_;
   std::unique_ptr<Notices> notices_;
   // The store, a consumer of the event stream like the outputs (null: none).
   std::unique_ptr<StoreConsumer> store_;

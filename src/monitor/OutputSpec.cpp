@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 
 #include "decode/AprsFrame.h"
@@ -28,7 +29,8 @@ std::unique_ptr<MachineOutput> OpenMachineOutput(const SourceArguments& argument
   auto output = std::make_unique<MachineOutput>(events, ReceiverName(arguments));
   if (!arguments.jsonOut.empty() && !output->OpenJson(arguments.jsonOut, error, arguments.jsonRotate)) return nullptr;
   if (!arguments.mqttOut.empty()) {
-    if (IsMqttSource(arguments.source)) {
+    if (std::any_of(arguments.sources.begin(), arguments.sources.end(),
+                    [](const SourceChoice& source) { return IsMqttSource(source.form); })) {
       error = "frames received over MQTT are never published again: --mqtt-out cannot go with an MQTT source";
       return nullptr;
     }

@@ -1,5 +1,7 @@
 #include "monitor/SourceArguments.h"
 
+#include <algorithm>
+
 #include "output/JsonLinesOutput.h"
 
 #include <cstdlib>
@@ -21,6 +23,43 @@ bool ArgumentList::Value(std::string_view& value, std::string& error) {
   return true;
 }
 
+namespace {
+
+constexpr std::size_t kMaxNameLength = 16;
+constexpr unsigned kMaxPorts = 16;
+
+bool IsNameCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+}
+
+}  // namespace
+
+SourceChoice ParseSourceChoice(std::string_view value) {
+  SourceChoice choice;
+  if (const std::size_t equals = value.rfind('='); equals != std::string_view::npos) {
+    const std::string_view name = value.substr(equals + 1);
+    if (!name.empty() && name.size() <= kMaxNameLength && std::all_of(name.begin(), name.end(), IsNameCharacter)) {
+      choice.name = name;
+      value = value.substr(0, equals);
+    }
+  }
+  if (const std::size_t at = value.rfind('@'); at != std::string_view::npos) {
+    const std::string_view digits = value.substr(at + 1);
+    unsigned ports = 0;
+    const bool number = !digits.empty() && digits.size() <= 2 &&
+                        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (number) {
+      for (const char c : digits) ports = ports * 10 + static_cast<unsigned>(c - '0');
+      if (ports >= 1 && ports <= kMaxPorts) {
+        choice.ports = static_cast<std::uint8_t>(ports);
+        value = value.substr(0, at);
+      }
+    }
+  }
+  choice.form = value;
+  return choice;
+}
+
 SourceOption TakeSourceOption(ArgumentList& args, SourceArguments& into, std::string& error) {
   const std::string_view arg = args.Current();
   if (arg == "--loop") {
@@ -34,7 +73,8 @@ SourceOption TakeSourceOption(ArgumentList& args, SourceArguments& into, std::st
   std::string_view value;
   if (!args.Value(value, error)) return SourceOption::kBad;
   if (arg == "--source") {
-    into.source = value;
+    if (into.sources.empty()) into.source = value;
+    into.sources.push_back(ParseSourceChoice(value));
   } else if (arg == "--pcap-out") {
     into.pcapOut = value;
   } else if (arg == "--json-out") {

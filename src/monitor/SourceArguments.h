@@ -6,22 +6,38 @@
 // option loops use.
 // Messages are for the user, without the program's name (the main puts it in front).
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "monitor/SourceSpec.h"
 #include "output/JsonLinesOutput.h"
 
 namespace qw {
 
+// One --source FORM[@PORTS][=NAME]: the source's form (SourceSpec.h), the number of its
+// radio ports when several sources are given (1 to 16, default 1; SourcePorts.h), and the
+// name of its ports (letters, digits, '-', '_', '.'; at most 16; empty: none).
+struct SourceChoice {
+  std::string form;
+  std::uint8_t ports = 1;
+  std::string name;
+};
+
+// Takes "FORM[@PORTS][=NAME]" apart. What follows the last '=' is a name only when it is
+// one (a file name with '=' in it stays whole), and "@PORTS" only digits.
+SourceChoice ParseSourceChoice(std::string_view value);
+
 struct SourceArguments {
-  std::string source;       // the --source form; empty when none was given
-  std::string pcapOut;      // the --pcap-out file; empty when none was given
-  std::string jsonOut;      // the --json-out file, "-" for stdout; empty when none was given
-  JsonRotation jsonRotate;  // --json-rotate daily|SIZE
-  std::string mqttOut;      // the --mqtt-out URL; empty when none was given
-  std::string name;         // --name: the receiver's name in the objects; empty: the host name
-  std::string db;           // --db: the store (an SQLite file or a PostgreSQL address); empty: the Store setting
+  std::vector<SourceChoice> sources;  // every --source, in order
+  std::string source;                 // the first --source as given; empty when none was
+  std::string pcapOut;                // the --pcap-out file; empty when none was given
+  std::string jsonOut;                // the --json-out file, "-" for stdout; empty when none was given
+  JsonRotation jsonRotate;            // --json-rotate daily|SIZE
+  std::string mqttOut;                // the --mqtt-out URL; empty when none was given
+  std::string name;                   // --name: the receiver's name in the objects; empty: the host name
+  std::string db;  // --db: the store (an SQLite file or a PostgreSQL address); empty: the Store setting
   SourceOptions options;
   bool rateGiven = false;
   bool loopGiven = false;

@@ -134,6 +134,10 @@ std::string_view JsonFrameWriter::Frame(const FrameRecord& record, const FrameLa
   }
   Key(w, "port");
   w.Uint(record.port);
+  if (!record.portName.Empty()) {
+    Key(w, "port_name");
+    TextString(w, record.portName.View());
+  }
   if (record.rawLength > 0) {
     Key(w, "raw");
     HexString(w, record.Raw());
@@ -158,9 +162,16 @@ std::string_view JsonFrameWriter::Frame(const FrameRecord& record, const FrameLa
   return std::string_view(buffer_.GetString(), buffer_.GetSize());
 }
 
-std::string_view JsonFrameWriter::Malformed(ReceptionTime received, std::string_view reason, ByteView raw) {
+std::string_view JsonFrameWriter::Malformed(ReceptionTime received, std::string_view reason, ByteView raw,
+                                            std::uint8_t port, std::string_view portName) {
   JsonWriter& w = writer_;
   Begin(received, receiver_);
+  Key(w, "port");
+  w.Uint(port);
+  if (!portName.empty()) {
+    Key(w, "port_name");
+    TextString(w, portName);
+  }
   Key(w, "malformed");
   Utf8String(w, reason);
   Key(w, "raw");

@@ -28,7 +28,9 @@ class JsonFrameWriter {
 
   // The object, valid until the next call.
   std::string_view Frame(const FrameRecord& record, const FrameLayers& layers);
-  std::string_view Malformed(ReceptionTime received, std::string_view reason, ByteView raw);
+  // `port` and `portName` (empty: none) are the port it came on.
+  std::string_view Malformed(ReceptionTime received, std::string_view reason, ByteView raw, std::uint8_t port = 1,
+                             std::string_view portName = {});
 
   const std::string& Receiver() const { return receiver_; }
 

@@ -23,7 +23,7 @@ std::string_view EventName(HeardChange change) {
 }  // namespace
 
 std::string_view JsonHeardWriter::Station(const HeardStation& s, HeardChange change, ReceptionTime when,
-                                          const std::optional<GeoPoint>& home) {
+                                          const std::optional<GeoPoint>& home, std::string_view portName) {
   JsonWriter& w = writer_;
   buffer_.Clear();
   w.Reset(buffer_);
@@ -40,6 +40,10 @@ std::string_view JsonHeardWriter::Station(const HeardStation& s, HeardChange cha
   TextString(w, s.call.View());
   Key(w, "port");
   w.Uint(s.port);
+  if (!portName.empty()) {
+    Key(w, "port_name");
+    TextString(w, portName);
+  }
   Key(w, "first");
   Time(w, s.first);
   Key(w, "last");

@@ -80,11 +80,12 @@ bool JsonLinesOutput::ItemOfFrame(const FrameEvent& event, std::string& item) {
 }
 
 bool JsonLinesOutput::ItemOfMalformed(const MalformedEvent& event, std::string& item) {
-  return Line(item, frames_.Malformed(event.frame.received, event.frame.reason, event.frame.bytes));
+  const MalformedFrame& frame = event.frame;
+  return Line(item, frames_.Malformed(frame.received, frame.reason, frame.bytes, frame.port, frame.portName));
 }
 
 bool JsonLinesOutput::ItemOfStation(const StationEvent& event, std::string& item) {
-  return Line(item, stations_.Station(event.station, event.change, event.when, event.home));
+  return Line(item, stations_.Station(event.station, event.change, event.when, event.home, event.portName));
 }
 
 void JsonLinesOutput::SetFile(std::string path, JsonRotation rotation) {

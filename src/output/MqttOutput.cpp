@@ -28,7 +28,9 @@ void MqttOutput::OnFrame(const FrameEvent& event) {
 }
 
 void MqttOutput::OnMalformed(const MalformedEvent& event) {
-  if (client_) client_->Publish(writer_.Malformed(event.frame.received, event.frame.reason, event.frame.bytes));
+  const MalformedFrame& frame = event.frame;
+  if (client_)
+    client_->Publish(writer_.Malformed(frame.received, frame.reason, frame.bytes, frame.port, frame.portName));
 }
 
 }  // namespace qw

@@ -85,6 +85,8 @@ class FrameSource {
   }
   void CountKissCommand() { kissCommands_.fetch_add(1); }
   // Tells what is damaged, as a notice, and marks the end as a failure.
+  // Marks the end as a failure without a notice (a source made of others that told it).
+  void MarkDamaged() { damaged_ = true; }
   void EndDamaged(std::string_view line) {
     damaged_ = true;
     Notice(line);

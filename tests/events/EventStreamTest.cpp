@@ -57,14 +57,15 @@ TEST(EventStream, AMinuteOfLoadIsToldWhenTheFirstFrameOfALaterMinuteComes) {
   rig.Raw(frame, kMinuteStart + 61s);
   const std::int64_t minute = ChannelLoad::MinuteOf(kMinuteStart);
   const std::size_t bytes = 2 * frame.size();
-  EXPECT_EQ(rig.recorder.lines, (std::vector<std::string>{
-                                    "frame DL1ABC>CQ port 1 pid 240 by rig",
-                                    "station new DL1ABC port 1 frames 1",
-                                    "frame DL1ABC>CQ port 1 pid 240 by rig",
-                                    "frame DL1ABC>CQ port 1 pid 240 by rig",
-                                    "load " + std::to_string(minute) + " frames 2 bytes " + std::to_string(bytes),
-                                    "station update DL1ABC port 1 frames 3",
-                                }));
+  EXPECT_EQ(rig.recorder.lines,
+            (std::vector<std::string>{
+                "frame DL1ABC>CQ port 1 pid 240 by rig",
+                "station new DL1ABC port 1 frames 1",
+                "frame DL1ABC>CQ port 1 pid 240 by rig",
+                "frame DL1ABC>CQ port 1 pid 240 by rig",
+                "load " + std::to_string(minute) + " port 1 frames 2 bytes " + std::to_string(bytes),
+                "station update DL1ABC port 1 frames 3",
+            }));
 }
 
 TEST(EventStream, ATextSourcesHeaderIsParsedOnceAndOneThatDoesNotParseIsAMalformedFrame) {
@@ -91,6 +92,34 @@ TEST(EventStream, AFrameFromAnotherReceiverIsReceivedByIt) {
   rig.pipeline.ProcessFrame(rig.record);
   ASSERT_FALSE(rig.recorder.lines.empty());
   EXPECT_EQ(rig.recorder.lines[0], "frame DL1ABC>CQ port 1 pid 240 by site1");
+}
+
+TEST(EventStream, AFrameOfANamedSourceGetsThePortOfItsRangeAndItsName) {
+  EventRig rig;
+  rig.SubscribeRecorderAndHeardList();
+  SourcePorts ports;
+  ports.Add("", 1, false);
+  ports.Add("70cm", 1, true);
+  rig.pipeline.SetPorts(&ports);
+  const Bytes frame = RawFrame("DL1ABC", "CQ", {}, "hello");
+  ASSERT_EQ(RawToFrameRecord(ByteView(frame.data(), frame.size()), false, kMinuteStart, rig.record),
+            Ax25DecodeResult::Ok);
+  rig.record.sourceIndex = 1;
+  rig.pipeline.ProcessFrame(rig.record);
+  rig.pipeline.ProcessMalformed(MalformedFrame{"zu kurz", ByteView("ab"), 1, kMinuteStart, {}, 1});
+  EXPECT_EQ(rig.recorder.lines, (std::vector<std::string>{
+                                    "frame DL1ABC>CQ port 2=70cm pid 240 by rig",
+                                    "station new DL1ABC port 2 frames 1",
+                                    "malformed zu kurz port 2 bytes 2 by rig",
+                                }));
+  // The header line names the port and shows its number; the header text has the number.
+  EXPECT_NE(rig.console.MonitorText().find("70cm:\xB0\xB0"
+                                           "AX25\xB0"
+                                           "2\xB0"
+                                           "DL1ABC"),
+            std::string::npos)
+      << rig.console.MonitorText();
+  EXPECT_EQ(rig.record.Header().View().substr(0, 10), "2:fm DL1AB");
 }
 
 // A queued consumer that takes nothing until it is let go: a reader that never reads.

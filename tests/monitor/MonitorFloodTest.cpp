@@ -88,10 +88,10 @@ TEST(MonitorFlood, KeysAndStatusRedrawsDuringAFloodEndInOrder) {
   FakeTerminal terminal;
   Monitor monitor(terminal);
   MonitorOptions options;
-  options.sourceName = "flood";
-  options.source = [](const LinkReaderContext& context) -> std::unique_ptr<LinkReader> {
-    return std::make_unique<SourceReader>(std::make_unique<FloodSource>(), context);
-  };
+  options.sources.push_back({[](const LinkReaderContext& context) -> std::unique_ptr<LinkReader> {
+                               return std::make_unique<SourceReader>(std::make_unique<FloodSource>(), context);
+                             },
+                             "flood"});
   FloodSource::delivered = 0;
 
   std::thread presser([&] {
@@ -158,10 +158,10 @@ TEST(MonitorFlood, AKeysEffectIsDrawnAtOnce) {
   FakeTerminal terminal;
   Monitor monitor(terminal);
   MonitorOptions options;
-  options.sourceName = "flood";
-  options.source = [](const LinkReaderContext& context) -> std::unique_ptr<LinkReader> {
-    return std::make_unique<SourceReader>(std::make_unique<FloodSource>(), context);
-  };
+  options.sources.push_back({[](const LinkReaderContext& context) -> std::unique_ptr<LinkReader> {
+                               return std::make_unique<SourceReader>(std::make_unique<FloodSource>(), context);
+                             },
+                             "flood"});
   FloodSource::delivered = 0;
   std::thread presser([&] {
     test::WaitFor([] { return FloodSource::delivered > 200; });

@@ -70,5 +70,43 @@ TEST(SourceArgumentsTest, AnOptionWithoutItsValueIsRefused) {
     EXPECT_EQ(Parse({option}).error, std::string(option) + " needs a value");
 }
 
+TEST(SourceArgumentsTest, EverySourceGivenIsTakenInOrderWithItsPortsAndName) {
+  const Parsed p = Parse({"--source", "pcap:a.pcap", "--source", "kiss-tcp:127.0.0.1:8001@2=70cm"});
+  EXPECT_EQ(p.error, "");
+  ASSERT_EQ(p.arguments.sources.size(), 2u);
+  EXPECT_EQ(p.arguments.source, "pcap:a.pcap");
+  EXPECT_EQ(p.arguments.sources[1].form, "kiss-tcp:127.0.0.1:8001");
+  EXPECT_EQ(p.arguments.sources[1].ports, 2);
+  EXPECT_EQ(p.arguments.sources[1].name, "70cm");
+}
+
+TEST(SourceArgumentsTest, ANameAndANumberOfPortsAreTakenOnlyWhereTheyAreOnes) {
+  struct Case {
+    const char* value;
+    const char* form;
+    int ports;
+    const char* name;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"kiss-tcp:127.0.0.1:8001=2m", "kiss-tcp:127.0.0.1:8001", 1, "2m"},
+           {"agw:127.0.0.1:8000@2=hf", "agw:127.0.0.1:8000", 2, "hf"},
+           {"agw:127.0.0.1:8000@3", "agw:127.0.0.1:8000", 3, ""},
+           {"demo=my_demo.1", "demo", 1, "my_demo.1"},
+           // A file name with '=' or '@' in it stays whole.
+           {"pcap:run=1/a.pcap", "pcap:run=1/a.pcap", 1, ""},
+           {"pcap:a@b.pcap", "pcap:a@b.pcap", 1, ""},
+           {"pcap:a.pcap=", "pcap:a.pcap=", 1, ""},
+           {"pcap:a.pcap=a name", "pcap:a.pcap=a name", 1, ""},
+           {"pcap:a.pcap=abcdefghijklmnopq", "pcap:a.pcap=abcdefghijklmnopq", 1, ""},
+           {"kiss-tcp:h:1@0", "kiss-tcp:h:1@0", 1, ""},
+           {"kiss-tcp:h:1@17", "kiss-tcp:h:1@17", 1, ""},
+       }) {
+    const SourceChoice choice = ParseSourceChoice(c.value);
+    EXPECT_EQ(choice.form, c.form) << c.value;
+    EXPECT_EQ(choice.ports, c.ports) << c.value;
+    EXPECT_EQ(choice.name, c.name) << c.value;
+  }
+}
+
 }  // namespace
 }  // namespace qw

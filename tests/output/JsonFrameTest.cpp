@@ -160,6 +160,22 @@ TEST(JsonFrame, AFrameHeardByAnotherReceiverKeepsItsName) {
   EXPECT_EQ(Str(Parse(writer.Frame(record, none))["source"]), "site1");
 }
 
+TEST(JsonFrame, APortWithANameHasItInPortName) {
+  JsonFrameWriter writer("rx");
+  FrameRecord record;
+  record.port = 2;
+  FrameLayers none;
+  EXPECT_FALSE(Parse(writer.Frame(record, none)).HasMember("port_name"));
+  record.portName = "70cm";
+  const rapidjson::Document o = Parse(writer.Frame(record, none));
+  EXPECT_EQ(o["port"].GetUint(), 2u);
+  EXPECT_EQ(Str(o["port_name"]), "70cm");
+  const std::uint8_t bytes[] = {0x88};
+  const rapidjson::Document m = Parse(writer.Malformed(kTime, "zu kurz", ByteView(bytes, 1), 3, "hf"));
+  EXPECT_EQ(m["port"].GetUint(), 3u);
+  EXPECT_EQ(Str(m["port_name"]), "hf");
+}
+
 TEST(JsonFrame, MalformedFrameObject) {
   JsonFrameWriter writer("rx");
   const std::uint8_t bytes[] = {0x88, 0x98, 0x62};

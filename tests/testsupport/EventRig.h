@@ -24,10 +24,10 @@
 namespace qw::test {
 
 // Every event as a line:
-//   frame FROM>TO port P pid N by RECEIVER          (pid -1 for none)
+//   frame FROM>TO port P[=NAME] pid N by RECEIVER   (pid -1 for none)
 //   malformed REASON port P bytes N by RECEIVER
 //   station new|position|update CALL port P frames N
-//   load MINUTE frames N bytes N
+//   load MINUTE port P frames N bytes N
 //   link opened|closed SLOT FROM>TO
 //   notice LINE
 class EventRecorder : public EventSubscriber {
@@ -35,7 +35,8 @@ class EventRecorder : public EventSubscriber {
   void OnFrame(const FrameEvent& event) override {
     const FrameRecord& r = event.Record();
     std::string line = "frame " + std::string(r.fromCall.View()) + ">" + std::string(r.toCall.View()) + " port " +
-                       std::to_string(r.port) + " pid " + std::to_string(r.pid);
+                       std::to_string(r.port) + (r.portName.Empty() ? "" : "=" + std::string(r.portName.View())) +
+                       " pid " + std::to_string(r.pid);
     for (const Reception& reception : event.Receptions()) line += " by " + std::string(reception.receiver.View());
     lines.push_back(line);
   }
@@ -50,8 +51,8 @@ class EventRecorder : public EventSubscriber {
                     " frames " + std::to_string(event.station.frames));
   }
   void OnLoadMinute(const LoadMinuteEvent& event) override {
-    lines.push_back("load " + std::to_string(event.minute.minute) + " frames " + std::to_string(event.minute.frames) +
-                    " bytes " + std::to_string(event.minute.bytes));
+    lines.push_back("load " + std::to_string(event.minute.minute) + " port " + std::to_string(event.port) + " frames " +
+                    std::to_string(event.minute.frames) + " bytes " + std::to_string(event.minute.bytes));
   }
   void OnLink(const LinkEvent& event) override {
     lines.push_back(std::string("link ") + (event.kind == LinkEvent::Kind::Opened ? "opened " : "closed ") +
