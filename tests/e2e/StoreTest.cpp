@@ -193,7 +193,7 @@ TEST_F(StoreRun, DbReplaysTheRangeLikeTheCaptureSpiesAndMailAlike) {
   }
   // A range: only the frames of the first minutes' stations.
   ProcessResult narrowed =
-      RunQuelwick(fromStore, {"--source", "db:" + (work_ / "store.db") + "?src=DK5ZB", "--rate", "0"});
+      RunQuelwick(fromStore, {"--source", "db:" + (work_ / "store.db") + "?src:DK5ZB=past", "--rate", "0"});
   ASSERT_EQ(narrowed.exitCode, 0);
   EXPECT_LT(Count(narrowed.output, kHeaderMark), Count(store.output, kHeaderMark));
   EXPECT_GT(Count(narrowed.output, kHeaderMark), 0u);

@@ -112,9 +112,9 @@ TEST(StoreFilter, TheDbSourceTakesItsFiltersAfterTheLastQuestionMark) {
     bool station;
   } cases[] = {
       {"station.db", "station.db", false},
-      {"station.db?station=DL1ABC&since=2h", "station.db", true},
+      {"station.db?station:DL1ABC&since:2h", "station.db", true},
       {"postgresql://h/db?sslmode=require", "postgresql://h/db?sslmode=require", false},
-      {"postgresql://h/db?sslmode=require?station=DL1ABC", "postgresql://h/db?sslmode=require", true},
+      {"postgresql://h/db?sslmode=require?station:DL1ABC", "postgresql://h/db?sslmode=require", true},
   };
   for (const Case& c : cases) {
     std::string store, error;
@@ -126,9 +126,9 @@ TEST(StoreFilter, TheDbSourceTakesItsFiltersAfterTheLastQuestionMark) {
   std::string store, error;
   StoreFilter filter;
   EXPECT_FALSE(ParseDbSourceSpec("station.db?station", store, filter, error));
-  EXPECT_FALSE(ParseDbSourceSpec("station.db?station=DL1%", store, filter, error));
+  EXPECT_FALSE(ParseDbSourceSpec("station.db?station:DL1%", store, filter, error));
   error.clear();
-  EXPECT_FALSE(OpenDbSource("station.db?last=5", 0, false, error));
+  EXPECT_FALSE(OpenDbSource("station.db?last:5", 0, false, error));
   EXPECT_NE(error.find("last"), std::string::npos);
 }
 
