@@ -48,6 +48,13 @@ TEST(Install, InstallsBothProgramsAndTheManualPage) {
   const std::string man = prefix / "share/man";
   EXPECT_EQ(ReadFileBytes(man + "/man1/quelwick.1").rfind(".TH QUELWICK 1 ", 0), 0u);
   EXPECT_TRUE(FileExists(man + "/man1/quelwick-feed.1"));
+  // Stripped: no debug information, no symbol table (the build's own programs keep both).
+  for (const std::string program : {"quelwick", "quelwick-feed"}) {
+    const ProcessResult sections = RunProcess({{"readelf", "-S", "-W", prefix / ("bin/" + program)}});
+    if (sections.exitCode != 0) GTEST_SKIP() << "readelf is not installed";
+    EXPECT_EQ(sections.output.find(".debug_"), std::string::npos) << program;
+    EXPECT_EQ(sections.output.find(".symtab"), std::string::npos) << program;
+  }
 
   if (!HaveMan()) GTEST_SKIP() << "man is not installed (scripts/install-deps.sh installs man-db)";
   // `man quelwick` finds the page; quelwick-feed's leads to the same one.
@@ -59,7 +66,30 @@ TEST(Install, InstallsBothProgramsAndTheManualPage) {
     const std::string words = std::regex_replace(shown.output, std::regex(" +"), " ");
     EXPECT_NE(words.find("quelwick-feed [--source SOURCE]"), std::string::npos) << shown.output;
     EXPECT_NE(shown.output.find("EXIT STATUS"), std::string::npos);
+    // Every key is there, G and E among them.
+    EXPECT_NE(words.find("\n G the APRS lines"), std::string::npos) << shown.output;
+    EXPECT_NE(words.find("\n E show the malformed frames"), std::string::npos) << shown.output;
   }
+  // Each page is one of its own to man -l too (no .so stub that needs a search path).
+  for (const std::string page : {"quelwick.1", "quelwick-feed.1"}) {
+    const ProcessResult shown =
+        RunProcess({{"man", "-l", man + "/man1/" + page}, "", {{"MANPAGER", "cat"}, {"MANWIDTH", "80"}}});
+    EXPECT_EQ(shown.exitCode, 0) << page << shown.errors;
+    EXPECT_NE(shown.output.find("quelwick-feed"), std::string::npos) << page;
+  }
+}
+
+// Keeping the debug information is asked for, as a package build does for its own
+// stripping.
+TEST(Install, InstallsWithDebugInformationWhenAsked) {
+  TempDir prefix;
+  const ProcessResult install = RunProcess(
+      {{QW_CMAKE_COMMAND, "--install", QW_BUILD_DIR, "--prefix", prefix.Path()}, "", {{"QUELWICK_INSTALL_DEBUG", "1"}}},
+      std::chrono::seconds(120));
+  ASSERT_EQ(install.exitCode, 0) << install.output << install.errors;
+  const ProcessResult sections = RunProcess({{"readelf", "-S", "-W", prefix / "bin/quelwick"}});
+  if (sections.exitCode != 0) GTEST_SKIP() << "readelf is not installed";
+  EXPECT_NE(sections.output.find(".debug_info"), std::string::npos);
 }
 
 }  // namespace
