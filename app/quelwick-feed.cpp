@@ -185,7 +185,7 @@ int RefuseServedPipe(const std::string& what) {
 int main(int argc, char** argv) {
   qw::SourceArguments arguments;
   arguments.options.framesPerSecond = 4;
-  qw::PipeMode mode = qw::PipeMode::kByte;
+  qw::PipeMode mode = qw::PipeMode::Byte;
   bool modeGiven = false;
   std::optional<qw::Gp2Variant> gp2;  // none: the FlexPacket/2 pipe
   qw::ArgumentList args(argc, argv);
@@ -202,9 +202,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--mode") {
       if (!args.Value(value, error)) return Refuse(error);
       if (value == "byte") {
-        mode = qw::PipeMode::kByte;
+        mode = qw::PipeMode::Byte;
       } else if (value == "message") {
-        mode = qw::PipeMode::kMessage;
+        mode = qw::PipeMode::Message;
       } else {
         return Refuse("mode must be byte or message");
       }
@@ -212,11 +212,11 @@ int main(int argc, char** argv) {
     } else if (arg == "--gp2") {
       if (!args.Value(value, error)) return Refuse(error);
       if (value != "1" && value != "2") return Refuse("--gp2 takes 1 or 2");
-      gp2 = value == "1" ? qw::Gp2Variant::kByteStream : qw::Gp2Variant::kMessages;
+      gp2 = value == "1" ? qw::Gp2Variant::ByteStream : qw::Gp2Variant::Messages;
     } else if (const qw::SourceOption taken = qw::TakeSourceOption(args, arguments, error);
-               taken == qw::SourceOption::kBad) {
+               taken == qw::SourceOption::Bad) {
       return Refuse(error);
-    } else if (taken == qw::SourceOption::kNotSourceOption) {
+    } else if (taken == qw::SourceOption::NotSourceOption) {
       std::fprintf(stderr, "quelwick-feed: unknown argument '%s'\n", std::string(arg).c_str());
       PrintUsage(stderr);
       return 2;

@@ -173,10 +173,10 @@ int main(int argc, char** argv) {
       arguments.options.loop = false;
       arguments.loopGiven = true;
     } else if (const qw::SourceOption taken = qw::TakeSourceOption(args, arguments, error);
-               taken == qw::SourceOption::kBad) {
+               taken == qw::SourceOption::Bad) {
       std::fprintf(stderr, "%squelwick: %s\n", errorMark, error.c_str());
       return 2;
-    } else if (taken == qw::SourceOption::kNotSourceOption) {
+    } else if (taken == qw::SourceOption::NotSourceOption) {
       std::fprintf(stderr, "%squelwick: unknown argument '%s'\n", errorMark, std::string(arg).c_str());
       PrintUsage(stderr);
       return 2;

@@ -88,7 +88,7 @@ void BM_SequentialFileSearch(benchmark::State& state) {
   file.OpenRead(dir.Path() + "/BBS/BID.MON");
   const BidRecord wanted = BidStore::MakeRecord(ShortText(BidOf(count + 1)));
   for (auto _ : state) {
-    file.Seek(0, SeekOrigin::kBegin);
+    file.Seek(0, SeekOrigin::Begin);
     BidRecord record{};
     bool found = false;
     for (;;) {

@@ -54,7 +54,7 @@ class BusyPipe {
 };
 
 void ReadByteFromByteModePipe(benchmark::State& state) {
-  BusyPipe pipe(PipeMode::kByte, std::string(4096, 'r'));
+  BusyPipe pipe(PipeMode::Byte, std::string(4096, 'r'));
   if (!pipe.Ok()) return state.SkipWithError("cannot serve the pipe");
   std::uint8_t byte = 0;
   for (auto _ : state) {
@@ -67,7 +67,7 @@ BENCHMARK(ReadByteFromByteModePipe);
 
 // Message mode: every message costs one receive call, its bytes none.
 void ReadByteFromMessageModePipe(benchmark::State& state) {
-  BusyPipe pipe(PipeMode::kMessage, std::string(static_cast<std::size_t>(state.range(0)), 'r'));
+  BusyPipe pipe(PipeMode::Message, std::string(static_cast<std::size_t>(state.range(0)), 'r'));
   if (!pipe.Ok()) return state.SkipWithError("cannot serve the pipe");
   std::uint8_t byte = 0;
   for (auto _ : state) {
@@ -85,7 +85,7 @@ void ReadFlexPacketFrames(benchmark::State& state) {
       std::string("\x05\x3C", 2) + std::string(60, 'h') + std::string("\x06\x80", 2) + std::string(128, 'd');
   std::string block;
   while (block.size() + frame.size() <= 8192) block += frame;
-  BusyPipe pipe(PipeMode::kByte, block);
+  BusyPipe pipe(PipeMode::Byte, block);
   if (!pipe.Ok()) return state.SkipWithError("cannot serve the pipe");
   PipeClient& client = pipe.Client();
   std::uint8_t record[256];

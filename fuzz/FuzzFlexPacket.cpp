@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   qw::fuzz::Input input(data, size);
   const std::uint8_t choice = input.Byte();
-  qw::fuzz::InputPipeCalls calls((choice & 1) != 0 ? qw::PipeMode::kMessage : qw::PipeMode::kByte,
+  qw::fuzz::InputPipeCalls calls((choice & 1) != 0 ? qw::PipeMode::Message : qw::PipeMode::Byte,
                                  static_cast<std::uint8_t>(choice >> 1), input.Rest());
   qw::fuzz::ReaderRig rig;
   qw::PipeClient pipe(calls);

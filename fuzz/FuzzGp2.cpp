@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   qw::fuzz::Input input(data, size);
   const std::uint8_t choice = input.Byte();
   const bool messages = (choice & 1) != 0;
-  qw::fuzz::InputPipeCalls calls(messages ? qw::PipeMode::kMessage : qw::PipeMode::kByte,
+  qw::fuzz::InputPipeCalls calls(messages ? qw::PipeMode::Message : qw::PipeMode::Byte,
                                  static_cast<std::uint8_t>(choice >> 1), input.Rest());
   qw::fuzz::ReaderRig rig;
   qw::Gp2Pipes pipes(calls);
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (pipes.data.Open(qw::kGp2DataPipeName, "/quelwick-fuzz") != qw::kNoError ||
       pipes.command.Open(qw::kGp2CommandPipeName, "/quelwick-fuzz") != qw::kNoError)
     __builtin_trap();
-  qw::Gp2Reader reader(pipes, messages ? qw::Gp2Variant::kMessages : qw::Gp2Variant::kByteStream, rig.Context());
+  qw::Gp2Reader reader(pipes, messages ? qw::Gp2Variant::Messages : qw::Gp2Variant::ByteStream, rig.Context());
   reader.Run();  // on this thread, to the server's hang-up
   if (!rig.linkClosed.load()) __builtin_trap();
   return 0;

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string damage;
     std::size_t records = 0;
     unsigned sum = 0;
-    while (reader.Next(record, damage) == qw::PcapFileReader::Got::kRecord) {
+    while (reader.Next(record, damage) == qw::PcapFileReader::Got::Record) {
       if (record.captured > qw::PcapFileReader::kMaxRecord) __builtin_trap();
       for (std::uint32_t i = 0; i < record.captured; ++i) sum += record.data[i];
       // Every record takes its 16 header bytes of the file.

@@ -53,7 +53,7 @@ class InputPipeCalls : public Syscalls {
     return kDataFd + sockets_++;
   }
   int Connect(int, const sockaddr_un&) override {
-    const int wanted = mode_ == PipeMode::kByte ? SOCK_STREAM : SOCK_SEQPACKET;
+    const int wanted = mode_ == PipeMode::Byte ? SOCK_STREAM : SOCK_SEQPACKET;
     return lastKind_ == wanted ? 0 : -EPROTOTYPE;
   }
   ssize_t Receive(int fd, void* buffer, std::size_t count, int) override {
@@ -61,7 +61,7 @@ class InputPipeCalls : public Syscalls {
     if (firstConnected_ < 0) firstConnected_ = fd;
     if (pos_ >= stream_.size()) return 0;  // hung up
     std::size_t length;
-    if (mode_ == PipeMode::kMessage) {
+    if (mode_ == PipeMode::Message) {
       length = std::size_t{stream_[pos_++]} + 1;
     } else {
       length = 1 + (pattern_ * 7u + step_ * 13u) % 64u;
@@ -73,7 +73,7 @@ class InputPipeCalls : public Syscalls {
     std::memcpy(buffer, stream_.data() + pos_, length < count ? length : count);
     pos_ += length;
     // In message mode the call tells the whole message's length (MSG_TRUNC).
-    return static_cast<ssize_t>(mode_ == PipeMode::kMessage ? length : (length < count ? length : count));
+    return static_cast<ssize_t>(mode_ == PipeMode::Message ? length : (length < count ? length : count));
   }
   int Shutdown(int, int) override { return 0; }
   int Close(int) override { return 0; }

@@ -40,7 +40,7 @@ void BidStore::LoadRecords() {
   cells_.assign(kFirstCells, 0);
   indexed_ = 0;
   endOffset_ = 0;
-  if (file_.Seek(0, SeekOrigin::kBegin) != kNoError) return;
+  if (file_.Seek(0, SeekOrigin::Begin) != kNoError) return;
   std::vector<std::uint8_t> block(kLoadRecords * kBidRecordSize);
   for (;;) {
     std::size_t got = 0;

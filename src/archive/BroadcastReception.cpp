@@ -73,7 +73,7 @@ std::int64_t BroadcastReception::PieceLimit(int slot) const {
 }
 
 void BroadcastReception::Report(std::string_view path, OsCode code, std::string_view note) {
-  faults_->Report(FileKind::kBroadcast, path, code, note);
+  faults_->Report(FileKind::Broadcast, path, code, note);
 }
 
 void BroadcastReception::ReceiveBroadcastFrame(const FrameRecord& frame, ByteView info) {
@@ -145,7 +145,7 @@ void BroadcastReception::ReadHead(File& data, Held& held) {
   held.head.fill(0);
   ++held.headChanges;
   std::size_t got = 0;
-  if (data.Seek(0, SeekOrigin::kBegin) == kNoError) data.Read(held.head.data(), held.head.size(), got);
+  if (data.Seek(0, SeekOrigin::Begin) == kNoError) data.Read(held.head.data(), held.head.size(), got);
   std::int64_t size = 0;
   held.dataSize = data.Size(size) == kNoError ? size : static_cast<std::int64_t>(got);
 }
@@ -174,7 +174,7 @@ bool BroadcastReception::WritePiece(int number, std::int32_t offset, ByteView by
   }
   if (written > 0) held.dataSize = std::max<std::int64_t>(held.dataSize, std::int64_t{offset} + std::int64_t(written));
   if (code == kNoError) {
-    faults_->Recovered(FileKind::kBroadcast);
+    faults_->Recovered(FileKind::Broadcast);
     return true;
   }
   Report(Path(SlotAt(number)->basePath, kDataExtension), code);
@@ -199,7 +199,7 @@ bool BroadcastReception::WriteHeldData(int number) {
   }
   held.inMemory = false;
   goneFiles_.erase(slot.fileId);
-  faults_->Recovered(FileKind::kBroadcast);
+  faults_->Recovered(FileKind::Broadcast);
   return true;
 }
 
@@ -258,19 +258,19 @@ bool BroadcastReception::TryCompleteBcFile(int number) {
   const ShortText baseName = slot->basePath;
   const ShortText sender = slot->senderCall;
   switch (store_.StoreMessage(baseName, sender, header)) {
-    case StoreResult::kStored:
+    case StoreResult::Stored:
       filesStored_.fetch_add(1, std::memory_order_relaxed);
       status_.DrawStatus();
       RememberGone(slot->fileId);
       break;
-    case StoreResult::kKnownBid: RememberGone(slot->fileId); break;
-    case StoreResult::kFailed: {
+    case StoreResult::KnownBid: RememberGone(slot->fileId); break;
+    case StoreResult::Failed: {
       // The file stays as received and is saved like an unfinished one: once it
       // completes again (the next frame of it, or the next run), it is stored.
       std::string note("Datei bleibt in ");
       note.append(baseName.View());
       note.append(kDataExtension);
-      faults_->Report(FileKind::kMessage, store_.LastFault().path, store_.LastFault().code, note);
+      faults_->Report(FileKind::Message, store_.LastFault().path, store_.LastFault().code, note);
       WriteState(number);
       break;
     }

@@ -73,7 +73,7 @@ std::string_view MailIndex::DiskName(std::string_view name) {
 }
 
 bool MailIndex::Fault(const std::string& path, OsCode code) {
-  faults_->Report(FileKind::kMailIndex, path, code);
+  faults_->Report(FileKind::MailIndex, path, code);
   return false;
 }
 
@@ -156,7 +156,7 @@ bool MailIndex::HoldsLine(const std::string& path, std::string_view line, std::s
       tail == 0 || size <= static_cast<std::int64_t>(tail) ? 0 : size - static_cast<std::int64_t>(tail);
   std::string text(static_cast<std::size_t>(size - from), '\0');
   std::size_t got = 0;
-  if (file.Seek(from, SeekOrigin::kBegin) != kNoError || file.Read(text.data(), text.size(), got) != kNoError)
+  if (file.Seek(from, SeekOrigin::Begin) != kNoError || file.Read(text.data(), text.size(), got) != kNoError)
     return false;
   text.resize(got);
   std::string whole(kLineEnd);
@@ -225,7 +225,7 @@ void MailIndex::AddMessage(const MessageHeader& header, const ShortText& boardDi
     link.append(stored);
     whole = AddToIndex(dateIndex, head, line, header, link, "", html, onlyMissing) && whole;
   }
-  if (whole) faults_->Recovered(FileKind::kMailIndex);
+  if (whole) faults_->Recovered(FileKind::MailIndex);
 }
 
 OsCode MailIndex::WriteIndexEntry(File& indexFile, const MessageHeader& header, std::string_view link,

@@ -69,7 +69,7 @@ StoreResult MessageStore::StoreMessage(const ShortText& baseName, const ShortTex
   if (KnowsBulletin(header.bid)) {
     DeleteFile(dataPath, calls_);
     DeleteFile(statePath, calls_);
-    return StoreResult::kKnownBid;
+    return StoreResult::KnownBid;
   }
 
   // The news-format file, header lines and body, complete or not at all; then its
@@ -85,7 +85,7 @@ StoreResult MessageStore::StoreMessage(const ShortText& baseName, const ShortTex
     journal_.End();
     DeleteFile(newsPath, calls_);
     header.storedName.Clear();
-    return StoreResult::kFailed;
+    return StoreResult::Failed;
   }
 
   // Now the ID is remembered (an empty one is not stored).
@@ -101,9 +101,9 @@ StoreResult MessageStore::StoreMessage(const ShortText& baseName, const ShortTex
   index_.AddMessage(header, board, entry_.day, entry_.html, false);
   journal_.End();
 
-  faults_->Recovered(FileKind::kMessage);
+  faults_->Recovered(FileKind::Message);
   status_.DrawStatus();
-  return StoreResult::kStored;
+  return StoreResult::Stored;
 }
 
 bool MessageStore::KnowsBulletin(const ShortText& bid) {
@@ -121,9 +121,9 @@ bool MessageStore::EnsureDirectory(const std::string& relative) {
 
 void MessageStore::RecordBid(const ShortText& bid) {
   if (const OsCode code = bids_.AddBid(UpperText(bid)); code != kNoError) {
-    faults_->Report(FileKind::kBidStore, bids_.FilePath(), code);
+    faults_->Report(FileKind::BidStore, bids_.FilePath(), code);
   } else if (!bid.Empty()) {
-    faults_->Recovered(FileKind::kBidStore);
+    faults_->Recovered(FileKind::BidStore);
   }
 }
 
@@ -294,7 +294,7 @@ bool MessageStore::CopyBody(const std::string& dataPath, std::uint16_t bodyOffse
   File data(calls_);
   OsCode code = data.OpenRead(dataPath);
   if (code == kErrorFileNotFound || code == kErrorPathNotFound) return true;
-  if (code == kNoError) code = data.Seek(bodyOffset, SeekOrigin::kBegin);
+  if (code == kNoError) code = data.Seek(bodyOffset, SeekOrigin::Begin);
   if (code != kNoError) return Fail(dataPath, code);
   std::array<char, kCopyBlock> block{};
   for (;;) {

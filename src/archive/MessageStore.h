@@ -63,9 +63,9 @@
 namespace qw {
 
 enum class StoreResult : std::uint8_t {
-  kStored,    // filed, its temporary files gone
-  kKnownBid,  // the bulletin ID was known: only the ".$DT" and ".$WR" files were deleted
-  kFailed,    // not stored (LastFault tells why); ".$DT" and ".$WR" are left as they were
+  Stored,    // filed, its temporary files gone
+  KnownBid,  // the bulletin ID was known: only the ".$DT" and ".$WR" files were deleted
+  Failed,    // not stored (LastFault tells why); ".$DT" and ".$WR" are left as they were
 };
 
 // The file and the code of the step that kept a message from being stored.

@@ -180,7 +180,7 @@ void MailSpy::WriteLines(MailCaptureState& state) {
   if (code == kNoError) code = state.file.AppendWhole(state.unwritten);  // the kept text ends with whole lines
   state.unwritten.clear();
   if (code == kNoError) {
-    faults_->Recovered(FileKind::kMailCapture);
+    faults_->Recovered(FileKind::MailCapture);
     return;
   }
   Damage(state, TempPath(state), code);
@@ -196,7 +196,7 @@ void MailSpy::Damage(MailCaptureState& state, const std::string& path, OsCode co
   if (state.file.IsOpen()) state.file.Close();  // no more lines go in
   state.damaged = true;
   state.damage = code;
-  faults_->Report(FileKind::kMailCapture, path, code);
+  faults_->Report(FileKind::MailCapture, path, code);
 }
 
 bool MailSpy::DetectHeaderLine(const ShortText& line, MailCaptureState& candidate) {
@@ -295,7 +295,7 @@ bool MailSpy::CreateTempFile(MailCaptureState& fresh) {
       searchFrom_ = n + 1;
       fresh.baseName = base.Sub(0, MailCaptureState::kBaseNameRoom);
       fresh.tempNumber = n;
-      faults_->Recovered(FileKind::kMailCapture);
+      faults_->Recovered(FileKind::MailCapture);
       return true;
     }
     if (code == kErrorPathNotFound && !madeRoot) {
@@ -311,7 +311,7 @@ bool MailSpy::CreateTempFile(MailCaptureState& fresh) {
       Fail(kExitNoFreeName, path, code);
     } else if (code == kErrorDiskFull) {
       // A full disk loses this message, not the program.
-      faults_->Report(FileKind::kMailCapture, path, code);
+      faults_->Report(FileKind::MailCapture, path, code);
     } else {
       Fail(kExitCannotCreate, path, code);
     }
@@ -366,12 +366,12 @@ void MailSpy::Finish(MailCaptureState& state) {
     return;
   }
   switch (store_.StoreMessage(state.baseName, ShortText(kReceiver), state.header)) {
-    case StoreResult::kStored:
+    case StoreResult::Stored:
       mailsStored_.fetch_add(1, std::memory_order_relaxed);
       status_.DrawStatus();
       break;
-    case StoreResult::kKnownBid: break;
-    case StoreResult::kFailed: KeepText(state, store_.LastFault().path, store_.LastFault().code); return;
+    case StoreResult::KnownBid: break;
+    case StoreResult::Failed: KeepText(state, store_.LastFault().path, store_.LastFault().code); return;
   }
   ReleaseNumber(state);
 }
@@ -384,7 +384,7 @@ void MailSpy::KeepText(MailCaptureState& state, std::string_view path, OsCode co
   // to keep: its file goes, and its number is free again.
   if (FileIsEmpty(temp) && DeleteFile(temp, calls_) == kNoError) {
     ReleaseNumber(state);
-    faults_->Report(FileKind::kMessage, path, code, "Nachricht verloren");
+    faults_->Report(FileKind::Message, path, code, "Nachricht verloren");
     return;
   }
   std::string note;
@@ -395,7 +395,7 @@ void MailSpy::KeepText(MailCaptureState& state, std::string_view path, OsCode co
   }
   // The number stays taken: by the kept text, or by what is left of the capture.
   state.tempNumber = 0;
-  faults_->Report(FileKind::kMessage, path, code, note);
+  faults_->Report(FileKind::Message, path, code, note);
 }
 
 bool MailSpy::FileIsEmpty(const std::string& path) {
@@ -415,8 +415,8 @@ void MailSpy::ReleaseNumber(MailCaptureState& state) {
 void MailSpy::Fail(int code, std::string_view path, OsCode reason) {
   halted_ = true;
   // The end of the program is always told, whatever was told before.
-  faults_->Recovered(FileKind::kMailCapture);
-  faults_->Report(FileKind::kMailCapture, path, reason);
+  faults_->Recovered(FileKind::MailCapture);
+  faults_->Report(FileKind::MailCapture, path, reason);
   exit_.Request(code);
 }
 

@@ -61,7 +61,7 @@ int SpyFiles::Open(std::string_view name, bool create, OsCode& code) {
   return handle;
 }
 
-void SpyFiles::Report(const Slot& slot, OsCode code) { faults_->Report(FileKind::kSpy, root_.Path(slot.name), code); }
+void SpyFiles::Report(const Slot& slot, OsCode code) { faults_->Report(FileKind::Spy, root_.Path(slot.name), code); }
 
 bool SpyFiles::WriteBuffer(Slot& slot) {
   if (slot.buffer.empty()) return true;
@@ -71,7 +71,7 @@ bool SpyFiles::WriteBuffer(Slot& slot) {
     Report(slot, code);
     return false;
   }
-  faults_->Recovered(FileKind::kSpy);
+  faults_->Recovered(FileKind::Spy);
   return true;
 }
 
@@ -92,7 +92,7 @@ bool SpyFiles::Append(int handle, std::string_view bytes) {
     Report(slot, code);
     return false;
   }
-  faults_->Recovered(FileKind::kSpy);
+  faults_->Recovered(FileKind::Spy);
   return ok;
 }
 
@@ -101,7 +101,7 @@ OsCode SpyFiles::AppendNow(int handle, std::string_view bytes) {
   Touch(slot);
   WriteBuffer(slot);
   const OsCode code = slot.file.AppendWhole(bytes);
-  if (code == kNoError) faults_->Recovered(FileKind::kSpy);
+  if (code == kNoError) faults_->Recovered(FileKind::Spy);
   return code;
 }
 

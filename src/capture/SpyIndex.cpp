@@ -92,9 +92,9 @@ void SpyIndex::WriteSpyIndexLine(const SpyIndexItem& item) {
     if (code == kNoError) code = closed;
   }
   if (code == kNoError) {
-    faults_->Recovered(FileKind::kSpyIndex);
+    faults_->Recovered(FileKind::SpyIndex);
   } else {
-    faults_->Report(FileKind::kSpyIndex, path, code);
+    faults_->Report(FileKind::SpyIndex, path, code);
   }
 }
 

@@ -273,12 +273,12 @@ bool SpyTable::StartSpyFile(int slot, SpyEntry& entry, std::int32_t key, bool ma
       }
       if (code == kNoError) break;
       if (code != kErrorTooManyOpenFiles) {
-        faults_->Report(FileKind::kSpy, root_.Path(entry.fileName), code);
+        faults_->Report(FileKind::Spy, root_.Path(entry.fileName), code);
         return false;
       }
       // Too many files open: the oldest spies make room, one at a time.
       if (!makeRoom || CloseOldestSpy() == 0) {
-        if (!makeRoom) faults_->Report(FileKind::kSpy, root_.Path(entry.fileName), code);
+        if (!makeRoom) faults_->Report(FileKind::Spy, root_.Path(entry.fileName), code);
         noRoom = true;
         return false;
       }
@@ -288,7 +288,7 @@ bool SpyTable::StartSpyFile(int slot, SpyEntry& entry, std::int32_t key, bool ma
   OsCode code = kNoError;
   const int handle = files_.Open(entry.fileName.View(), !exists, code);
   if (handle == SpyFiles::kNone) {
-    faults_->Report(FileKind::kSpy, root_.Path(entry.fileName), code);
+    faults_->Report(FileKind::Spy, root_.Path(entry.fileName), code);
     return false;
   }
   fileOf_[static_cast<std::size_t>(slot - 1)] = handle;
@@ -319,7 +319,7 @@ bool SpyTable::StartSpyFile(int slot, SpyEntry& entry, std::int32_t key, bool ma
   if (exists) return files_.Append(handle, line_);
   // A new file gets its blocks at once: it is whole or it is not there.
   if (code = files_.AppendNow(handle, line_); code != kNoError) {
-    faults_->Report(FileKind::kSpy, root_.Path(entry.fileName), code);
+    faults_->Report(FileKind::Spy, root_.Path(entry.fileName), code);
     files_.Close(handle);
     DeleteFile(root_.Path(entry.fileName), calls_);
     return false;
@@ -429,7 +429,7 @@ int SpyTable::OpenSpyFile(int slot, SpyEntry& entry) {
     OsCode code = kNoError;
     handle = files_.Open(entry.fileName.View(), false, code);
     if (handle == SpyFiles::kNone) {
-      faults_->Report(FileKind::kSpy, root_.Path(entry.fileName), code);
+      faults_->Report(FileKind::Spy, root_.Path(entry.fileName), code);
       return SpyFiles::kNone;
     }
   }

@@ -89,7 +89,7 @@ Greeting ReadGreeting(PipeClient& pipe) {
     std::uint8_t byte = 0;
     const OsCode code = pipe.ReadByte(byte);
     if (code == kErrorMoreData) {
-      greeting.variant = Gp2Variant::kMessages;
+      greeting.variant = Gp2Variant::Messages;
     } else if (code != kNoError) {
       // The pipe ended (or failed) before the greeting did.
       greeting.code = code;

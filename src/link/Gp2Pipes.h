@@ -54,7 +54,7 @@ bool OpenGp2Pipes(Gp2Pipes& pipes, std::string_view pipeDir = {});
 struct Greeting {
   ShortText text;  // without the 0x1A; bytes beyond 255 are dropped
   // kMessages when a read of the greeting reported 234 (the pipe delivers messages).
-  Gp2Variant variant = Gp2Variant::kByteStream;
+  Gp2Variant variant = Gp2Variant::ByteStream;
   // 0 when the greeting ended with its 0x1A; otherwise the code of the read that failed
   // before it (text holds what came until then).
   OsCode code = kNoError;
@@ -66,7 +66,7 @@ Greeting ReadGreeting(PipeClient& pipe);
 struct Gp2Greetings {
   ShortText data;
   ShortText command;
-  Gp2Variant variant = Gp2Variant::kByteStream;  // settled by the command pipe's greeting
+  Gp2Variant variant = Gp2Variant::ByteStream;  // settled by the command pipe's greeting
   // 0 when both greetings came whole. Otherwise the failed read's code; 640 when the
   // deadline passed, kPipeStopped when `giveUp` ended the wait. After a failure the pipes
   // are shut down.

@@ -20,7 +20,7 @@ Gp2Reader::Gp2Reader(Gp2Pipes& pipes, Gp2Variant variant, const LinkReaderContex
 
 void Gp2Reader::Run() {
   frame_.header.Clear();
-  if (variant_ == Gp2Variant::kMessages)
+  if (variant_ == Gp2Variant::Messages)
     RunMessages();
   else
     RunByteStream();

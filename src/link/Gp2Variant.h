@@ -9,9 +9,9 @@ namespace qw {
 enum class Gp2Variant : std::uint8_t {
   // A byte stream of typed records: 1, header text, 0 / 2, length (2 bytes, low byte
   // first), that many information bytes.
-  kByteStream = 1,
+  ByteStream = 1,
   // One record per message: the type byte (1 header, 2 data), then the content.
-  kMessages = 2,
+  Messages = 2,
 };
 
 }  // namespace qw

@@ -175,7 +175,7 @@ class Monitor : private ScreenRefresh {
   LinkClosedFlag linkClosed_;
   bool linkIsFlexPacket_ = false;
   Gp2Pipes gp2Pipes_;
-  Gp2Variant gp2Variant_ = Gp2Variant::kByteStream;
+  Gp2Variant gp2Variant_ = Gp2Variant::ByteStream;
 };
 
 }  // namespace qw

@@ -50,14 +50,14 @@ bool TakeValue(const ConfigKey& entry, const toml::node& node, const std::string
   const std::string name = KeyName(entry.section, entry.key);
   const toml::source_region& where = node.source();
   switch (entry.value) {
-    case ConfigValue::kText:
-    case ConfigValue::kDirectory: {
+    case ConfigValue::Text:
+    case ConfigValue::Directory: {
       const std::optional<std::string> text = node.value<std::string>();
       if (!text || text->empty()) {
         error = At(path, where) + name + " must be a non-empty string";
         return false;
       }
-      if (entry.value == ConfigValue::kDirectory) {
+      if (entry.value == ConfigValue::Directory) {
         config.workingDirectory = *text;
       } else {
         Add(config, entry.option, where);
@@ -65,20 +65,20 @@ bool TakeValue(const ConfigKey& entry, const toml::node& node, const std::string
       }
       return true;
     }
-    case ConfigValue::kTexts: {
+    case ConfigValue::Texts: {
       if (node.is_string())
-        return TakeValue({entry.section, entry.key, ConfigValue::kText, entry.option, {}}, node, path, config, error);
+        return TakeValue({entry.section, entry.key, ConfigValue::Text, entry.option, {}}, node, path, config, error);
       const toml::array* list = node.as_array();
       if (list == nullptr || list->empty()) {
         error = At(path, where) + name + " must be a string or a non-empty array of strings";
         return false;
       }
       for (const toml::node& item : *list)
-        if (!TakeValue({entry.section, entry.key, ConfigValue::kText, entry.option, {}}, item, path, config, error))
+        if (!TakeValue({entry.section, entry.key, ConfigValue::Text, entry.option, {}}, item, path, config, error))
           return false;
       return true;
     }
-    case ConfigValue::kNumber: {
+    case ConfigValue::Number: {
       const std::optional<double> number = node.value<double>();
       if (!number || !(*number >= 0) || !std::isfinite(*number)) {
         error = At(path, where) + name + " must be a number of 0 or more";
@@ -88,7 +88,7 @@ bool TakeValue(const ConfigKey& entry, const toml::node& node, const std::string
       Add(config, NumberText(*number), where);
       return true;
     }
-    case ConfigValue::kSwitch: {
+    case ConfigValue::Switch: {
       const std::optional<bool> on = node.value_exact<bool>();
       if (!on) {
         error = At(path, where) + name + " must be true or false";
@@ -129,17 +129,17 @@ bool TakeTable(const toml::table& table, std::string_view section, const std::st
 
 const std::vector<ConfigKey>& ServiceConfigKeys() {
   static const std::vector<ConfigKey> keys = {
-      {"", "working_directory", ConfigValue::kDirectory, {}, {}},
-      {"sources", "source", ConfigValue::kTexts, "--source", {}},
-      {"sources", "rate", ConfigValue::kNumber, "--rate", {}},
-      {"sources", "loop", ConfigValue::kSwitch, "--loop", "--once"},
-      {"sources", "pcap_out", ConfigValue::kText, "--pcap-out", {}},
-      {"output", "name", ConfigValue::kText, "--name", {}},
-      {"output", "json", ConfigValue::kText, "--json-out", {}},
-      {"output", "json_rotate", ConfigValue::kText, "--json-rotate", {}},
-      {"output", "mqtt", ConfigValue::kText, "--mqtt-out", {}},
-      {"output", "mqtt_login", ConfigValue::kText, "--mqtt-login", {}},
-      {"store", "db", ConfigValue::kText, "--db", {}},
+      {"", "working_directory", ConfigValue::Directory, {}, {}},
+      {"sources", "source", ConfigValue::Texts, "--source", {}},
+      {"sources", "rate", ConfigValue::Number, "--rate", {}},
+      {"sources", "loop", ConfigValue::Switch, "--loop", "--once"},
+      {"sources", "pcap_out", ConfigValue::Text, "--pcap-out", {}},
+      {"output", "name", ConfigValue::Text, "--name", {}},
+      {"output", "json", ConfigValue::Text, "--json-out", {}},
+      {"output", "json_rotate", ConfigValue::Text, "--json-rotate", {}},
+      {"output", "mqtt", ConfigValue::Text, "--mqtt-out", {}},
+      {"output", "mqtt_login", ConfigValue::Text, "--mqtt-login", {}},
+      {"store", "db", ConfigValue::Text, "--db", {}},
   };
   return keys;
 }
@@ -184,11 +184,11 @@ bool TakeConfigArguments(const ServiceConfig& config, const std::string& path, S
       continue;
     }
     const SourceOption taken = TakeSourceOption(args, into, error);
-    if (taken == SourceOption::kBad) {
+    if (taken == SourceOption::Bad) {
       error = where + error;
       return false;
     }
-    if (taken == SourceOption::kNotSourceOption) {
+    if (taken == SourceOption::NotSourceOption) {
       error = where + "no option " + std::string(args.Current());
       return false;
     }

@@ -29,11 +29,11 @@ struct ServiceConfig {
 
 // What a configuration key means: the option it stands for and what its value must be.
 enum class ConfigValue {
-  kText,       // a string: the option and the string
-  kTexts,      // a string or an array of strings: the option once for each
-  kNumber,     // a number of 0 or more: the option and the number
-  kSwitch,     // true or false: `option` when true, `offOption` when false
-  kDirectory,  // a string: the working directory (no option)
+  Text,       // a string: the option and the string
+  Texts,      // a string or an array of strings: the option once for each
+  Number,     // a number of 0 or more: the option and the number
+  Switch,     // true or false: `option` when true, `offOption` when false
+  Directory,  // a string: the working directory (no option)
 };
 
 struct ConfigKey {

@@ -65,13 +65,13 @@ SourceOption TakeSourceOption(ArgumentList& args, SourceArguments& into, std::st
   if (arg == "--loop") {
     into.options.loop = true;
     into.loopGiven = true;
-    return SourceOption::kTaken;
+    return SourceOption::Taken;
   }
   if (arg != "--source" && arg != "--rate" && arg != "--pcap-out" && arg != "--json-out" && arg != "--mqtt-out" &&
       arg != "--mqtt-login" && arg != "--name" && arg != "--json-rotate" && arg != "--db")
-    return SourceOption::kNotSourceOption;
+    return SourceOption::NotSourceOption;
   std::string_view value;
-  if (!args.Value(value, error)) return SourceOption::kBad;
+  if (!args.Value(value, error)) return SourceOption::Bad;
   if (arg == "--source") {
     if (into.sources.empty()) into.source = value;
     into.sources.push_back(ParseSourceChoice(value));
@@ -83,7 +83,7 @@ SourceOption TakeSourceOption(ArgumentList& args, SourceArguments& into, std::st
     JsonRotation rotation;
     if (!ParseJsonRotation(value, rotation)) {
       error = "--json-rotate takes daily or a size (100M, 2G, ...), not '" + std::string(value) + "'";
-      return SourceOption::kBad;
+      return SourceOption::Bad;
     }
     into.jsonRotate = rotation;
   } else if (arg == "--mqtt-out") {
@@ -91,7 +91,7 @@ SourceOption TakeSourceOption(ArgumentList& args, SourceArguments& into, std::st
   } else if (arg == "--db") {
     if (value.empty()) {
       error = "--db needs a database (an SQLite file or postgresql://HOST[:PORT]/NAME)";
-      return SourceOption::kBad;
+      return SourceOption::Bad;
     }
     into.db = value;
   } else if (arg == "--mqtt-login") {
@@ -99,7 +99,7 @@ SourceOption TakeSourceOption(ArgumentList& args, SourceArguments& into, std::st
   } else if (arg == "--name") {
     if (value.empty()) {
       error = "--name needs a name";
-      return SourceOption::kBad;
+      return SourceOption::Bad;
     }
     into.name = value;
   } else {
@@ -108,12 +108,12 @@ SourceOption TakeSourceOption(ArgumentList& args, SourceArguments& into, std::st
     const double rate = std::strtod(text.c_str(), &end);
     if (end == text.c_str() || *end != '\0' || !(rate >= 0)) {
       error = "bad rate '" + text + "'";
-      return SourceOption::kBad;
+      return SourceOption::Bad;
     }
     into.options.framesPerSecond = rate;
     into.rateGiven = true;
   }
-  return SourceOption::kTaken;
+  return SourceOption::Taken;
 }
 
 }  // namespace qw

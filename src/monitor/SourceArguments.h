@@ -63,7 +63,7 @@ class ArgumentList {
   int at_ = 0;
 };
 
-enum class SourceOption { kTaken, kNotSourceOption, kBad };
+enum class SourceOption { Taken, NotSourceOption, Bad };
 
 // When the current argument is one of the source options, takes it (and its value) into
 // `into`; kBad with the message in `error` when its value is missing or wrong.

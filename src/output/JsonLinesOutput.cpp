@@ -33,7 +33,7 @@ std::string Stamp(bool withTime) {
 
 bool ParseJsonRotation(std::string_view text, JsonRotation& rotation) {
   if (text == "daily") {
-    rotation = {JsonRotation::Kind::kDaily, 0};
+    rotation = {JsonRotation::Kind::Daily, 0};
     return true;
   }
   std::uint64_t number = 0;
@@ -50,7 +50,7 @@ bool ParseJsonRotation(std::string_view text, JsonRotation& rotation) {
   else if (!unit.empty())
     return false;
   if (number > UINT64_MAX / scale) return false;
-  rotation = {JsonRotation::Kind::kSize, number * scale};
+  rotation = {JsonRotation::Kind::Size, number * scale};
   return true;
 }
 
@@ -113,10 +113,10 @@ void JsonLinesOutput::OpenAgain() {
 void JsonLinesOutput::RotateIfDue(std::size_t adding) {
   const std::string today = Stamp(false);
   std::string to;
-  if (rotation_.kind == JsonRotation::Kind::kDaily && today != fileDate_ && written_ > 0) {
+  if (rotation_.kind == JsonRotation::Kind::Daily && today != fileDate_ && written_ > 0) {
     // The old file is named by the date of its lines.
     to = path_ + "." + fileDate_;
-  } else if (rotation_.kind == JsonRotation::Kind::kSize && written_ > 0 && written_ + adding > rotation_.maxBytes) {
+  } else if (rotation_.kind == JsonRotation::Kind::Size && written_ > 0 && written_ + adding > rotation_.maxBytes) {
     to = path_ + "." + Stamp(true);
   } else {
     if (written_ == 0) fileDate_ = today;
@@ -143,7 +143,7 @@ void JsonLinesOutput::Consume(std::span<std::string> items) {
   for (const std::string& item : items) writing_.append(item);
   if (!path_.empty()) {
     if (reopen_.exchange(false, std::memory_order_relaxed)) OpenAgain();
-    if (rotation_.kind != JsonRotation::Kind::kNone) RotateIfDue(writing_.size());
+    if (rotation_.kind != JsonRotation::Kind::None) RotateIfDue(writing_.size());
   }
   std::size_t done = 0;
   while (done < writing_.size()) {

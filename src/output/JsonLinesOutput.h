@@ -26,8 +26,8 @@ namespace qw {
 // (the old file is named FILE.YYYY-MM-DD, the date of its lines), or when the next batch
 // would take it past `maxBytes` (FILE.YYYY-MM-DDTHHMMSS, the time it was renamed).
 struct JsonRotation {
-  enum class Kind { kNone, kDaily, kSize };
-  Kind kind = Kind::kNone;
+  enum class Kind { None, Daily, Size };
+  Kind kind = Kind::None;
   std::uint64_t maxBytes = 0;
 };
 // "daily" or a size ("100M", "2G", "500k", or bytes); false when it is neither.

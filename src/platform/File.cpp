@@ -156,7 +156,7 @@ OsCode File::Truncate(std::int64_t size) {
 
 OsCode File::Seek(std::int64_t offset, SeekOrigin origin, std::int64_t* position) {
   if (fd_ < 0) return kErrorInvalidHandle;
-  const int whence = origin == SeekOrigin::kBegin ? SEEK_SET : origin == SeekOrigin::kCurrent ? SEEK_CUR : SEEK_END;
+  const int whence = origin == SeekOrigin::Begin ? SEEK_SET : origin == SeekOrigin::Current ? SEEK_CUR : SEEK_END;
   off_t result = calls_->Seek(fd_, static_cast<off_t>(offset), whence);
   if (result < 0) return result == -EINVAL ? kErrorNegativeSeek : OsCodeFromErrno(static_cast<int>(-result));
   if (position != nullptr) *position = result;
@@ -267,12 +267,12 @@ bool PathExists(std::string_view path, Syscalls& calls) {
 
 EntryKind KindOf(std::string_view path, Syscalls& calls) {
   HostPathBuffer host;
-  if (ToHostPath(path, host) != kNoError) return EntryKind::kNone;
+  if (ToHostPath(path, host) != kNoError) return EntryKind::None;
   struct stat info {};
   if (calls.Stat(host.c_str(), info) != 0)
-    return calls.Lstat(host.c_str(), info) == 0 ? EntryKind::kDanglingLink : EntryKind::kNone;
-  if (S_ISREG(info.st_mode)) return EntryKind::kFile;
-  return S_ISDIR(info.st_mode) ? EntryKind::kDirectory : EntryKind::kOther;
+    return calls.Lstat(host.c_str(), info) == 0 ? EntryKind::DanglingLink : EntryKind::None;
+  if (S_ISREG(info.st_mode)) return EntryKind::File;
+  return S_ISDIR(info.st_mode) ? EntryKind::Directory : EntryKind::Other;
 }
 
 }  // namespace qw

@@ -20,7 +20,7 @@
 
 namespace qw {
 
-enum class SeekOrigin { kBegin, kCurrent, kEnd };
+enum class SeekOrigin { Begin, Current, End };
 
 class File {
  public:
@@ -120,7 +120,7 @@ bool PathExists(std::string_view path, Syscalls& calls = SystemCalls());
 // What a name stands for, a symbolic link followed: nothing, an ordinary file, a
 // directory, anything else (FIFO, device, socket), or a link that leads nowhere (an entry
 // that PathExists does not see).
-enum class EntryKind { kNone, kFile, kDirectory, kOther, kDanglingLink };
+enum class EntryKind { None, File, Directory, Other, DanglingLink };
 EntryKind KindOf(std::string_view path, Syscalls& calls = SystemCalls());
 // The names in a directory (the current one for an empty path), "." and ".." left out: 0, or the code of the failure.
 OsCode ListDirectory(std::string_view path, std::vector<std::string>& names, Syscalls& calls = SystemCalls());

@@ -14,7 +14,7 @@ LineModeBackend::LineModeBackend(int outFd, int inFd, int bellFd, int rows)
       output_(outFd),
       keys_(inFd, KeyStreamSource::ModeFor(inFd)),
       bell_(BellOn(bellFd)),
-      speaker_(bell_.get(), SoundSpeaker::VirtualConsoleFd(inFd), SoundSpeaker::Timing::kNone) {}
+      speaker_(bell_.get(), SoundSpeaker::VirtualConsoleFd(inFd), SoundSpeaker::Timing::None) {}
 
 LineModeBackend::~LineModeBackend() { output_.Finish(); }
 

@@ -34,8 +34,8 @@ OsCode PipeClient::Open(std::string_view os2Name, std::string_view pipeDir) {
   if (OsCode code = CheckPipeDirectories(pipeDir, path, calls_); code != kNoError) return code;
   const sockaddr_un address = AddressOf(path);
   // The server chose the kind of socket; a connect of the other kind fails with EPROTOTYPE.
-  for (PipeMode mode : {PipeMode::kByte, PipeMode::kMessage}) {
-    int fd = calls_.Socket(mode == PipeMode::kByte ? SOCK_STREAM : SOCK_SEQPACKET);
+  for (PipeMode mode : {PipeMode::Byte, PipeMode::Message}) {
+    int fd = calls_.Socket(mode == PipeMode::Byte ? SOCK_STREAM : SOCK_SEQPACKET);
     if (fd < 0) return OsCodeFromErrno(-fd);
     int result = calls_.Connect(fd, address);
     if (result == 0) {
@@ -72,7 +72,7 @@ OsCode PipeClient::Read(void* buffer, std::size_t count, std::size_t& got) {
   std::memcpy(buffer, buffer_.get() + next_, take);
   next_ += take;
   got = take;
-  return mode_ == PipeMode::kMessage && next_ < end_ ? kErrorMoreData : kNoError;
+  return mode_ == PipeMode::Message && next_ < end_ ? kErrorMoreData : kNoError;
 }
 
 OsCode PipeClient::Fill() {
@@ -80,7 +80,7 @@ OsCode PipeClient::Fill() {
   // In message mode MSG_TRUNC makes the call tell a message's full length; a message
   // longer than the buffer keeps what fits, and one of no bytes cannot be told from the
   // end of the pipe (our servers send neither).
-  const int flags = mode_ == PipeMode::kMessage ? MSG_TRUNC : 0;
+  const int flags = mode_ == PipeMode::Message ? MSG_TRUNC : 0;
   ssize_t n = calls_.Receive(fd_, buffer_.get(), kMaxPipeMessage, flags);
   if (stopped_.load()) return kPipeStopped;
   if (n == 0 || n == -ECONNRESET || n == -EPIPE || n == -ENOTCONN) return kErrorPipeNotConnected;

@@ -49,7 +49,7 @@ class PipeClient {
   OsCode ReadByte(std::uint8_t& byte) {
     if (next_ < end_ && !stopped_.load(std::memory_order_relaxed)) {
       byte = buffer_[next_++];
-      return mode_ == PipeMode::kMessage && next_ < end_ ? kErrorMoreData : kNoError;
+      return mode_ == PipeMode::Message && next_ < end_ ? kErrorMoreData : kNoError;
     }
     std::size_t got = 0;
     return Read(&byte, 1, got);
@@ -67,7 +67,7 @@ class PipeClient {
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t next_ = 0;
   std::size_t end_ = 0;
-  PipeMode mode_ = PipeMode::kByte;
+  PipeMode mode_ = PipeMode::Byte;
   int fd_ = -1;
   std::atomic<bool> stopped_{false};
   std::mutex fdLock_;  // Shutdown on another thread must never meet a closed descriptor

@@ -5,7 +5,7 @@
 
 namespace qw {
 
-enum class PipeMode { kByte, kMessage };
+enum class PipeMode { Byte, Message };
 
 // The largest message a message-mode pipe carries, and the reader's buffer size.
 inline constexpr std::size_t kMaxPipeMessage = 65536;

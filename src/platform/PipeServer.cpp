@@ -75,7 +75,7 @@ OsCode PipeServer::Listen() {
     if (!S_ISSOCK(info.st_mode)) return kErrorAccessDenied;  // never removes anything else
     if (int result = calls_.Unlink(path_.c_str()); result < 0 && result != -ENOENT) return OsCodeFromErrno(-result);
   }
-  int fd = calls_.Socket(mode_ == PipeMode::kByte ? SOCK_STREAM : SOCK_SEQPACKET);
+  int fd = calls_.Socket(mode_ == PipeMode::Byte ? SOCK_STREAM : SOCK_SEQPACKET);
   if (fd < 0) return OsCodeFromErrno(-fd);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
@@ -130,7 +130,7 @@ OsCode PipeServer::Accept(int timeoutMs) {
 OsCode PipeServer::Write(const void* data, std::size_t count) {
   if (client_ < 0) return kErrorPipeNotConnected;
   const auto* bytes = static_cast<const unsigned char*>(data);
-  if (mode_ == PipeMode::kMessage) {
+  if (mode_ == PipeMode::Message) {
     if (count == 0) return kErrorInvalidParameter;
     if (count > kMaxPipeMessage) return kErrorBufferOverflow;
   }
@@ -140,7 +140,7 @@ OsCode PipeServer::Write(const void* data, std::size_t count) {
     if (n == -EPIPE || n == -ECONNRESET || n == -ENOTCONN) return kErrorBrokenPipe;
     if (n < 0) return OsCodeFromErrno(static_cast<int>(-n));
     sent += static_cast<std::size_t>(n);
-    if (mode_ == PipeMode::kMessage) break;  // one call is one message, whole
+    if (mode_ == PipeMode::Message) break;  // one call is one message, whole
   }
   return kNoError;
 }

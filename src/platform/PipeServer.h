@@ -60,7 +60,7 @@ class PipeServer {
   void ReleaseLock();
 
   Syscalls& calls_;
-  PipeMode mode_ = PipeMode::kByte;
+  PipeMode mode_ = PipeMode::Byte;
   std::string path_;
   int listener_ = -1;
   int client_ = -1;

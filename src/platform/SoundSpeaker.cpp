@@ -46,7 +46,7 @@ void SoundSpeaker::SoundTone(std::uint16_t frequencyHz, std::uint16_t durationMs
 }
 
 void SoundSpeaker::Pause(std::uint16_t durationMs) {
-  if (timing_ == Timing::kKept) SleepMs(durationMs);
+  if (timing_ == Timing::Kept) SleepMs(durationMs);
 }
 
 void SoundSpeaker::SetScrollLock(std::uint8_t mode) {

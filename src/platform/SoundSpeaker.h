@@ -34,11 +34,11 @@ class FdBell : public Bell {
 
 class SoundSpeaker : public Speaker {
  public:
-  enum class Timing { kKept, kNone };
+  enum class Timing { Kept, None };
 
   // `bell` may be null (no bell); `consoleFd` is a virtual console (VirtualConsoleFd)
-  // or -1. Neither is owned. With Timing::kNone tones and pauses take no time.
-  SoundSpeaker(Bell* bell, int consoleFd, Timing timing = Timing::kKept);
+  // or -1. Neither is owned. With Timing::None tones and pauses take no time.
+  SoundSpeaker(Bell* bell, int consoleFd, Timing timing = Timing::Kept);
   // Gives the Scroll Lock LED back to the keyboard if it was set.
   ~SoundSpeaker() override;
   SoundSpeaker(const SoundSpeaker&) = delete;

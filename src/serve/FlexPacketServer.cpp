@@ -24,7 +24,7 @@ OsCode FlexPacketServer::Serve(const FrameRecord& frame) {
   if (!Carries(frame)) return kNoError;
   std::size_t dataLength = 0;
   std::size_t headerLength = EncodeRecords(frame, buffer_, dataLength);
-  if (pipe_.Mode() == PipeMode::kMessage) {
+  if (pipe_.Mode() == PipeMode::Message) {
     if (OsCode code = pipe_.Write(buffer_, headerLength); code != kNoError) return code;
     return pipe_.Write(buffer_ + headerLength, dataLength);
   }

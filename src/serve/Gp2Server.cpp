@@ -42,10 +42,10 @@ std::size_t Gp2Server::EncodeHeaderRecord(Gp2Variant variant, const ShortText& h
   out[n++] = kHeaderType;
   for (std::size_t i = 0; i < header.Length(); ++i) {
     const std::uint8_t byte = header.ByteAt(i);
-    if (byte == 0 && variant == Gp2Variant::kByteStream) continue;  // it would end the header
+    if (byte == 0 && variant == Gp2Variant::ByteStream) continue;  // it would end the header
     out[n++] = byte;
   }
-  if (variant == Gp2Variant::kByteStream) out[n++] = 0;
+  if (variant == Gp2Variant::ByteStream) out[n++] = 0;
   return n;
 }
 
@@ -53,7 +53,7 @@ std::size_t Gp2Server::EncodeDataRecord(Gp2Variant variant, ByteView info, std::
   const ByteView bytes = info.First(kMaxData);
   std::size_t n = 0;
   out[n++] = kDataType;
-  if (variant == Gp2Variant::kByteStream) {
+  if (variant == Gp2Variant::ByteStream) {
     out[n++] = static_cast<std::uint8_t>(bytes.size() & 0xFF);
     out[n++] = static_cast<std::uint8_t>(bytes.size() >> 8);
   }
@@ -65,7 +65,7 @@ OsCode Gp2Server::Serve(const FrameRecord& frame) {
   if (!Carries(frame)) return kNoError;
   const std::size_t headerLength = EncodeHeaderRecord(variant_, frame.Header(), buffer_);
   const std::size_t dataLength = EncodeDataRecord(variant_, frame.Info(), buffer_ + headerLength);
-  if (variant_ == Gp2Variant::kMessages) {
+  if (variant_ == Gp2Variant::Messages) {
     if (OsCode code = data_.Write(buffer_, headerLength); code != kNoError) return code;
     return data_.Write(buffer_ + headerLength, dataLength);
   }

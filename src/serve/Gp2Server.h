@@ -44,7 +44,7 @@ class Gp2Server {
 
   // Byte mode for variant 1, message mode for variant 2.
   static PipeMode ModeOf(Gp2Variant variant) {
-    return variant == Gp2Variant::kMessages ? PipeMode::kMessage : PipeMode::kByte;
+    return variant == Gp2Variant::Messages ? PipeMode::Message : PipeMode::Byte;
   }
 
   // Makes both pipes in `pipeDir` (the default pipe folder when empty): 0 or the code of
@@ -60,7 +60,7 @@ class Gp2Server {
   OsCode Serve(const FrameRecord& frame);
   bool Carries(const FrameRecord& frame) const { return Carries(variant_, frame); }
   static bool Carries(Gp2Variant variant, const FrameRecord& frame) {
-    return frame.infoLength > 0 || variant == Gp2Variant::kMessages;
+    return frame.infoLength > 0 || variant == Gp2Variant::Messages;
   }
 
   // Ends the monitor's connection on both pipes; they take the next monitor.

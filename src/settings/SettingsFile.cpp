@@ -86,11 +86,11 @@ ShortText ValueText(const SettingRow& row, const Settings& settings) {
 
 SettingsLoad Refused(const char* fileName, OsCode code, Syscalls& calls) {
   switch (KindOf(fileName, calls)) {
-    case EntryKind::kNone: return {SettingsFileState::Missing, code};
-    case EntryKind::kFile: return {SettingsFileState::Unreadable, code};
-    case EntryKind::kDanglingLink: return {SettingsFileState::DanglingLink, code};
-    case EntryKind::kDirectory:
-    case EntryKind::kOther: break;
+    case EntryKind::None: return {SettingsFileState::Missing, code};
+    case EntryKind::File: return {SettingsFileState::Unreadable, code};
+    case EntryKind::DanglingLink: return {SettingsFileState::DanglingLink, code};
+    case EntryKind::Directory:
+    case EntryKind::Other: break;
   }
   return {SettingsFileState::NotAFile, code};
 }

@@ -84,13 +84,13 @@ bool PcapFileReader::Refill(std::size_t count) {
 }
 
 PcapFileReader::Got PcapFileReader::NextRead(PcapRecord& record, std::string& damage) {
-  if (fd_ < 0) return Got::kEnd;
+  if (fd_ < 0) return Got::End;
   auto failed = [&](std::string what) {
     damage = readError_ != 0 ? std::string("read error: ") + std::strerror(readError_) : std::move(what);
-    return Got::kDamaged;
+    return Got::Damaged;
   };
   if (!Have(kRecordHeaderSize)) {
-    if (end_ == begin_ && readError_ == 0) return Got::kEnd;
+    if (end_ == begin_ && readError_ == 0) return Got::End;
     return failed("the last record header is cut off (" + std::to_string(end_ - begin_) + " of 16 bytes)");
   }
   const std::uint8_t* header = buffer_.data() + begin_;
@@ -101,7 +101,7 @@ PcapFileReader::Got PcapFileReader::NextRead(PcapRecord& record, std::string& da
     return failed("the last record is cut off (" + std::to_string(end_ - begin_ - kRecordHeaderSize) + " of " +
                   std::to_string(captured) + " bytes)");
   Take(buffer_.data() + begin_, captured, record);
-  return Got::kRecord;
+  return Got::Record;
 }
 
 }  // namespace qw

@@ -46,7 +46,7 @@ class PcapFileReader {
   // The link type of the file header (its lower 16 bits).
   int LinkType() const { return linkType_; }
 
-  enum class Got { kRecord, kEnd, kDamaged };
+  enum class Got { Record, End, Damaged };
   // The next record; kEnd at the end of the file; kDamaged with a description in
   // `damage` when a record is cut off, longer than any record can be, or a read fails.
   Got Next(PcapRecord& record, std::string& damage) {
@@ -57,7 +57,7 @@ class PcapFileReader {
       const std::uint32_t captured = Field(header + 8);
       if (captured <= kMaxRecord && end_ - begin_ - kRecordHeaderSize >= captured) {
         Take(header, captured, record);
-        return Got::kRecord;
+        return Got::Record;
       }
     }
     return NextRead(record, damage);

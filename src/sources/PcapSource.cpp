@@ -105,18 +105,18 @@ bool PcapSource::NextFromOwnReader(FrameRecord& frame) {
   std::string damage;
   for (;;) {
     switch (file_.Next(record, damage)) {
-      case PcapFileReader::Got::kRecord: {
+      case PcapFileReader::Got::Record: {
         timeval stamp{};
         stamp.tv_sec = static_cast<decltype(stamp.tv_sec)>(record.seconds);
         stamp.tv_usec = static_cast<decltype(stamp.tv_usec)>(record.microseconds);
         if (Take(record.data, record.captured, record.length, stamp, frame)) return true;
         break;
       }
-      case PcapFileReader::Got::kDamaged:
+      case PcapFileReader::Got::Damaged:
         EndDamaged(std::string(" pcap ") + path_ + ": " + damage);
         Close();
         return false;
-      case PcapFileReader::Got::kEnd: return false;
+      case PcapFileReader::Got::End: return false;
     }
   }
 }

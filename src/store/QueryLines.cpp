@@ -15,7 +15,7 @@ QueryLines::QueryLines(int fd, const Settings& settings)
       vio_(25, 80),
       out_(vio_),
       lines_(fd),
-      speaker_(nullptr, -1, SoundSpeaker::Timing::kNone),
+      speaker_(nullptr, -1, SoundSpeaker::Timing::None),
       ctx_{out_, settings_},
       replay_(out_, exit_),
       pipeline_(ctx_, speaker_, replay_, counters_, lock_, exit_) {

@@ -26,15 +26,15 @@
 namespace qw {
 
 enum class FileKind : std::uint8_t {
-  kMessage,      // a stored message and its news file
-  kMailIndex,    // the mail, board and date indices
-  kBidStore,     // BBS\BID.MON
-  kMailCapture,  // the mail-spy's temporary files
-  kSpy,          // the spy files
-  kSpyIndex,     // SPY_IDX.HTM / .TXT
-  kBroadcast,    // broadcast data and state files
-  kReplay,       // the replay file
-  kCount
+  Message,      // a stored message and its news file
+  MailIndex,    // the mail, board and date indices
+  BidStore,     // BBS\BID.MON
+  MailCapture,  // the mail-spy's temporary files
+  Spy,          // the spy files
+  SpyIndex,     // SPY_IDX.HTM / .TXT
+  Broadcast,    // broadcast data and state files
+  Replay,       // the replay file
+  Count
 };
 
 class FileFaultReport {
@@ -60,7 +60,7 @@ class FileFaultReport {
  private:
   ConsoleOutput* out_ = nullptr;
   const Settings* settings_ = nullptr;
-  std::array<OsCode, static_cast<std::size_t>(FileKind::kCount)> told_{};
+  std::array<OsCode, static_cast<std::size_t>(FileKind::Count)> told_{};
   int lines_ = 0;
 };
 

@@ -66,7 +66,7 @@ WebAuth::Login WebAuth::TryLogin(std::string_view peer, std::string_view passwor
     failures_.erase(failed);
     failed = failures_.end();
   }
-  if (failed != failures_.end() && failed->second.count >= kFailuresPerMinute) return Login::kTooMany;
+  if (failed != failures_.end() && failed->second.count >= kFailuresPerMinute) return Login::TooMany;
   const std::string given = Digest(password);
   if (digest_.empty() || CRYPTO_memcmp(given.data(), digest_.data(), given.size()) != 0) {
     if (failed == failures_.end()) {
@@ -74,10 +74,10 @@ WebAuth::Login WebAuth::TryLogin(std::string_view peer, std::string_view passwor
       failed = failures_.emplace(std::string(peer), Failures{now, 0}).first;
     }
     ++failed->second.count;
-    return Login::kWrong;
+    return Login::Wrong;
   }
   token = NewToken();
-  if (token.empty()) return Login::kWrong;
+  if (token.empty()) return Login::Wrong;
   // The oldest sessions go first when there are too many.
   for (auto it = sessions_.begin(); it != sessions_.end();) it = it->second <= now ? sessions_.erase(it) : ++it;
   while (sessions_.size() >= kMaxSessions) {
@@ -87,7 +87,7 @@ WebAuth::Login WebAuth::TryLogin(std::string_view peer, std::string_view passwor
     sessions_.erase(oldest);
   }
   sessions_[token] = now + kSessionLife;
-  return Login::kOk;
+  return Login::Ok;
 }
 
 bool WebAuth::Allows(std::string_view cookieHeader, Clock::time_point now) {

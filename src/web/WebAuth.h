@@ -31,7 +31,7 @@ class WebAuth {
   void SetPassword(std::string password);
   bool Required() const;
 
-  enum class Login { kOk, kWrong, kTooMany };
+  enum class Login { Ok, Wrong, TooMany };
   // A login attempt from `peer`; kOk with a new session's token in `token`.
   Login TryLogin(std::string_view peer, std::string_view password, Clock::time_point now, std::string& token);
   // Whether a request's Cookie header carries a live session (always true without a password).

@@ -339,15 +339,15 @@ Response WebServer::Impl::Answer(const Request& request, const std::string& peer
   if (target->path == "/login" && request.method() == http::verb::post) {
     std::string token;
     switch (auth_.TryLogin(peer, FormValue(request.body(), "password"), now, token)) {
-      case WebAuth::Login::kOk: {
+      case WebAuth::Login::Ok: {
         Response response = Reply(request, 303, "text/plain; charset=utf-8", "");
         response.set(http::field::location, "/");
         response.set(http::field::set_cookie, WebAuth::SessionCookie(token, Secure()));
         return response;
       }
-      case WebAuth::Login::kTooMany:
+      case WebAuth::Login::TooMany:
         return Reply(request, 429, "text/plain; charset=utf-8", "too many failed logins: wait a minute\n");
-      case WebAuth::Login::kWrong: {
+      case WebAuth::Login::Wrong: {
         Response response = Reply(request, 303, "text/plain; charset=utf-8", "");
         response.set(http::field::location, "/login?failed=1");
         return response;

@@ -125,7 +125,7 @@ class ArchiveRig : public ::testing::Test {
   // was stored.
   bool Store(MessageHeader& header, const std::string& data = "body\r\n", const std::string& baseName = "$mspy$1") {
     WriteData(baseName, data);
-    return store.StoreMessage(ShortText(baseName), ShortText("Moni"), header) == StoreResult::kStored;
+    return store.StoreMessage(ShortText(baseName), ShortText("Moni"), header) == StoreResult::Stored;
   }
 
   static MessageHeader Bulletin(const std::string& bid, const std::string& board = "ALL") {

@@ -211,7 +211,7 @@ TEST_F(BroadcastReceptionTest, StateFileNamingAnotherFileIsTakenForTheOneLookedU
 }
 
 TEST_F(BroadcastReceptionTest, KnownBulletinIsNotCountedButTheSlotIsFreed) {
-  store.answer = StoreResult::kKnownBid;
+  store.answer = StoreResult::KnownBid;
   const Bytes file = PacsatFile(kId, 200);
   Send(kId, file, 0, 199);
   EXPECT_EQ(store.calls.size(), 1u);
@@ -353,7 +353,7 @@ TEST_F(BroadcastReceptionTest, SlotWithNothingTakenIsSavedWithAnEmptyDataFile) {
 }
 
 TEST_F(BroadcastReceptionTest, RepeatedKnownFileMakesNoFileSystemCallOnceItsFilesAreGone) {
-  store.answer = StoreResult::kKnownBid;
+  store.answer = StoreResult::KnownBid;
   const Bytes file = PacsatFile(kId, 300);
   Send(kId, file, 0, 99);
   Send(kId, file, 100, 299);

@@ -110,7 +110,7 @@ class RecordingStore : public BroadcastFileStore {
     const std::string base = root_ + "/" + HostName(baseName);
     calls.push_back(
         {std::string(baseName.View()), std::string(receiver.View()), header, test::ReadFileBytes(base + ".$DT")});
-    if (answer == StoreResult::kFailed) return answer;
+    if (answer == StoreResult::Failed) return answer;
     std::error_code ignored;
     std::filesystem::remove(base + ".$DT", ignored);
     std::filesystem::remove(base + ".$WR", ignored);
@@ -124,9 +124,9 @@ class RecordingStore : public BroadcastFileStore {
   }
   const StoreFault& LastFault() const override { return fault; }
   // Every bulletin is known when the store answers that it is.
-  bool KnowsBulletin(const MessageHeader&) override { return answer == StoreResult::kKnownBid; }
+  bool KnowsBulletin(const MessageHeader&) override { return answer == StoreResult::KnownBid; }
   std::vector<Call> calls;
-  StoreResult answer = StoreResult::kStored;
+  StoreResult answer = StoreResult::Stored;
   StoreFault fault{"BBS/ALL/INDEX.HTM", kErrorDiskFull};
 
  private:

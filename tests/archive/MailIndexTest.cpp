@@ -173,7 +173,7 @@ TEST_F(MailIndexTest, IndexThatCannotBeReadIsAppendedToNotReplaced) {
   MessageStore busy(settings, status, identity, bids, dir.Path(), calls, FixedDay);
   MessageHeader second = Bulletin("SECOND");
   WriteData("$mspy$1", "body\r\n");
-  ASSERT_EQ(busy.StoreMessage(ShortText("$mspy$1"), ShortText("Moni"), second), StoreResult::kStored);
+  ASSERT_EQ(busy.StoreMessage(ShortText("$mspy$1"), ShortText("Moni"), second), StoreResult::Stored);
   const std::string after = Read("BBS/ALL/INDEX.HTM");
   EXPECT_EQ(after.substr(0, board.size()), board);
   EXPECT_NE(after.find("$SECOND<br>", board.size()), std::string::npos);

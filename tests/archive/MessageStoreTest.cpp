@@ -61,7 +61,7 @@ TEST_F(MessageStoreTest, BroadcastFileWithEveryOptionalLine) {
   h.downloadCount = 7;
   h.bbsMsgType = 'B';
   std::filesystem::create_directory(dir / "BBS");  // the reception made it
-  ASSERT_EQ(store.StoreMessage(ShortText("BBS\\00001A2B"), ShortText("PACSAT"), h), StoreResult::kStored);
+  ASSERT_EQ(store.StoreMessage(ShortText("BBS\\00001A2B"), ShortText("PACSAT"), h), StoreResult::Stored);
   EXPECT_EQ(Read("BBS/Rund Spruch/1.Txt"),
             "Subject: Keps\r\n"
             "From: DL1QW\r\n"
@@ -161,7 +161,7 @@ TEST_F(MessageStoreTest, NamesStayAsTheyWereWhileDistinctThenGrowLonger) {
   MessageStore next(settings, status, identity, bids, dir.Path(), SystemCalls(), FixedDay);
   MessageHeader d = Bulletin("12345ABRRR");
   WriteData("$mspy$1", "body\r\n");
-  ASSERT_EQ(next.StoreMessage(ShortText("$mspy$1"), ShortText("Moni"), d), StoreResult::kStored);
+  ASSERT_EQ(next.StoreMessage(ShortText("$mspy$1"), ShortText("Moni"), d), StoreResult::Stored);
   EXPECT_EQ(d.storedName, "12345AB11.Txt");
 }
 
@@ -185,7 +185,7 @@ TEST_F(MessageStoreTest, ANameCostsOneRenameOnceTheSeriesIsKnown) {
     WriteData("$mspy$1", "body\r\n");
     const int renamesBefore = calls.renames;
     const int dirsBefore = calls.makeDirectories;
-    ASSERT_EQ(counted.StoreMessage(ShortText("$mspy$1"), ShortText("Moni"), h), StoreResult::kStored);
+    ASSERT_EQ(counted.StoreMessage(ShortText("$mspy$1"), ShortText("Moni"), h), StoreResult::Stored);
     EXPECT_EQ(h.storeCounter, i);
     if (i > 1) {
       EXPECT_EQ(calls.renames - renamesBefore, 1) << i;
@@ -210,7 +210,7 @@ TEST_F(MessageStoreTest, ANewRunFindsTheFirstFreeNameWithoutTryingTheTakenOnes) 
     MessageHeader h = Bulletin(bid, "DL1ABC");
     WriteData("$mspy$1", "body\r\n");
     const int renamesBefore = calls.renames;
-    ASSERT_EQ(counted.StoreMessage(ShortText("$mspy$1"), ShortText("Moni"), h), StoreResult::kStored);
+    ASSERT_EQ(counted.StoreMessage(ShortText("$mspy$1"), ShortText("Moni"), h), StoreResult::Stored);
     EXPECT_EQ(h.storedName, name);
     EXPECT_EQ(calls.renames - renamesBefore, 1) << name;
   }
@@ -303,7 +303,7 @@ TEST_F(MessageStoreTest, FailingRenameStoresNothingAndKeepsTheData) {
   MessageStore failing(settings, status, identity, bids, dir.Path(), calls, FixedDay);
   MessageHeader h = Bulletin("RENAME1");
   WriteData("$mspy$1", "body\r\n");
-  EXPECT_EQ(failing.StoreMessage(ShortText("$mspy$1"), ShortText("Moni"), h), StoreResult::kFailed);
+  EXPECT_EQ(failing.StoreMessage(ShortText("$mspy$1"), ShortText("Moni"), h), StoreResult::Failed);
   EXPECT_EQ(h.storedName, "");
   EXPECT_EQ(failing.LastFault().code, kErrorAccessDenied);
   EXPECT_NE(failing.LastFault().path.find("BBS\\ALL\\RENAME11.Txt"), std::string::npos) << failing.LastFault().path;

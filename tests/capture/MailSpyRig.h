@@ -69,8 +69,8 @@ inline std::string JoinCr(const std::vector<std::string>& lines) {
 // (the opening for appending and the writes to a file so opened).
 class TempFileCalls : public Syscalls {
  public:
-  enum class Kind { kNone, kCreate, kAppend };
-  Kind kind = Kind::kNone;
+  enum class Kind { None, Create, Append };
+  Kind kind = Kind::None;
   int error = 0;
   int failures = 0;
   int appendOpens = 0;   // temporary files opened for appending
@@ -82,9 +82,9 @@ class TempFileCalls : public Syscalls {
   int Open(const char* path, int flags, mode_t mode) override {
     const bool temporary = std::string_view(path).find("$mspy$") != std::string_view::npos;
     const bool append = (flags & O_APPEND) != 0;
-    if (kind != Kind::kNone && temporary) {
+    if (kind != Kind::None && temporary) {
       const bool create = (flags & O_CREAT) != 0;
-      if ((kind == Kind::kCreate && create) || (kind == Kind::kAppend && append)) {
+      if ((kind == Kind::Create && create) || (kind == Kind::Append && append)) {
         ++failures;
         return -error;
       }
@@ -97,7 +97,7 @@ class TempFileCalls : public Syscalls {
     return fd;
   }
   ssize_t Write(int fd, const void* data, std::size_t count) override {
-    if (kind == Kind::kAppend && std::find(appending_.begin(), appending_.end(), fd) != appending_.end()) {
+    if (kind == Kind::Append && std::find(appending_.begin(), appending_.end(), fd) != appending_.end()) {
       ++failures;
       return -error;
     }

@@ -324,14 +324,14 @@ TEST_P(TempFileFailures, EndTheProgramWithTheirCode) {
   EXPECT_EQ(failing.MailsDetected(), c.detected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    MailSpy, TempFileFailures,
-    ::testing::Values(ExitCase{"TooManyFilesMakingIt", TempFileCalls::Kind::kCreate, EMFILE, 41, 0},
-                      ExitCase{"ReadOnlyDirectory", TempFileCalls::Kind::kCreate, EROFS, 6, 0},
-                      ExitCase{"CannotCreate", TempFileCalls::Kind::kCreate, EACCES, 6, 0},
-                      ExitCase{"PathMissingTwice", TempFileCalls::Kind::kCreate, ENOENT, 2, 0},
-                      ExitCase{"TooManyFilesAppending", TempFileCalls::Kind::kAppend, EMFILE, 11, 1}),
-    [](const ::testing::TestParamInfo<ExitCase>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(MailSpy, TempFileFailures,
+                         ::testing::Values(ExitCase{"TooManyFilesMakingIt", TempFileCalls::Kind::Create, EMFILE, 41, 0},
+                                           ExitCase{"ReadOnlyDirectory", TempFileCalls::Kind::Create, EROFS, 6, 0},
+                                           ExitCase{"CannotCreate", TempFileCalls::Kind::Create, EACCES, 6, 0},
+                                           ExitCase{"PathMissingTwice", TempFileCalls::Kind::Create, ENOENT, 2, 0},
+                                           ExitCase{"TooManyFilesAppending", TempFileCalls::Kind::Append, EMFILE, 11,
+                                                    1}),
+                         [](const ::testing::TestParamInfo<ExitCase>& p) { return p.param.name; });
 
 TEST_F(MailSpyTest, AnAppendErrorKeepsTheTextAndStoresNothing) {
   TempFileCalls calls;
@@ -340,10 +340,10 @@ TEST_F(MailSpyTest, AnAppendErrorKeepsTheTextAndStoresNothing) {
   failing.StartConnection(1, ShortText("A"), ShortText("B"));
   const std::string header = Form1Header("ALL @EU", "DL1QW", "12.12.26 18:30", "100");
   failing.FeedBytes(1, ByteView(JoinCr({header, "Subject", "*** Bulletin-ID: LOST42 ***", "four"})));
-  calls.kind = TempFileCalls::Kind::kAppend;
+  calls.kind = TempFileCalls::Kind::Append;
   calls.error = ENOSPC;
   failing.FeedBytes(1, ByteView(std::string_view("lost\r")));
-  calls.kind = TempFileCalls::Kind::kNone;
+  calls.kind = TempFileCalls::Kind::None;
   failing.FeedBytes(1, ByteView(std::string_view("after\r")));
   failing.FinishCapture(1);
   EXPECT_FALSE(exit.Requested());
@@ -370,7 +370,7 @@ TEST_F(MailSpyTest, AnAppendErrorKeepsTheTextAndStoresNothing) {
 
 TEST_F(MailSpyTest, AFullDiskAtTheTemporaryFileLosesThatMessageOnly) {
   TempFileCalls calls;
-  calls.kind = TempFileCalls::Kind::kCreate;
+  calls.kind = TempFileCalls::Kind::Create;
   calls.error = ENOSPC;
   MailSpy failing(settings, store, status, exit, dir.Path(), 4, calls, MailSpyNow);
   failing.SetFaultReport(faults);
@@ -381,7 +381,7 @@ TEST_F(MailSpyTest, AFullDiskAtTheTemporaryFileLosesThatMessageOnly) {
   EXPECT_FALSE(exit.Requested());
   EXPECT_EQ(failing.MailsDetected(), 0);
   EXPECT_EQ(console.MonitorLines().size(), 1u);
-  calls.kind = TempFileCalls::Kind::kNone;
+  calls.kind = TempFileCalls::Kind::None;
   failing.FeedBytes(1, ByteView(message));
   EXPECT_EQ(failing.MailsStored(), 1);
 }
@@ -391,7 +391,7 @@ TEST_F(MailSpyTest, AMessageOfWhichNothingWentInLeavesNoFileAndItsNumberIsFreeAg
   MailSpy failing(settings, store, status, exit, dir.Path(), 4, calls, MailSpyNow);
   failing.SetFaultReport(faults);
   failing.StartConnection(1, ShortText("A"), ShortText("B"));
-  calls.kind = TempFileCalls::Kind::kAppend;
+  calls.kind = TempFileCalls::Kind::Append;
   calls.error = ENOSPC;
   failing.FeedBytes(1, ByteView(JoinCr({Form1Header("ALL @EU", "DL1QW", "12.12.26 18:30", "100"), "S",
                                         "*** Bulletin-ID: GONE1 ***", "4", "body!"})));
@@ -404,7 +404,7 @@ TEST_F(MailSpyTest, AMessageOfWhichNothingWentInLeavesNoFileAndItsNumberIsFreeAg
   EXPECT_EQ(told[1], told[0] + ", Nachricht verloren");
 
   // Space is back: the next message takes the number again and is stored.
-  calls.kind = TempFileCalls::Kind::kNone;
+  calls.kind = TempFileCalls::Kind::None;
   failing.FeedBytes(1, ByteView(JoinCr({Form1Header("ALL @EU", "DL1QW", "12.12.26 18:31", "100"), "S",
                                         "*** Bulletin-ID: BACK1 ***", "4", "body!"})));
   EXPECT_EQ(failing.State(1)->baseName, "$mspy$1");

@@ -210,7 +210,7 @@ class WriteFaultSweep : public ::testing::Test {
     }
     clean_ = Snapshot(clean.Path());
     for (NthFaultCalls::Kind kind :
-         {NthFaultCalls::Kind::kWrite, NthFaultCalls::Kind::kClose, NthFaultCalls::Kind::kRename})
+         {NthFaultCalls::Kind::Write, NthFaultCalls::Kind::Close, NthFaultCalls::Kind::Rename})
       counts_[static_cast<std::size_t>(kind)] = counting.Count(kind);
   }
 
@@ -290,21 +290,21 @@ class WriteFaultSweep : public ::testing::Test {
 constexpr int kErrors[] = {ENOSPC, EIO, EACCES};
 
 TEST_F(WriteFaultSweep, EveryWriteFails) {
-  const int count = counts_[static_cast<std::size_t>(NthFaultCalls::Kind::kWrite)];
+  const int count = counts_[static_cast<std::size_t>(NthFaultCalls::Kind::Write)];
   ASSERT_GT(count, 50);
-  for (int n = 1; n <= count && !HasFatalFailure(); ++n) RunWithFault(NthFaultCalls::Kind::kWrite, n, kErrors[n % 3]);
+  for (int n = 1; n <= count && !HasFatalFailure(); ++n) RunWithFault(NthFaultCalls::Kind::Write, n, kErrors[n % 3]);
 }
 
 TEST_F(WriteFaultSweep, EveryCloseFails) {
-  const int count = counts_[static_cast<std::size_t>(NthFaultCalls::Kind::kClose)];
+  const int count = counts_[static_cast<std::size_t>(NthFaultCalls::Kind::Close)];
   ASSERT_GT(count, 20);
-  for (int n = 1; n <= count && !HasFatalFailure(); ++n) RunWithFault(NthFaultCalls::Kind::kClose, n, kErrors[n % 3]);
+  for (int n = 1; n <= count && !HasFatalFailure(); ++n) RunWithFault(NthFaultCalls::Kind::Close, n, kErrors[n % 3]);
 }
 
 TEST_F(WriteFaultSweep, EveryRenameFails) {
-  const int count = counts_[static_cast<std::size_t>(NthFaultCalls::Kind::kRename)];
+  const int count = counts_[static_cast<std::size_t>(NthFaultCalls::Kind::Rename)];
   ASSERT_GT(count, 2);
-  for (int n = 1; n <= count && !HasFatalFailure(); ++n) RunWithFault(NthFaultCalls::Kind::kRename, n, kErrors[n % 3]);
+  for (int n = 1; n <= count && !HasFatalFailure(); ++n) RunWithFault(NthFaultCalls::Kind::Rename, n, kErrors[n % 3]);
 }
 
 }  // namespace

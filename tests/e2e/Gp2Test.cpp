@@ -93,8 +93,8 @@ TEST(Gp2FeedFormats, FramesWithoutInformationBytesComeOnlyInTheMessageFormat) {
 class Gp2Greeting : public PipeServerFixture {};
 
 TEST_F(Gp2Greeting, APipeThatHangsUpBeforeItsGreetingEndsGivesTheErrorAndTheHints) {
-  Serve("\\PIPE\\GP\\MONITOR\\CMD", PipeMode::kByte, {"Kommando ohne Ende"});
-  Serve("\\PIPE\\GP\\MONITOR\\DATA", PipeMode::kByte, {"Daten\x1A"});
+  Serve("\\PIPE\\GP\\MONITOR\\CMD", PipeMode::Byte, {"Kommando ohne Ende"});
+  Serve("\\PIPE\\GP\\MONITOR\\DATA", PipeMode::Byte, {"Daten\x1A"});
   ProcessResult run = RunProcess({{Quelwick()}, TempDir(), {{"QUELWICK_PIPE_DIR", PipeDir()}}, ""});
   WaitServed();
   ASSERT_FALSE(run.timedOut);

@@ -35,7 +35,7 @@ class ReaderTest : public ::testing::Test, protected LinkReaderRig {
       : LinkReaderRig(interactive), reader(client, sink, screen, linkClosed, exit) {}
 
   // Serves the pipe, attaches the client and accepts it.
-  void Attach(PipeMode mode = PipeMode::kByte) {
+  void Attach(PipeMode mode = PipeMode::Byte) {
     ASSERT_EQ(server.Create(kFlexPacketPipeName, mode, pipeDir()), 0);
     ASSERT_TRUE(OpenFlexPacketPipe(client, console.Out(), pipeDir()));
     ASSERT_EQ(server.Accept(10000), 0);
@@ -137,7 +137,7 @@ TEST_F(ReaderTest, MessageModeReadsTheSameWhereverTheMessagesEnd) {
     PipeServer messages;
     PipeClient messageClient;
     FlexPacketReader messageReader(messageClient, local, screen, closed, exit);
-    ASSERT_EQ(messages.Create(kFlexPacketPipeName, PipeMode::kMessage, pipeDir()), 0);
+    ASSERT_EQ(messages.Create(kFlexPacketPipeName, PipeMode::Message, pipeDir()), 0);
     ASSERT_TRUE(OpenFlexPacketPipe(messageClient, console.Out(), pipeDir()));
     ASSERT_EQ(messages.Accept(10000), 0);
     ASSERT_TRUE(messageReader.Start());  // many small messages fill the socket: read meanwhile

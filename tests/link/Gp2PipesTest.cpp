@@ -13,20 +13,20 @@ namespace {
 using Gp2PipesTest = Gp2TestPipes;
 
 TEST_F(Gp2PipesTest, BothPipesOpenCommandPipeFirst) {
-  Attach(PipeMode::kByte);
+  Attach(PipeMode::Byte);
   EXPECT_TRUE(pipes.command.IsOpen());
   EXPECT_TRUE(pipes.data.IsOpen());
 }
 
 TEST_F(Gp2PipesTest, WithoutTheCommandPipeTheDataPipeIsNotOpened) {
-  ASSERT_EQ(data.Create(kGp2DataPipeName, PipeMode::kByte, PipeDir()), kNoError);
+  ASSERT_EQ(data.Create(kGp2DataPipeName, PipeMode::Byte, PipeDir()), kNoError);
   EXPECT_FALSE(OpenGp2Pipes(pipes, PipeDir()));
   EXPECT_FALSE(pipes.data.IsOpen());
   EXPECT_EQ(data.Accept(0), kErrorTimeout) << "nobody came to the data pipe";
 }
 
 TEST_F(Gp2PipesTest, WithoutTheDataPipeNeitherStaysOpen) {
-  ASSERT_EQ(command.Create(kGp2CommandPipeName, PipeMode::kByte, PipeDir()), kNoError);
+  ASSERT_EQ(command.Create(kGp2CommandPipeName, PipeMode::Byte, PipeDir()), kNoError);
   EXPECT_FALSE(OpenGp2Pipes(pipes, PipeDir()));
   EXPECT_FALSE(pipes.command.IsOpen());
   EXPECT_FALSE(pipes.data.IsOpen());
@@ -44,19 +44,19 @@ struct GreetingCase {
 void PrintTo(const GreetingCase& c, std::ostream* os) { *os << c.name; }
 
 const GreetingCase kGreetingCases[] = {
-    {"ByteStream", PipeMode::kByte, {"GP/2 Monitor\x1A"}, "GP/2 Monitor", Gp2Variant::kByteStream},
-    {"ByteStreamInPieces", PipeMode::kByte, {"GP/", "2\x1A"}, "GP/2", Gp2Variant::kByteStream},
-    {"OneMessage", PipeMode::kMessage, {"GP/2 Monitor\x1A"}, "GP/2 Monitor", Gp2Variant::kMessages},
+    {"ByteStream", PipeMode::Byte, {"GP/2 Monitor\x1A"}, "GP/2 Monitor", Gp2Variant::ByteStream},
+    {"ByteStreamInPieces", PipeMode::Byte, {"GP/", "2\x1A"}, "GP/2", Gp2Variant::ByteStream},
+    {"OneMessage", PipeMode::Message, {"GP/2 Monitor\x1A"}, "GP/2 Monitor", Gp2Variant::Messages},
     // Only the first byte reports 234; that is enough.
-    {"234OnOneByteOnly", PipeMode::kMessage, {"ab", "\x1A"}, "ab", Gp2Variant::kMessages},
+    {"234OnOneByteOnly", PipeMode::Message, {"ab", "\x1A"}, "ab", Gp2Variant::Messages},
     // A message of the 0x1A alone reports 0 on its only byte.
-    {"EndByteAloneInAMessage", PipeMode::kMessage, {"a", "b", "\x1A"}, "ab", Gp2Variant::kByteStream},
-    {"EmptyGreeting", PipeMode::kByte, {"\x1A"}, "", Gp2Variant::kByteStream},
+    {"EndByteAloneInAMessage", PipeMode::Message, {"a", "b", "\x1A"}, "ab", Gp2Variant::ByteStream},
+    {"EmptyGreeting", PipeMode::Byte, {"\x1A"}, "", Gp2Variant::ByteStream},
     {"LongGreetingKeeps255BytesAndEndsAtItsEndByte",
-     PipeMode::kByte,
+     PipeMode::Byte,
      {std::string(300, 'g') + "\x1A"},
      std::string(255, 'g'),
-     Gp2Variant::kByteStream},
+     Gp2Variant::ByteStream},
 };
 
 class GreetingTest : public Gp2TestPipes, public ::testing::WithParamInterface<GreetingCase> {};
@@ -79,18 +79,18 @@ INSTANTIATE_TEST_SUITE_P(Greetings, GreetingTest, ::testing::ValuesIn(kGreetingC
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Gp2PipesTest, BothGreetingsAndTheCommandPipeSettlesTheVariant) {
-  Attach(PipeMode::kByte, PipeMode::kMessage);
+  Attach(PipeMode::Byte, PipeMode::Message);
   ASSERT_EQ(data.Write("Daten\x1A"), kNoError);
   ASSERT_EQ(command.Write("Kommando\x1A"), kNoError);
   const Gp2Greetings greetings = ReadGp2Greetings(pipes);
   EXPECT_EQ(greetings.code, kNoError);
   EXPECT_EQ(greetings.data, ShortText("Daten"));
   EXPECT_EQ(greetings.command, ShortText("Kommando"));
-  EXPECT_EQ(greetings.variant, Gp2Variant::kByteStream) << "the data pipe's messages do not count";
+  EXPECT_EQ(greetings.variant, Gp2Variant::ByteStream) << "the data pipe's messages do not count";
 }
 
 TEST_F(Gp2PipesTest, APipeThatEndsBeforeItsGreetingEndsFailsTheGreetings) {
-  Attach(PipeMode::kByte);
+  Attach(PipeMode::Byte);
   ASSERT_EQ(data.Write("Dat"), kNoError);
   data.Close();
   const Greeting greeting = ReadGreeting(pipes.data);
@@ -99,7 +99,7 @@ TEST_F(Gp2PipesTest, APipeThatEndsBeforeItsGreetingEndsFailsTheGreetings) {
 }
 
 TEST_F(Gp2PipesTest, TheCommandPipeEndingBeforeItsGreetingFailsTheGreetings) {
-  Attach(PipeMode::kMessage);
+  Attach(PipeMode::Message);
   ASSERT_EQ(data.Write("Daten\x1A"), kNoError);
   command.Close();
   const Gp2Greetings greetings = ReadGp2Greetings(pipes);
@@ -108,7 +108,7 @@ TEST_F(Gp2PipesTest, TheCommandPipeEndingBeforeItsGreetingFailsTheGreetings) {
 }
 
 TEST_F(Gp2PipesTest, ASilentServerIsGivenUpAtTheDeadline) {
-  Attach(PipeMode::kByte);
+  Attach(PipeMode::Byte);
   ASSERT_EQ(data.Write("Daten\x1A"), kNoError);  // the command pipe never greets
   const Gp2Greetings greetings = ReadGp2Greetings(pipes, std::chrono::milliseconds(50));
   EXPECT_EQ(greetings.code, kErrorTimeout);
@@ -117,7 +117,7 @@ TEST_F(Gp2PipesTest, ASilentServerIsGivenUpAtTheDeadline) {
 }
 
 TEST_F(Gp2PipesTest, TheWaitEndsWhenTheProgramIsToEnd) {
-  Attach(PipeMode::kByte);
+  Attach(PipeMode::Byte);
   const Gp2Greetings greetings = ReadGp2Greetings(pipes, std::chrono::minutes(5), [] { return true; });
   EXPECT_EQ(greetings.code, kPipeStopped);
 }

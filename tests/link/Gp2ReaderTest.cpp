@@ -39,7 +39,7 @@ class Gp2ReaderTest : public Gp2TestPipes, protected LinkReaderRig {
   // Serves the records (each one message in variant 2), hangs up, and runs a reader of
   // the variant to its end.
   void ServeAndRun(Gp2Variant variant, const std::vector<std::string>& records, FrameSink* to = nullptr) {
-    Attach(variant == Gp2Variant::kMessages ? PipeMode::kMessage : PipeMode::kByte);
+    Attach(variant == Gp2Variant::Messages ? PipeMode::Message : PipeMode::Byte);
     for (const std::string& record : records) ASSERT_EQ(data.Write(record), kNoError);
     data.Close();
     Gp2Reader reader(pipes, variant, Context(to ? *to : sink));
@@ -109,12 +109,12 @@ class ByteStreamTest : public Gp2ReaderTest, public ::testing::WithParamInterfac
 class MessagesTest : public Gp2ReaderTest, public ::testing::WithParamInterface<RecordsCase> {};
 
 TEST_P(ByteStreamTest, FramesAsTheRecordsSay) {
-  ServeAndRun(Gp2Variant::kByteStream, GetParam().records);
+  ServeAndRun(Gp2Variant::ByteStream, GetParam().records);
   EXPECT_EQ(sink.frames, GetParam().frames);
 }
 
 TEST_P(MessagesTest, FramesAsTheMessagesSay) {
-  ServeAndRun(Gp2Variant::kMessages, GetParam().records);
+  ServeAndRun(Gp2Variant::Messages, GetParam().records);
   EXPECT_EQ(sink.frames, GetParam().frames);
 }
 
@@ -127,7 +127,7 @@ TEST_F(Gp2ReaderTest, TheByteStreamReadsTheSameWhereverTheWritesEnd) {
   const std::string stream = Header1(kH1) + Data1("hello") + Header1(kH2) + Data1(std::string(300, 'q'));
   std::vector<std::string> pieces;
   for (std::size_t at = 0; at < stream.size(); at += 3) pieces.push_back(stream.substr(at, 3));
-  ServeAndRun(Gp2Variant::kByteStream, pieces);
+  ServeAndRun(Gp2Variant::ByteStream, pieces);
   EXPECT_EQ(sink.frames, (Frames{{kH1, "hello"}, {kH2, std::string(300, 'q')}}));
 }
 
@@ -136,7 +136,7 @@ TEST_F(Gp2ReaderTest, TheByteStreamReadsTheSameWhereverTheWritesEnd) {
 class DeadPipeTest : public Gp2ReaderTest, public ::testing::WithParamInterface<Gp2Variant> {};
 
 TEST_P(DeadPipeTest, TheEndOfThePipeIsShownOnceAndEndsTheLink) {
-  const bool messages = GetParam() == Gp2Variant::kMessages;
+  const bool messages = GetParam() == Gp2Variant::Messages;
   ServeAndRun(GetParam(), {messages ? Header2(kH1) : Header1(kH1), messages ? Data2("A") : Data1("A")});
   EXPECT_EQ(sink.frames, (Frames{{kH1, "A"}}));
   EXPECT_EQ(console.MonitorLines(), (std::vector<std::string>{kDisconnected}));
@@ -146,19 +146,19 @@ TEST_P(DeadPipeTest, TheEndOfThePipeIsShownOnceAndEndsTheLink) {
   EXPECT_FALSE(pipes.command.IsOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothVariants, DeadPipeTest, ::testing::Values(Gp2Variant::kByteStream, Gp2Variant::kMessages));
+INSTANTIATE_TEST_SUITE_P(BothVariants, DeadPipeTest, ::testing::Values(Gp2Variant::ByteStream, Gp2Variant::Messages));
 
 TEST_F(Gp2ReaderTest, AByteStreamRecordCutShortIsNotHandedOn) {
-  ServeAndRun(Gp2Variant::kByteStream, {Header1(kH1), Data1("complete"), Header1(kH2),
-                                        "\x02\x0A\x00"
-                                        "ABC"});
+  ServeAndRun(Gp2Variant::ByteStream, {Header1(kH1), Data1("complete"), Header1(kH2),
+                                       "\x02\x0A\x00"
+                                       "ABC"});
   EXPECT_EQ(sink.frames, (Frames{{kH1, "complete"}}));
   EXPECT_EQ(console.MonitorLines(), (std::vector<std::string>{kDisconnected}));
 }
 
 TEST_F(Gp2ReaderTest, AHeaderCutShortEndsTheLinkWithTheMessage) {
-  ServeAndRun(Gp2Variant::kByteStream, {"\x01"
-                                        "fm DB0"});
+  ServeAndRun(Gp2Variant::ByteStream, {"\x01"
+                                       "fm DB0"});
   EXPECT_TRUE(sink.frames.empty());
   EXPECT_EQ(console.MonitorLines(), (std::vector<std::string>{kDisconnected}));
   EXPECT_TRUE(linkClosed.load());
@@ -174,7 +174,7 @@ TEST_P(OnlyDataFramesTest, ADataMessageOfTheTypeByteAlone) {
   ReplayRecorder replay(console.Out(), exit);
   PidCounters counters;
   FramePipeline pipeline(ctx, speaker, replay, counters, lock, exit);
-  ServeAndRun(Gp2Variant::kMessages, {Header2("fm DK5ZB to DB0QWK ctl RR2v"), "\x02"}, &pipeline);
+  ServeAndRun(Gp2Variant::Messages, {Header2("fm DK5ZB to DB0QWK ctl RR2v"), "\x02"}, &pipeline);
   const std::vector<std::string> lines = console.MonitorLines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), kDisconnected);
@@ -190,9 +190,9 @@ TEST_P(OnlyDataFramesTest, ADataMessageOfTheTypeByteAlone) {
 INSTANTIATE_TEST_SUITE_P(OnAndOff, OnlyDataFramesTest, ::testing::Bool());
 
 TEST_F(Gp2ReaderTest, StopUnblocksAWaitingReadWithoutAPipeError) {
-  Attach(PipeMode::kByte);
+  Attach(PipeMode::Byte);
   ASSERT_EQ(data.Write(Header1(kH1) + Data1("first")), kNoError);
-  Gp2Reader reader(pipes, Gp2Variant::kByteStream, Context(sink));
+  Gp2Reader reader(pipes, Gp2Variant::ByteStream, Context(sink));
   ASSERT_TRUE(reader.Start());
   ASSERT_TRUE(Eventually([&] { return reader.FramesHandedOn() == 1; }));
   reader.Stop();  // the reader waits in a read: the server stays connected
@@ -204,8 +204,8 @@ TEST_F(Gp2ReaderTest, StopUnblocksAWaitingReadWithoutAPipeError) {
 }
 
 TEST_F(Gp2ReaderTest, StopEndsAMessageReaderToo) {
-  Attach(PipeMode::kMessage);
-  Gp2Reader reader(pipes, Gp2Variant::kMessages, Context(sink));
+  Attach(PipeMode::Message);
+  Gp2Reader reader(pipes, Gp2Variant::Messages, Context(sink));
   ASSERT_TRUE(reader.Start());
   reader.Stop();
   reader.Join();
@@ -215,10 +215,10 @@ TEST_F(Gp2ReaderTest, StopEndsAMessageReaderToo) {
 
 TEST_F(Gp2ReaderTest, FramesWaitWhilePaused) {
   screen.PauseOn();
-  Attach(PipeMode::kMessage);
+  Attach(PipeMode::Message);
   ASSERT_EQ(data.Write(Header2(kH1)), kNoError);
   ASSERT_EQ(data.Write(Data2("held")), kNoError);
-  Gp2Reader reader(pipes, Gp2Variant::kMessages, Context(sink));
+  Gp2Reader reader(pipes, Gp2Variant::Messages, Context(sink));
   ASSERT_TRUE(reader.Start());
   // Once both messages have been taken in, the frame waits for the end of the pause.
   ASSERT_TRUE(Eventually([&] { return calls.receives.load() >= 2; }));
@@ -231,10 +231,10 @@ TEST_F(Gp2ReaderTest, FramesWaitWhilePaused) {
 }
 
 TEST_F(Gp2ReaderTest, AClosedLinkEndsTheReaderWithoutReading) {
-  Attach(PipeMode::kByte);
+  Attach(PipeMode::Byte);
   ASSERT_EQ(data.Write(Header1(kH1) + Data1("x")), kNoError);
   linkClosed = true;
-  Gp2Reader reader(pipes, Gp2Variant::kByteStream, Context(sink));
+  Gp2Reader reader(pipes, Gp2Variant::ByteStream, Context(sink));
   reader.Run();
   EXPECT_TRUE(sink.frames.empty());
   EXPECT_FALSE(reader.Failed());

@@ -23,8 +23,8 @@ Parsed Parse(std::vector<std::string> words) {
   ArgumentList args(static_cast<int>(argv.size()), argv.data());
   while (args.Next()) {
     const SourceOption taken = TakeSourceOption(args, parsed.arguments, parsed.error);
-    if (taken == SourceOption::kBad) break;
-    if (taken == SourceOption::kNotSourceOption) parsed.others.emplace_back(args.Current());
+    if (taken == SourceOption::Bad) break;
+    if (taken == SourceOption::NotSourceOption) parsed.others.emplace_back(args.Current());
   }
   return parsed;
 }

@@ -156,7 +156,7 @@ TEST_F(JsonLinesFiles, AReopenAfterARenameGoesOnInANewFile) {
 TEST(JsonRotationTest, IsDailyOrASize) {
   JsonRotation rotation;
   ASSERT_TRUE(ParseJsonRotation("daily", rotation));
-  EXPECT_EQ(rotation.kind, JsonRotation::Kind::kDaily);
+  EXPECT_EQ(rotation.kind, JsonRotation::Kind::Daily);
   ASSERT_TRUE(ParseJsonRotation("100M", rotation));
   EXPECT_EQ(rotation.maxBytes, 100ull << 20);
   ASSERT_TRUE(ParseJsonRotation("2G", rotation));

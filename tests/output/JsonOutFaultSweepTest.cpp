@@ -141,9 +141,9 @@ class JsonOutFaultSweep : public ::testing::Test {
     clean_ = LogAll(frames_, counting);
     ASSERT_EQ(clean_.notices, std::vector<std::string>{});
     ASSERT_FALSE(clean_.file.empty());
-    writes_ = counting.Count(NthFaultCalls::Kind::kWrite);
+    writes_ = counting.Count(NthFaultCalls::Kind::Write);
     ASSERT_EQ(writes_, static_cast<int>(frames_.size()));
-    ASSERT_EQ(counting.Count(NthFaultCalls::Kind::kClose), 1);
+    ASSERT_EQ(counting.Count(NthFaultCalls::Kind::Close), 1);
   }
 
   void RunWithFault(NthFaultCalls::Kind kind, int n, int error) {
@@ -152,7 +152,7 @@ class JsonOutFaultSweep : public ::testing::Test {
     const Output run = LogAll(frames_, calls);
     ASSERT_TRUE(calls.Failed());
     // The lines of the frames before, whole, as a run without faults wrote them.
-    const std::size_t before = kind == NthFaultCalls::Kind::kWrite ? static_cast<std::size_t>(n - 1) : frames_.size();
+    const std::size_t before = kind == NthFaultCalls::Kind::Write ? static_cast<std::size_t>(n - 1) : frames_.size();
     std::size_t end = 0;
     for (std::size_t line = 0; line < before; ++line) end = clean_.file.find('\n', end) + 1;
     EXPECT_EQ(run.file, clean_.file.substr(0, end));
@@ -168,10 +168,10 @@ class JsonOutFaultSweep : public ::testing::Test {
 
 TEST_F(JsonOutFaultSweep, EveryWriteFails) {
   for (int n = 1; n <= writes_ && !HasFatalFailure(); ++n)
-    RunWithFault(NthFaultCalls::Kind::kWrite, n, n % 2 == 0 ? ENOSPC : EIO);
+    RunWithFault(NthFaultCalls::Kind::Write, n, n % 2 == 0 ? ENOSPC : EIO);
 }
 
-TEST_F(JsonOutFaultSweep, TheCloseFails) { RunWithFault(NthFaultCalls::Kind::kClose, 1, EIO); }
+TEST_F(JsonOutFaultSweep, TheCloseFails) { RunWithFault(NthFaultCalls::Kind::Close, 1, EIO); }
 
 TEST(JsonOut, AFileThatCannotBeOpenedSaysWhy) {
   struct Refusing : Syscalls {

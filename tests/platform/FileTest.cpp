@@ -91,7 +91,7 @@ TEST_F(FileTest, OperationsOnAClosedFileGiveInvalidHandle) {
   EXPECT_EQ(file.Read(&byte, 1, got), kErrorInvalidHandle);
   EXPECT_EQ(got, 0u);
   EXPECT_EQ(file.Write("x"), kErrorInvalidHandle);
-  EXPECT_EQ(file.Seek(0, SeekOrigin::kEnd), kErrorInvalidHandle);
+  EXPECT_EQ(file.Seek(0, SeekOrigin::End), kErrorInvalidHandle);
   EXPECT_EQ(file.Size(size), kErrorInvalidHandle);
   EXPECT_EQ(file.Close(), kErrorInvalidHandle);
 }
@@ -112,7 +112,7 @@ TEST_F(FileTest, AppendWritesAtTheEndWhereverThePositionIs) {
   Put("Quelwick.Rpl", "ab");
   File file;
   ASSERT_EQ(file.OpenAppend(Path("Quelwick.Rpl")), kNoError);
-  ASSERT_EQ(file.Seek(0, SeekOrigin::kBegin), kNoError);
+  ASSERT_EQ(file.Seek(0, SeekOrigin::Begin), kNoError);
   ASSERT_EQ(file.Write("cd"), kNoError);
   ASSERT_EQ(file.Close(), kNoError);
   EXPECT_EQ(Contents("Quelwick.Rpl"), "abcd");
@@ -123,19 +123,19 @@ TEST_F(FileTest, SeekMovesThePositionForReadAndWrite) {
   File file;
   ASSERT_EQ(file.OpenReadWrite(Path("f")), kNoError);
   std::int64_t position = -1;
-  EXPECT_EQ(file.Seek(0, SeekOrigin::kEnd, &position), kNoError);
+  EXPECT_EQ(file.Seek(0, SeekOrigin::End, &position), kNoError);
   EXPECT_EQ(position, 10);
-  EXPECT_EQ(file.Seek(-3, SeekOrigin::kEnd, &position), kNoError);
+  EXPECT_EQ(file.Seek(-3, SeekOrigin::End, &position), kNoError);
   EXPECT_EQ(position, 7);
   char buffer[2];
   std::size_t got = 0;
   EXPECT_EQ(file.Read(buffer, 2, got), kNoError);
   EXPECT_EQ(std::string(buffer, got), "78");
-  EXPECT_EQ(file.Seek(2, SeekOrigin::kBegin), kNoError);
+  EXPECT_EQ(file.Seek(2, SeekOrigin::Begin), kNoError);
   EXPECT_EQ(file.Write("xy"), kNoError);
-  EXPECT_EQ(file.Seek(1, SeekOrigin::kCurrent, &position), kNoError);
+  EXPECT_EQ(file.Seek(1, SeekOrigin::Current, &position), kNoError);
   EXPECT_EQ(position, 5);
-  EXPECT_EQ(file.Seek(-1, SeekOrigin::kBegin), kErrorNegativeSeek);
+  EXPECT_EQ(file.Seek(-1, SeekOrigin::Begin), kErrorNegativeSeek);
   ASSERT_EQ(file.Close(), kNoError);
   EXPECT_EQ(Contents("f"), "01xy456789");
 }
@@ -180,12 +180,12 @@ TEST_F(FileTest, OpenReadRegularRefusesEverythingButAFile) {
   EXPECT_EQ(file.OpenReadRegular(Path("dangling")), kErrorFileNotFound);
   EXPECT_FALSE(file.IsOpen());
   EXPECT_FALSE(PathExists(Path("dangling")));
-  EXPECT_EQ(KindOf(Path("dangling")), EntryKind::kDanglingLink);
-  EXPECT_EQ(KindOf(Path("absent")), EntryKind::kNone);
-  EXPECT_EQ(KindOf(Path("link")), EntryKind::kFile);
-  EXPECT_EQ(KindOf(Path("dir")), EntryKind::kDirectory);
-  EXPECT_EQ(KindOf(Path("fifo")), EntryKind::kOther);
-  EXPECT_EQ(KindOf(Path("zero")), EntryKind::kOther);
+  EXPECT_EQ(KindOf(Path("dangling")), EntryKind::DanglingLink);
+  EXPECT_EQ(KindOf(Path("absent")), EntryKind::None);
+  EXPECT_EQ(KindOf(Path("link")), EntryKind::File);
+  EXPECT_EQ(KindOf(Path("dir")), EntryKind::Directory);
+  EXPECT_EQ(KindOf(Path("fifo")), EntryKind::Other);
+  EXPECT_EQ(KindOf(Path("zero")), EntryKind::Other);
 }
 
 TEST_F(FileTest, RenameMovesADirectory) {

@@ -51,7 +51,7 @@ class PipeTest : public PipeServerFixture {
 };
 
 TEST_F(PipeTest, ByteModeDeliversTheStreamThen233) {
-  Serve(kMon, PipeMode::kByte,
+  Serve(kMon, PipeMode::Byte,
         {std::string("\x05\x03"
                      "abc",
                      5),
@@ -59,7 +59,7 @@ TEST_F(PipeTest, ByteModeDeliversTheStreamThen233) {
                      "AB",
                      4)});
   ASSERT_EQ(client_.Open(kMon, PipeDir()), kNoError);
-  EXPECT_EQ(client_.Mode(), PipeMode::kByte);
+  EXPECT_EQ(client_.Mode(), PipeMode::Byte);
   Delivery got = ReadBytesToTheEnd(client_);
   EXPECT_EQ(got.bytes, std::string("\x05\x03"
                                    "abc\x06\x02"
@@ -72,7 +72,7 @@ TEST_F(PipeTest, ByteModeDeliversTheStreamThen233) {
 }
 
 TEST_F(PipeTest, MessageModeGives234InsideAMessageAndZeroWithItsLastByte) {
-  Serve(kGpData, PipeMode::kMessage,
+  Serve(kGpData, PipeMode::Message,
         {std::string("\x01"
                      "fm",
                      3),
@@ -81,7 +81,7 @@ TEST_F(PipeTest, MessageModeGives234InsideAMessageAndZeroWithItsLastByte) {
                      "ABC",
                      4)});
   ASSERT_EQ(client_.Open(kGpData, PipeDir()), kNoError);
-  EXPECT_EQ(client_.Mode(), PipeMode::kMessage);
+  EXPECT_EQ(client_.Mode(), PipeMode::Message);
   Delivery got = ReadBytesToTheEnd(client_);
   EXPECT_EQ(got.bytes, std::string("\x01"
                                    "fm\x02\x02"
@@ -94,7 +94,7 @@ TEST_F(PipeTest, MessageModeGives234InsideAMessageAndZeroWithItsLastByte) {
 }
 
 TEST_F(PipeTest, AMessageReadNeverRunsIntoTheNextMessage) {
-  Serve(kGpData, PipeMode::kMessage, {"first", "second"});
+  Serve(kGpData, PipeMode::Message, {"first", "second"});
   ASSERT_EQ(client_.Open(kGpData, PipeDir()), kNoError);
   char buffer[64];
   std::size_t got = 0;
@@ -112,7 +112,7 @@ TEST_F(PipeTest, TheLargestMessageArrivesWhole) {
   std::string big(kMaxPipeMessage, 'x');
   big.front() = '<';
   big.back() = '>';
-  Serve(kGpData, PipeMode::kMessage, {big, "next"});
+  Serve(kGpData, PipeMode::Message, {big, "next"});
   ASSERT_EQ(client_.Open(kGpData, PipeDir()), kNoError);
   std::string buffer(kMaxPipeMessage + 10, '\0');
   std::size_t got = 0;
@@ -124,7 +124,7 @@ TEST_F(PipeTest, TheLargestMessageArrivesWhole) {
 
 TEST_F(PipeTest, MissingPipeOrFolderIsAnError) {
   EXPECT_EQ(client_.Open(kMon, PipeDir()), kErrorPathNotFound);  // no pipe dir yet
-  Serve(kGpData, PipeMode::kByte, {});
+  Serve(kGpData, PipeMode::Byte, {});
   EXPECT_EQ(client_.Open(kMon, PipeDir()), kErrorFileNotFound);
   EXPECT_EQ(client_.Open("\\PIPE\\GP\\OTHER\\DATA", PipeDir()), kErrorPathNotFound);
   EXPECT_EQ(client_.Open("\\PIPE\\..\\MON", PipeDir()), kErrorInvalidName);
@@ -143,13 +143,13 @@ TEST_F(PipeTest, ASocketLeftByAServerThatIsGoneIsNotFound) {
   ::close(fd);  // the file stays, nobody listens
   EXPECT_EQ(client_.Open(kMon, PipeDir()), kErrorFileNotFound);
   // A new server replaces it.
-  Serve(kMon, PipeMode::kByte, {"x"});
+  Serve(kMon, PipeMode::Byte, {"x"});
   ASSERT_EQ(client_.Open(kMon, PipeDir()), kNoError);
   EXPECT_EQ(ReadBytesToTheEnd(client_).bytes, "x");
 }
 
 TEST_F(PipeTest, ASecondClientGets231) {
-  Serve(kMon, PipeMode::kByte, {"hello"}, /*thenClose=*/false);
+  Serve(kMon, PipeMode::Byte, {"hello"}, /*thenClose=*/false);
   ASSERT_EQ(client_.Open(kMon, PipeDir()), kNoError);
   std::uint8_t byte = 0;
   ASSERT_EQ(client_.ReadByte(byte), kNoError);  // the server has taken this client
@@ -159,7 +159,7 @@ TEST_F(PipeTest, ASecondClientGets231) {
 }
 
 TEST_F(PipeTest, ARefusedFolderIsNotOpened) {
-  Serve(kMon, PipeMode::kByte, {});
+  Serve(kMon, PipeMode::Byte, {});
   ASSERT_EQ(::chmod(PipeDir().c_str(), 0770), 0);
   EXPECT_EQ(client_.Open(kMon, PipeDir()), kErrorAccessDenied);
   ASSERT_EQ(::chmod(PipeDir().c_str(), 0700), 0);
@@ -174,7 +174,7 @@ TEST_F(PipeTest, ARefusedFolderIsNotOpened) {
 TEST_F(PipeTest, ShutdownUnblocksAWaitingReadWithItsOwnCode) {
   ScriptedCalls calls;
   PipeClient client(calls);
-  Serve(kMon, PipeMode::kByte, {}, /*thenClose=*/false);
+  Serve(kMon, PipeMode::Byte, {}, /*thenClose=*/false);
   ASSERT_EQ(client.Open(kMon, PipeDir()), kNoError);
   OsCode code = kNoError;
   std::thread reader([&] {
@@ -194,7 +194,7 @@ TEST_F(PipeTest, ShutdownUnblocksAWaitingReadWithItsOwnCode) {
 TEST_F(PipeTest, ByteReadsCostOneReceivePerBufferNotPerByte) {
   ScriptedCalls calls;
   PipeClient client(calls);
-  Serve(kMon, PipeMode::kByte, {std::string(1000, 'b')});
+  Serve(kMon, PipeMode::Byte, {std::string(1000, 'b')});
   ASSERT_EQ(client.Open(kMon, PipeDir()), kNoError);
   WaitServed();  // everything is waiting in the socket
   Delivery got = ReadBytesToTheEnd(client);
@@ -206,7 +206,7 @@ TEST_F(PipeTest, ByteReadsCostOneReceivePerBufferNotPerByte) {
 TEST_F(PipeTest, MessageReadsCostOneReceivePerMessage) {
   ScriptedCalls calls;
   PipeClient client(calls);
-  Serve(kGpData, PipeMode::kMessage, std::vector<std::string>(50, "0123456789"));
+  Serve(kGpData, PipeMode::Message, std::vector<std::string>(50, "0123456789"));
   ASSERT_EQ(client.Open(kGpData, PipeDir()), kNoError);
   Delivery got = ReadBytesToTheEnd(client);
   EXPECT_EQ(got.bytes.size(), 500u);
@@ -224,7 +224,7 @@ TEST_P(PipeReceiveFaultTest, AFailedReceiveMapsToItsCode) {
   ScriptedCalls calls;
   calls.receive = [](int, void*, std::size_t, int) { return GetParam().result; };
   PipeClient client(calls);
-  Serve(kMon, PipeMode::kByte, {});
+  Serve(kMon, PipeMode::Byte, {});
   ASSERT_EQ(client.Open(kMon, PipeDir()), kNoError);
   std::uint8_t byte = 0;
   EXPECT_EQ(client.ReadByte(byte), GetParam().code);
@@ -243,7 +243,7 @@ class PipeServerTest : public PipeServerFixture {
 };
 
 TEST_F(PipeServerTest, MakesItsFoldersAndAnOwnerOnlySocket) {
-  ASSERT_EQ(server_.Create("\\PIPE\\GP\\MONITOR\\CMD", PipeMode::kByte, PipeDir()), kNoError);
+  ASSERT_EQ(server_.Create("\\PIPE\\GP\\MONITOR\\CMD", PipeMode::Byte, PipeDir()), kNoError);
   EXPECT_EQ(server_.SocketPath(), PipeDir() + "/GP/MONITOR/CMD");
   for (const std::string& folder : {PipeDir(), PipeDir() + "/GP", PipeDir() + "/GP/MONITOR"}) {
     struct stat info {};
@@ -259,7 +259,7 @@ TEST_F(PipeServerTest, MakesItsFoldersAndAnOwnerOnlySocket) {
 }
 
 TEST_F(PipeServerTest, TakesTheNextClientAfterDisconnect) {
-  ASSERT_EQ(server_.Create(kMon, PipeMode::kByte, PipeDir()), kNoError);
+  ASSERT_EQ(server_.Create(kMon, PipeMode::Byte, PipeDir()), kNoError);
   PipeClient first;
   ASSERT_EQ(first.Open(kMon, PipeDir()), kNoError);
   ASSERT_EQ(server_.Accept(20000), kNoError);
@@ -277,13 +277,13 @@ TEST_F(PipeServerTest, TakesTheNextClientAfterDisconnect) {
 }
 
 TEST_F(PipeServerTest, AcceptWithoutClientTimesOut) {
-  ASSERT_EQ(server_.Create(kMon, PipeMode::kByte, PipeDir()), kNoError);
+  ASSERT_EQ(server_.Create(kMon, PipeMode::Byte, PipeDir()), kNoError);
   EXPECT_EQ(server_.Accept(1), kErrorTimeout);
   EXPECT_FALSE(server_.HasClient());
 }
 
 TEST_F(PipeServerTest, WriteWithoutOrAfterTheClient) {
-  ASSERT_EQ(server_.Create(kMon, PipeMode::kByte, PipeDir()), kNoError);
+  ASSERT_EQ(server_.Create(kMon, PipeMode::Byte, PipeDir()), kNoError);
   EXPECT_EQ(server_.Write("x"), kErrorPipeNotConnected);
   {
     PipeClient client;
@@ -294,7 +294,7 @@ TEST_F(PipeServerTest, WriteWithoutOrAfterTheClient) {
 }
 
 TEST_F(PipeServerTest, MessageSizesOutsideOneToTheMaximumAreRefused) {
-  ASSERT_EQ(server_.Create(kGpData, PipeMode::kMessage, PipeDir()), kNoError);
+  ASSERT_EQ(server_.Create(kGpData, PipeMode::Message, PipeDir()), kNoError);
   PipeClient client;
   ASSERT_EQ(client.Open(kGpData, PipeDir()), kNoError);
   ASSERT_EQ(server_.Accept(20000), kNoError);
@@ -306,10 +306,10 @@ TEST_F(PipeServerTest, MessageSizesOutsideOneToTheMaximumAreRefused) {
 // nothing: the first stays reachable. Once the first has gone (its lock file may stay
 // behind, as after a kill), the pipe can be served again.
 TEST_F(PipeServerTest, ASecondServerOfALivePipeIsRefusedAndLeavesTheFirstAlone) {
-  ASSERT_EQ(server_.Create(kMon, PipeMode::kByte, PipeDir()), kNoError);
+  ASSERT_EQ(server_.Create(kMon, PipeMode::Byte, PipeDir()), kNoError);
   {
     PipeServer second;
-    EXPECT_EQ(second.Create(kMon, PipeMode::kByte, PipeDir()), kErrorPipeBusy);
+    EXPECT_EQ(second.Create(kMon, PipeMode::Byte, PipeDir()), kErrorPipeBusy);
     EXPECT_EQ(second.SocketPath(), "");
   }
   PipeClient client;
@@ -317,7 +317,7 @@ TEST_F(PipeServerTest, ASecondServerOfALivePipeIsRefusedAndLeavesTheFirstAlone) 
   ASSERT_EQ(server_.Accept(20000), kNoError);
   ASSERT_EQ(server_.Write("first"), kNoError);
   // Also while its client is attached (it listens no more then).
-  EXPECT_EQ(PipeServer().Create(kMon, PipeMode::kByte, PipeDir()), kErrorPipeBusy);
+  EXPECT_EQ(PipeServer().Create(kMon, PipeMode::Byte, PipeDir()), kErrorPipeBusy);
   server_.Close();
   EXPECT_EQ(ReadBytesToTheEnd(client).bytes, "first");
   struct stat info {};
@@ -325,14 +325,14 @@ TEST_F(PipeServerTest, ASecondServerOfALivePipeIsRefusedAndLeavesTheFirstAlone) 
 
   ASSERT_EQ(::close(::creat((PipeDir() + "/MON.lock").c_str(), 0600)), 0);  // left, nobody holds it
   PipeServer next;
-  EXPECT_EQ(next.Create(kMon, PipeMode::kByte, PipeDir()), kNoError);
+  EXPECT_EQ(next.Create(kMon, PipeMode::Byte, PipeDir()), kNoError);
 }
 
 TEST_F(PipeServerTest, NeverRemovesAFileThatIsNotASocket) {
   ASSERT_EQ(::mkdir(PipeDir().c_str(), 0700), 0);
   const std::string path = PipeDir() + "/MON";
   ASSERT_EQ(::close(::creat(path.c_str(), 0600)), 0);
-  EXPECT_EQ(server_.Create(kMon, PipeMode::kByte, PipeDir()), kErrorAccessDenied);
+  EXPECT_EQ(server_.Create(kMon, PipeMode::Byte, PipeDir()), kErrorAccessDenied);
   struct stat info {};
   ASSERT_EQ(::lstat(path.c_str(), &info), 0);
   EXPECT_TRUE(S_ISREG(info.st_mode));
@@ -341,7 +341,7 @@ TEST_F(PipeServerTest, NeverRemovesAFileThatIsNotASocket) {
 TEST_F(PipeServerTest, RefusesAFolderOthersMayWrite) {
   ASSERT_EQ(::mkdir(PipeDir().c_str(), 0700), 0);
   ASSERT_EQ(::chmod(PipeDir().c_str(), 0777), 0);
-  EXPECT_EQ(server_.Create(kMon, PipeMode::kByte, PipeDir()), kErrorAccessDenied);
+  EXPECT_EQ(server_.Create(kMon, PipeMode::Byte, PipeDir()), kErrorAccessDenied);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST(SoundSpeaker, AToneRingsTheBellOnce) {
 TEST(SoundSpeaker, WithoutTimingAToneStillRingsButReturnsAtOnce) {
   // A speaker that kept time would hold this test up for a minute.
   CountingBell bell;
-  SoundSpeaker speaker(&bell, -1, SoundSpeaker::Timing::kNone);
+  SoundSpeaker speaker(&bell, -1, SoundSpeaker::Timing::None);
   speaker.SoundTone(1140, 30000);
   speaker.Pause(30000);
   EXPECT_EQ(bell.rings, 1);

@@ -30,8 +30,8 @@ std::string DataRecord(Gp2Variant variant, const std::string& info) {
   return std::string(reinterpret_cast<char*>(out), Gp2Server::EncodeDataRecord(variant, ByteView(info), out));
 }
 
-constexpr Gp2Variant kV1 = Gp2Variant::kByteStream;
-constexpr Gp2Variant kV2 = Gp2Variant::kMessages;
+constexpr Gp2Variant kV1 = Gp2Variant::ByteStream;
+constexpr Gp2Variant kV2 = Gp2Variant::Messages;
 
 TEST(Gp2ServerRecords, HeaderRecords) {
   EXPECT_EQ(HeaderRecord(kV1, "fm A to B"), std::string("\x01"
@@ -66,8 +66,8 @@ TEST(Gp2ServerRecords, FramesWithoutInformationBytesGoOnlyInTheMessageFormat) {
   EXPECT_FALSE(Gp2Server::Carries(kV1, empty));
   EXPECT_TRUE(Gp2Server::Carries(kV2, empty));
   EXPECT_TRUE(Gp2Server::Carries(kV1, Frame("fm A to B ctl UI pid F0", "x")));
-  EXPECT_EQ(Gp2Server::ModeOf(kV1), PipeMode::kByte);
-  EXPECT_EQ(Gp2Server::ModeOf(kV2), PipeMode::kMessage);
+  EXPECT_EQ(Gp2Server::ModeOf(kV1), PipeMode::Byte);
+  EXPECT_EQ(Gp2Server::ModeOf(kV2), PipeMode::Message);
 }
 
 // What the monitor's GP/2 reader makes of the server's pipes.
@@ -104,7 +104,7 @@ TEST_P(Gp2ServeTest, TheMonitorReadsGreetingsAndFramesAsServed) {
   reader.Run();
 
   std::vector<RecordingSink::Frame> expected = {{"fm DB0AA to CQ ctl UI^ pid F0", "hello"}};
-  if (variant == Gp2Variant::kMessages) expected.push_back({"fm DK5ZB to DB0QWK ctl RR2v", ""});
+  if (variant == Gp2Variant::Messages) expected.push_back({"fm DK5ZB to DB0QWK ctl RR2v", ""});
   expected.push_back({"fm DB0QWK to DK5ZB ctl I21^ pid F0", full});
   EXPECT_EQ(sink.frames, expected);
   EXPECT_TRUE(linkClosed.load());

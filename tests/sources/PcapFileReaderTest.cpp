@@ -84,17 +84,17 @@ TEST(PcapFileReader, ReadsBothByteOrdersAndBothResolutions) {
     EXPECT_EQ(reader.LinkType(), 202);
     PcapRecord record;
     std::string damage;
-    ASSERT_EQ(reader.Next(record, damage), PcapFileReader::Got::kRecord);
+    ASSERT_EQ(reader.Next(record, damage), PcapFileReader::Got::Record);
     EXPECT_EQ(Bytes(record.data, record.data + record.captured), Data(5, 1));
     EXPECT_EQ(record.length, 5u);
     EXPECT_EQ(record.seconds, 1700000000);
     EXPECT_EQ(record.microseconds, c.microseconds);
-    ASSERT_EQ(reader.Next(record, damage), PcapFileReader::Got::kRecord);
+    ASSERT_EQ(reader.Next(record, damage), PcapFileReader::Got::Record);
     EXPECT_EQ(Bytes(record.data, record.data + record.captured), Data(3, 9));
     EXPECT_EQ(record.length, 70u);
     EXPECT_EQ(record.seconds, 4000000000);  // past 2038
-    EXPECT_EQ(reader.Next(record, damage), PcapFileReader::Got::kEnd);
-    EXPECT_EQ(reader.Next(record, damage), PcapFileReader::Got::kEnd);
+    EXPECT_EQ(reader.Next(record, damage), PcapFileReader::Got::End);
+    EXPECT_EQ(reader.Next(record, damage), PcapFileReader::Got::End);
   }
 }
 
@@ -115,11 +115,11 @@ TEST(PcapFileReader, RecordsAcrossReadBlocksAndLongerThanABlock) {
   PcapRecord record;
   std::string damage;
   for (std::size_t i = 0; i < written.size(); ++i) {
-    ASSERT_EQ(reader.Next(record, damage), PcapFileReader::Got::kRecord) << i << " " << damage;
+    ASSERT_EQ(reader.Next(record, damage), PcapFileReader::Got::Record) << i << " " << damage;
     ASSERT_EQ(Bytes(record.data, record.data + record.captured), written[i]) << i;
     EXPECT_EQ(record.seconds, static_cast<std::int64_t>(i));
   }
-  EXPECT_EQ(reader.Next(record, damage), PcapFileReader::Got::kEnd);
+  EXPECT_EQ(reader.Next(record, damage), PcapFileReader::Got::End);
 }
 
 TEST(PcapFileReader, BytesBeyondTheSnapshotLengthAreLeftOut) {
@@ -131,10 +131,10 @@ TEST(PcapFileReader, BytesBeyondTheSnapshotLengthAreLeftOut) {
   ASSERT_TRUE(reader.Open(dir / "f.pcap"));
   PcapRecord record;
   std::string damage;
-  ASSERT_EQ(reader.Next(record, damage), PcapFileReader::Got::kRecord);
+  ASSERT_EQ(reader.Next(record, damage), PcapFileReader::Got::Record);
   EXPECT_EQ(Bytes(record.data, record.data + record.captured), Data(4, 1));
   EXPECT_EQ(record.length, 6u);
-  ASSERT_EQ(reader.Next(record, damage), PcapFileReader::Got::kRecord);
+  ASSERT_EQ(reader.Next(record, damage), PcapFileReader::Got::Record);
   EXPECT_EQ(Bytes(record.data, record.data + record.captured), Data(2, 8));
 }
 
@@ -164,8 +164,8 @@ TEST(PcapFileReader, DamagedFilesAreReported) {
     ASSERT_TRUE(reader.Open(dir / "f.pcap"));
     PcapRecord record;
     std::string damage;
-    ASSERT_EQ(reader.Next(record, damage), PcapFileReader::Got::kRecord);
-    EXPECT_EQ(reader.Next(record, damage), PcapFileReader::Got::kDamaged);
+    ASSERT_EQ(reader.Next(record, damage), PcapFileReader::Got::Record);
+    EXPECT_EQ(reader.Next(record, damage), PcapFileReader::Got::Damaged);
     EXPECT_NE(damage.find(c.damage), std::string::npos) << damage;
   }
 }
@@ -187,7 +187,7 @@ TEST(PcapFileReader, ReadErrorIsReported) {
   ASSERT_TRUE(reader.Open(dir / "f.pcap"));
   PcapRecord record;
   std::string damage;
-  EXPECT_EQ(reader.Next(record, damage), PcapFileReader::Got::kDamaged);
+  EXPECT_EQ(reader.Next(record, damage), PcapFileReader::Got::Damaged);
   EXPECT_NE(damage.find("read error"), std::string::npos) << damage;
 }
 

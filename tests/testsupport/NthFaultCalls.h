@@ -12,7 +12,7 @@ namespace qw::test {
 
 class NthFaultCalls : public Syscalls {
  public:
-  enum class Kind { kWrite, kClose, kRename };
+  enum class Kind { Write, Close, Rename };
 
   NthFaultCalls() = default;
   NthFaultCalls(Kind kind, int n, int error) : kind_(kind), n_(n), error_(error) {}
@@ -21,23 +21,23 @@ class NthFaultCalls : public Syscalls {
   bool Failed() const { return failed_; }
 
   ssize_t Write(int fd, const void* data, std::size_t count) override {
-    if (Fails(Kind::kWrite)) return -error_;
+    if (Fails(Kind::Write)) return -error_;
     return Syscalls::Write(fd, data, count);
   }
   ssize_t WriteAt(int fd, const void* data, std::size_t count, off_t offset) override {
-    if (Fails(Kind::kWrite)) return -error_;
+    if (Fails(Kind::Write)) return -error_;
     return Syscalls::WriteAt(fd, data, count, offset);
   }
   int Close(int fd) override {
     const int result = Syscalls::Close(fd);  // the descriptor is gone either way
-    return Fails(Kind::kClose) ? -error_ : result;
+    return Fails(Kind::Close) ? -error_ : result;
   }
   int Rename(const char* from, const char* to) override {
-    if (Fails(Kind::kRename)) return -error_;
+    if (Fails(Kind::Rename)) return -error_;
     return Syscalls::Rename(from, to);
   }
   int Replace(const char* from, const char* to) override {
-    if (Fails(Kind::kRename)) return -error_;
+    if (Fails(Kind::Rename)) return -error_;
     return Syscalls::Replace(from, to);
   }
 
@@ -49,7 +49,7 @@ class NthFaultCalls : public Syscalls {
     return true;
   }
 
-  Kind kind_ = Kind::kWrite;
+  Kind kind_ = Kind::Write;
   int n_ = 0;
   int error_ = 0;
   int counts_[3] = {0, 0, 0};

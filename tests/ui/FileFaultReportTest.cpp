@@ -17,13 +17,13 @@ TEST(FileFaultReport, TellsEachKindOnceUntilAWriteGoesThroughAgain) {
   FileFaultReport faults(console.Out(), settings);
   console.Out().SetTextAttr(0x1E);
   console.Out().Write("half a line");
-  faults.Report(FileKind::kMailIndex, "BBS\\ALL/INDEX.HTM", kErrorDiskFull);
-  faults.Report(FileKind::kMailIndex, "BBS\\OS2/INDEX.HTM", kErrorDiskFull);      // the same trouble
-  faults.Report(FileKind::kSpy, "SPY\\272809.TXT", kErrorDiskFull);               // another kind
-  faults.Report(FileKind::kMailIndex, "BBS\\ALL/INDEX.HTM", kErrorAccessDenied);  // what follows from it
-  faults.Recovered(FileKind::kSpy);
-  faults.Report(FileKind::kSpy, "SPY\\272809.TXT", kErrorDiskFull);
-  faults.Report(FileKind::kMessage, "BBS\\ALL\\1.Txt", kErrorGenFailure, "Nachricht bleibt in $mspy$1.TXT");
+  faults.Report(FileKind::MailIndex, "BBS\\ALL/INDEX.HTM", kErrorDiskFull);
+  faults.Report(FileKind::MailIndex, "BBS\\OS2/INDEX.HTM", kErrorDiskFull);      // the same trouble
+  faults.Report(FileKind::Spy, "SPY\\272809.TXT", kErrorDiskFull);               // another kind
+  faults.Report(FileKind::MailIndex, "BBS\\ALL/INDEX.HTM", kErrorAccessDenied);  // what follows from it
+  faults.Recovered(FileKind::Spy);
+  faults.Report(FileKind::Spy, "SPY\\272809.TXT", kErrorDiskFull);
+  faults.Report(FileKind::Message, "BBS\\ALL\\1.Txt", kErrorGenFailure, "Nachricht bleibt in $mspy$1.TXT");
   EXPECT_EQ(console.MonitorLines(),
             (std::vector<std::string>{
                 "half a line",
