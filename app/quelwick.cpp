@@ -35,7 +35,7 @@ namespace {
 constexpr std::string_view kUsage =
     "usage: quelwick [--source SOURCE[@PORTS][=NAME] ... [--rate N] [--loop|--once] [--pcap-out FILE]]\n"
     "                [--json-out FILE|-] [--mqtt-out URL] [--mqtt-login FILE] [--name NAME]\n"
-    "                [--service] [--config FILE]\n"
+    "                [--db STORE] [--service] [--config FILE]\n"
     "       quelwick query [--db STORE] [FILTER...] [--format lines|json|pcap] (quelwick query --help)\n"
     "\n"
     "Without options Quelwick attaches to the monitor pipe of FlexPacket/2 or GP/2\n"
@@ -61,6 +61,8 @@ void PrintUsage(std::FILE* to) {
       to);
   std::fputs(std::string(qw::OutputOptionsHelp()).c_str(), to);
   std::fputs(
+      "  --db STORE  keep every frame in STORE: an SQLite file, or postgresql://HOST[:PORT]/NAME\n"
+      "              (default: the Store setting of Moni.Ini; StoreDays, StoreMaxMB limit it)\n"
       "  --service   run as an unattended service: no screen, no text on stdout; what the\n"
       "              monitor window would say goes to stderr for the journal; the sources and\n"
       "              outputs come from /etc/quelwick/quelwick.conf (or --config)\n"
@@ -207,6 +209,7 @@ int main(int argc, char** argv) {
   options.receiver = qw::ReceiverName(arguments);
   qw::StationService station(output.get());
   if (service.service) options.service = &station;
+  options.store = arguments.db;
   if (output && jsonOnStdout) {
     options.noticesElsewhere = true;
     events.Subscribe(toStderr);

@@ -152,7 +152,9 @@ std::string LargeStore(std::int64_t count) {
   return path;
 }
 
-void StationLastDay(benchmark::State& state) {
+// One station's frames of the last 24 hours of the 30 days: `call` is a busy station
+// (DK5ZB: a fifth of the demo's frames) or a quiet one (DL1QW-7: a beacon now and then).
+void StationLastDay(benchmark::State& state, const char* call) {
   const std::string path = LargeStore(state.range(0));
   std::string error;
   auto db = path.empty() ? nullptr : qw::SqliteStore::Open(path, qw::SqliteStore::Mode::Read, error);
@@ -161,7 +163,7 @@ void StationLastDay(benchmark::State& state) {
     return;
   }
   qw::StoreFilter filter;
-  qw::ParseStationMatch("DK5ZB", filter.station, error);
+  qw::ParseStationMatch(call, filter.station, error);
   filter.fromUs = kStartUs + kThirtyDaysUs - qw::kMicrosPerDay;
   std::int64_t rows = 0;
   for (auto _ : state) {
@@ -177,6 +179,7 @@ void StationLastDay(benchmark::State& state) {
   }
   state.counters["frames_found"] = static_cast<double>(rows);
 }
-BENCHMARK(StationLastDay)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StationLastDay, busy, "DK5ZB")->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StationLastDay, quiet, "DL1QW-7")->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

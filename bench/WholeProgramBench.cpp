@@ -180,6 +180,8 @@ void SpyAndMailSpy(benchmark::State& state) {
 
 // The costs of the outputs and displays that are off by default, each on its own.
 void JsonOut(benchmark::State& state) { RunMonitor(state, state.range(0), {.arguments = {"--json-out", "/dev/null"}}); }
+// The store: every frame into an SQLite file in the run's directory (new each run).
+void Store(benchmark::State& state) { RunMonitor(state, state.range(0), {.arguments = {"--db", "store.db"}}); }
 void ShowBad(benchmark::State& state) { RunMonitor(state, state.range(0), {.settings = "ShowBad=true\r\n"}); }
 // Without the heard list (on by default): the defaults less its cost.
 void HeardOff(benchmark::State& state) { RunMonitor(state, state.range(0), {.settings = "HeardMax=0\r\n"}); }
@@ -203,6 +205,7 @@ BENCHMARK(SpyAndMailSpy)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(JsonOut)->Arg(100'000)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Store)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(ShowBad)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(HeardOff)->Arg(100'000)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

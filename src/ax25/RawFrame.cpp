@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "ax25/Ax25Header.h"
 #include "decode/MonitorHeader.h"
 #include "support/Numbers.h"
 #include "support/ShortText.h"
@@ -53,28 +52,10 @@ std::uint8_t KissPortNumber(std::uint8_t kissPort) {
 
 void FillFrameRecord(const Ax25Frame& frame, const LocalTime& receivedLocal, std::uint8_t kissPort,
                      FrameRecord& record) {
-  // The texts, as ParseMonitorHeader reads them from the header the terminal programs
-  // write for this frame.
   record.port = KissPortNumber(kissPort);
-  // Each text is built in place.
-  record.fromCall.Clear();
-  AppendAx25Address(record.fromCall, frame.source);
-  record.toCall.Clear();
-  AppendAx25Address(record.toCall, frame.destination);
-  record.viaList.Clear();
-  AppendAx25ViaText(record.viaList, frame);
-  record.controlText.Clear();
-  AppendAx25ControlText(record.controlText, frame);
-  record.trailer.Clear();
-  AppendTimeOfDay(record.trailer, receivedLocal.hour, receivedLocal.minute, receivedLocal.second);
   record.dama = IsDamaFrame(frame);
   record.reservedBitsOff = HasReservedBitsOff(frame);
   record.pid = frame.HasPid() && frame.pid >= 0 ? frame.pid : NoPid;
-  // The mark stands before the trailer; without a PID the blank before it is left in the
-  // control text when the parser takes the mark out.
-  if (record.dama && record.pid == NoPid) record.controlText += ' ';
-  MarkDamaAndConvertPid(record);
-
   record.addressesKnown = true;
   record.destination = frame.destination;
   record.source = frame.source;
@@ -88,6 +69,10 @@ void FillFrameRecord(const Ax25Frame& frame, const LocalTime& receivedLocal, std
   record.pollFinal = frame.pollFinal;
   record.role = frame.Role();
   record.controlLength = 0;
+  // The texts from the numbers, as ParseMonitorHeader reads them from the header the
+  // terminal programs write for this frame.
+  WriteHeaderTexts(record, frame.modifier, receivedLocal);
+  ConvertBroadcastPid(record);
 
   record.SetInfo(frame.info);
   record.fromHeaderText = false;

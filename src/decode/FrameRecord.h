@@ -4,12 +4,19 @@
 // reads it. The reader owns one and reuses it for every frame; no heap memory.
 //
 // It carries the frame three ways:
-// - the header fields as text (port to pid below): what the header line shows and the
-//   spies and the archive use, exactly as ParseMonitorHeader makes them from a monitor
-//   header text;
+// - the header fields as texts (port to pid below): for the outputs the monitor has
+//   always had, the header line, the spies, the archive, the heard list's texts, exactly
+//   as ParseMonitorHeader makes them from a monitor header text;
 // - the header fields as numbers (addresses, frame type, N(S), N(R), P/F, C/R,
-//   modulus): for consumers that need the frame itself, not its text;
+//   modulus): for the machine-readable outputs and every consumer that needs the frame
+//   itself, not its text;
 // - the information bytes, the raw frame when there is one, and the reception time.
+//
+// Neither form is made from the other anywhere but in the raw-frame code (ax25/
+// RawFrame.h, numbers first) and the header-text code (MonitorHeader.h, which writes the
+// texts from the numbers and reads the numbers from the texts): a consumer that needs
+// an address reads the numbers where addressesKnown, not the texts again. The DAMA mark
+// and the PID conversion are flags (dama, pidConverted), in no text.
 //
 // Two kinds of sources fill it:
 // - Raw sources (KISS, pcap, demo) decode the AX.25 frame and fill every field at once
@@ -49,7 +56,7 @@ struct FrameRecord {
   ShortText toCall;       // "CALL" or "CALL-SSID"
   ShortText fromCall;
   ShortText viaList;      // the digipeaters, blank-separated, "*" after each repeated one
-  ShortText controlText;  // "I21^", "RR3v", "UI", ... with "D" for DAMA and "-pidConv" appended
+  ShortText controlText;  // "I21^", "RR3v", "UI", ... (the header line shows the marks: HeaderLine.h)
   ShortText trailer;      // after " - ": the reception time "HH:MM:SS" for raw sources
   bool dama = false;      // sent by a DAMA master
   // Raw sources: an address's reserved SSID bits are not as AX.25 sets them (HasReservedBitsOff).
@@ -123,8 +130,8 @@ struct FrameRecord {
 
   // The monitor header text: for text sources the text as received, for raw sources
   //   [P:]fm SRC to DST[ via DIGIS] ctl CONTROL[ pid HH][ [DAMA]] - HH:MM:SS
-  // built from the fields the first time it is asked for. ParseMonitorHeader of it
-  // gives the header fields back.
+  // built from the fields the first time it is asked for (MonitorHeaderText).
+  // ParseMonitorHeader of it gives the header fields back.
   const ShortText& Header() const;
   // A text source's frame: the header text as received, the information bytes and the
   // reception time. The header fields wait for ParseMonitorHeader.

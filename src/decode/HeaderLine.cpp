@@ -6,6 +6,18 @@
 
 namespace qw {
 
+void AppendShownControlText(ShortText& text, const FrameRecord& record) {
+  text += record.controlText;
+  if (record.dama) text += 'D';
+  if (record.pidConverted) text.Append(kPidConversionMark);
+}
+
+ShortText ShownControlText(const FrameRecord& record) {
+  ShortText text;
+  AppendShownControlText(text, record);
+  return text;
+}
+
 ShortText FormatHeaderLine(const FrameRecord& record, int infoLength) {
   // Where the frame came from, named: the name of its port (a named source), the
   // receiver that heard it (from another Quelwick), both ("2m/site1"), then a colon.
@@ -31,7 +43,7 @@ ShortText FormatHeaderLine(const FrameRecord& record, int infoLength) {
     line.Append(")");
   }
   line.Append(" ");
-  line += record.controlText;
+  AppendShownControlText(line, record);
   if (record.pid >= 0) {
     line.Append(" ");
     AppendPidName(line, record.pid);

@@ -136,6 +136,11 @@ class QueuedConsumer : public EventSubscriber {
   virtual bool ItemOfLink(const LinkEvent& event, Item& item) { return Ignore(event, item); }
   // The consumer's own thread: the items, in order.
   virtual void Consume(std::span<Item> items) = 0;
+  // A consumer with work of its own between items (the store commits its batch on time)
+  // says how long its thread may wait for items before Idle() is called; zero: never.
+  virtual std::chrono::milliseconds IdleTime() const { return std::chrono::milliseconds(0); }
+  // The consumer's own thread, after IdleTime() without items.
+  virtual void Idle() {}
 
   // From Consume: the consumer has failed for good; every later item is dropped.
   void StopTaking() {
@@ -240,7 +245,17 @@ class QueuedConsumer : public EventSubscriber {
     std::unique_lock lock(mutex_);
     for (;;) {
       idle_ = true;
-      wake_.wait(lock, [&] { return count_ > 0 || stopping_; });
+      const auto waiting = [&] { return count_ > 0 || stopping_; };
+      if (const std::chrono::milliseconds idleTime = IdleTime(); idleTime.count() > 0) {
+        if (!wake_.wait_for(lock, idleTime, waiting)) {
+          lock.unlock();
+          Idle();
+          lock.lock();
+          continue;
+        }
+      } else {
+        wake_.wait(lock, waiting);
+      }
       idle_ = false;
       if (count_ == 0) break;  // stopping, and nothing waits
       const std::size_t n = count_;

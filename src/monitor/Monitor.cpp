@@ -321,6 +321,8 @@ void Monitor::RunMonitor(const MonitorOptions& options) {
     pipeline_.SetEvents(*events_);
     pipeline_.SetReceiver(options.receiver);
     if (options.output != nullptr) options.output->Subscribe();
+    store_ = OpenStoreConsumer(*events_, options.store, settings_, options.receiver);
+    if (store_) events_->Subscribe(*store_);
     events_->Subscribe(heard_);
     heard_.SetEvents(events_);
     if (!options.noticesElsewhere) {
@@ -348,7 +350,12 @@ void Monitor::RunMonitor(const MonitorOptions& options) {
   keys_.Shutdown();
   reader->Join();
   MonitorLock::Guard hold(lock_);
-  // What the consumers told last is written while the window is still there.
+  // The store writes what waits; what the consumers told last is written while the
+  // window is still there.
+  if (store_) {
+    events_->Unsubscribe(*store_);
+    store_.reset();
+  }
   events_->PublishNotices();
   if (options.output != nullptr) options.output->Unsubscribe();
   events_->Unsubscribe(heard_);

@@ -32,6 +32,7 @@
 #include "platform/Vio.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
+#include "store/StoreConsumer.h"
 #include "ui/ConsoleOutput.h"
 #include "ui/DeferredStatus.h"
 #include "ui/ExitRequest.h"
@@ -91,6 +92,8 @@ struct MonitorOptions {
   std::string receiver;
   // Set for the station service: SIGHUP reloads instead of ending, and the hooks are told.
   ServiceHooks* service = nullptr;
+  // The store of every frame (--db); empty: the Store setting, if any.
+  std::string store;
 };
 
 class Monitor : private ScreenRefresh {
@@ -165,6 +168,8 @@ class Monitor : private ScreenRefresh {
   // The sources as ports of the monitor.
   SourcePorts ports_;
   std::unique_ptr<Notices> notices_;
+  // The store, a consumer of the event stream like the outputs (null: none).
+  std::unique_ptr<StoreConsumer> store_;
   std::unique_ptr<LinkEvents> linkEvents_;
   PipeClient flexPacketPipe_;
   LinkClosedFlag linkClosed_;

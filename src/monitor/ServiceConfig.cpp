@@ -139,6 +139,7 @@ const std::vector<ConfigKey>& ServiceConfigKeys() {
       {"output", "json_rotate", ConfigValue::kText, "--json-rotate", {}},
       {"output", "mqtt", ConfigValue::kText, "--mqtt-out", {}},
       {"output", "mqtt_login", ConfigValue::kText, "--mqtt-login", {}},
+      {"store", "db", ConfigValue::kText, "--db", {}},
   };
   return keys;
 }

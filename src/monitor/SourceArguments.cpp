@@ -68,7 +68,7 @@ SourceOption TakeSourceOption(ArgumentList& args, SourceArguments& into, std::st
     return SourceOption::kTaken;
   }
   if (arg != "--source" && arg != "--rate" && arg != "--pcap-out" && arg != "--json-out" && arg != "--mqtt-out" &&
-      arg != "--mqtt-login" && arg != "--name" && arg != "--json-rotate")
+      arg != "--mqtt-login" && arg != "--name" && arg != "--json-rotate" && arg != "--db")
     return SourceOption::kNotSourceOption;
   std::string_view value;
   if (!args.Value(value, error)) return SourceOption::kBad;
@@ -88,6 +88,12 @@ SourceOption TakeSourceOption(ArgumentList& args, SourceArguments& into, std::st
     into.jsonRotate = rotation;
   } else if (arg == "--mqtt-out") {
     into.mqttOut = value;
+  } else if (arg == "--db") {
+    if (value.empty()) {
+      error = "--db needs a database (an SQLite file or postgresql://HOST[:PORT]/NAME)";
+      return SourceOption::kBad;
+    }
+    into.db = value;
   } else if (arg == "--mqtt-login") {
     into.options.mqttLogin = value;
   } else if (arg == "--name") {

@@ -2,7 +2,7 @@
 // The command-line options for the frame source that quelwick and quelwick-feed share:
 // --source SPEC, --rate N (frames per second, a number of 0 or more), --loop,
 // --pcap-out FILE, and the machine-readable output: --json-out FILE|-, --mqtt-out URL,
-// --mqtt-login FILE, --name NAME; and the walk over the arguments that both mains'
+// --mqtt-login FILE, --name NAME, the store --db STORE; and the walk over the arguments that both mains'
 // option loops use.
 // Messages are for the user, without the program's name (the main puts it in front).
 
@@ -37,6 +37,7 @@ struct SourceArguments {
   JsonRotation jsonRotate;            // --json-rotate daily|SIZE
   std::string mqttOut;                // the --mqtt-out URL; empty when none was given
   std::string name;                   // --name: the receiver's name in the objects; empty: the host name
+  std::string db;  // --db: the store (an SQLite file or a PostgreSQL address); empty: the Store setting
   SourceOptions options;
   bool rateGiven = false;
   bool loopGiven = false;

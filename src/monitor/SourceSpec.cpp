@@ -68,7 +68,7 @@ std::string_view SourceFormsHelp() {
          "  kiss-serial:DEVICE[:BAUD] a KISS TNC on a serial line (default 9600 baud)\n"
          "  agw:HOST:PORT             an AGWPE server's raw frames (Direwolf: 127.0.0.1:8000)\n"
          "  db:STORE[?FILTER&...]     a range of stored frames (the filters of quelwick query:\n"
-         "                            db:station.db?since=2h&station=DL1ABC)\n"
+         "                            db:station.db?since:2h&station:DL1ABC)\n"
          "  mqtt:HOST[:PORT]/TOPIC    the frames other receivers publish to an MQTT broker (topic\n"
          "                            wildcards + and # allowed; mqtts: with TLS)\n";
 }

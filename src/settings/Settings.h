@@ -82,6 +82,11 @@ struct Settings {
   // The language of the screen and its messages: "en" English; anything else (empty by
   // default) German, the original's.
   ShortText Language;
+  // The store of every frame (an SQLite file or a PostgreSQL address; --db gives it
+  // too); empty: none. Frames older than StoreDays and the oldest beyond StoreMaxMB go.
+  ShortText Store;
+  std::uint32_t StoreDays = 30;
+  std::uint32_t StoreMaxMB = 1000;
 };
 
 // Fixed values that are not settings.

@@ -57,6 +57,9 @@ extern const std::array<SettingRow, kSettingCount> SettingsTable = {{
     {"TextTest", &Settings::TextTest},
     {"ShowUTF8", &Settings::ShowUTF8},
     {"Language", &Settings::Language},
+    {"Store", &Settings::Store},
+    {"StoreDays", &Settings::StoreDays},
+    {"StoreMaxMB", &Settings::StoreMaxMB},
 }};
 
 std::vector<std::uint8_t> DefaultColours() {

@@ -37,7 +37,7 @@ struct SettingRow {
   std::uint32_t Settings::*number = nullptr;
 };
 
-inline constexpr std::size_t kSettingCount = 54;
+inline constexpr std::size_t kSettingCount = 57;
 
 extern const std::array<SettingRow, kSettingCount> SettingsTable;
 

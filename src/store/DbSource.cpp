@@ -64,7 +64,7 @@ bool ParseDbSourceSpec(std::string_view spec, std::string& store, StoreFilter& f
   for (std::string_view rest = words; ours && !rest.empty();) {
     const std::size_t amp = rest.find('&');
     const std::string_view word = rest.substr(0, amp);
-    ours = IsFilterOption(word.substr(0, word.find('=')));
+    ours = IsFilterOption(word.substr(0, word.find(':')));
     rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
   }
   store = std::string(ours ? spec.substr(0, question) : spec);
@@ -72,12 +72,12 @@ bool ParseDbSourceSpec(std::string_view spec, std::string& store, StoreFilter& f
   while (!words.empty()) {
     const std::size_t amp = words.find('&');
     const std::string_view word = words.substr(0, amp);
-    const std::size_t equals = word.find('=');
-    if (equals == std::string_view::npos) {
-      error = "db: filter '" + std::string(word) + "' needs a value (name=value)";
+    const std::size_t colon = word.find(':');
+    if (colon == std::string_view::npos) {
+      error = "db: filter '" + std::string(word) + "' needs a value (name:value)";
       return false;
     }
-    if (!SetFilterOption(word.substr(0, equals), word.substr(equals + 1), filter, error)) return false;
+    if (!SetFilterOption(word.substr(0, colon), word.substr(colon + 1), filter, error)) return false;
     words = amp == std::string_view::npos ? std::string_view() : words.substr(amp + 1);
   }
   return true;

@@ -2,8 +2,9 @@
 // The `db:STORE` source: a stored range of frames replayed through the monitor (display,
 // spies, mail filing and all) as a capture is, each with its own reception time, in the
 // order of their times. STORE is an SQLite file or a PostgreSQL connection; the range
-// and any other filter of `quelwick query` follow a "?", "&"-separated:
-//   db:station.db?since=2h&station=DL1ABC
+// and any other filter of `quelwick query` follow a "?", "&"-separated, each NAME:VALUE
+// (not NAME=VALUE: a source's "=NAME" names its port):
+//   db:station.db?since:2h&station:DL1ABC
 // A frame that its source received malformed is reported as malformed again. The frames
 // are read a page at a time, so a range of any size replays in little memory.
 
@@ -38,7 +39,7 @@ class DbSource : public FrameSource {
   bool anyFrame_ = false;
 };
 
-// "STORE?key=value&..." into the store's name and the filter; false with a message.
+// "STORE?name:value&..." into the store's name and the filter; false with a message.
 bool ParseDbSourceSpec(std::string_view spec, std::string& store, StoreFilter& filter, std::string& error);
 
 // The source, or null with a message for the user in `error`.

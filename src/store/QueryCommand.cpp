@@ -411,8 +411,9 @@ int RunQuery(const std::vector<std::string>& args) {
   }
   Settings settings;
   LoadSettings(kSettingsFileName, settings);
+  if (options.db.empty()) options.db = std::string(settings.Store.View());
   if (options.db.empty()) {
-    std::fprintf(stderr, "quelwick query: which store? --db FILE\n");
+    std::fprintf(stderr, "quelwick query: which store? --db FILE, or Store=FILE in Moni.Ini\n");
     return 2;
   }
   auto db = OpenStore(options.db, StoreAccess::Read, error);

@@ -92,6 +92,11 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, Mode mod
     }
     return store;
   }
+  // A file (or file system) that cannot be written is opened read-only without a word.
+  if (sqlite3_db_readonly(db.Handle(), "main") == 1) {
+    error = path + ": attempt to write a readonly database (the file or its directory cannot be written)";
+    return nullptr;
+  }
   if (!store->Migrate(schema, error) || !store->PrepareWriting(error)) {
     if (busy != nullptr) *busy = store->busy_;
     return nullptr;
@@ -161,7 +166,7 @@ bool SqliteStore::PrepareWriting(std::string& error) {
   // The WAL is checkpointed by Sync() only; it is cut back to 64 MB after a checkpoint.
   for (const char* pragma :
        {"PRAGMA synchronous = NORMAL", "PRAGMA wal_autocheckpoint = 0", "PRAGMA journal_size_limit = 67108864",
-        "PRAGMA cache_size = -65536", "PRAGMA mmap_size = 1073741824", "PRAGMA temp_store = MEMORY"}) {
+        "PRAGMA cache_size = -16384", "PRAGMA temp_store = MEMORY"}) {
     if (int code = db_.Exec(pragma); code != SQLITE_OK) return Fail(code, error);
   }
   struct Prepared {

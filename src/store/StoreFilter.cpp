@@ -35,10 +35,12 @@ class ConditionBuilder {
   SqlCondition condition_;
 };
 
+// The call column (indexed with the time) narrows it, the full one picks the SSID.
 std::string StationCondition(ConditionBuilder& b, const StationMatch& match, std::string_view full,
                              std::string_view call) {
-  if (match.exact) return std::string(full) + " = " + b.Parameter(match.text);
-  return std::string(call) + " = " + b.Parameter(match.text);
+  std::string text = std::string(call) + " = " + b.Parameter(match.call);
+  if (match.exact) text = "(" + text + " AND " + std::string(full) + " = " + b.Parameter(match.text) + ")";
+  return text;
 }
 
 // A digipeater among the blank-separated calls of `via` (the repeated marks left out).
@@ -97,6 +99,7 @@ bool ParseStationMatch(std::string_view text, StationMatch& match, std::string& 
   }
   match.exact = dash != std::string::npos;
   match.text = std::string(call);
+  match.call = std::string(call);
   if (match.exact && ssid != 0) match.text.append(1, '-').append(std::to_string(ssid));
   return true;
 }

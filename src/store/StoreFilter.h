@@ -14,6 +14,7 @@ namespace qw {
 // A station as asked for: "DL1ABC" (every SSID) or "DL1ABC-7" (that one).
 struct StationMatch {
   std::string text;  // upper case; "-0" taken as no SSID
+  std::string call;  // without the SSID
   bool exact = false;
   bool Empty() const { return text.empty(); }
 };

@@ -42,7 +42,10 @@ void StoreWriter::Added(Clock::time_point now) {
     batch_.DropOldest(excess);
     dropped_ += excess;
   }
-  if (now - batchStarted_ >= kCommitEvery) Tick(now);
+  if (now - batchStarted_ >= kCommitEvery || (batch_.Size() >= kCommitFrames && !failing_)) {
+    if (batch_.Size() >= kCommitFrames && database_ && !failing_) Commit(now);
+    Tick(now);
+  }
 }
 
 StoreWriter::Clock::time_point StoreWriter::NextDue() const {
@@ -69,10 +72,11 @@ void StoreWriter::Tick(Clock::time_point now) {
   }
 }
 
-bool StoreWriter::Commit(Clock::time_point now) {
+bool StoreWriter::Commit(Clock::time_point now, bool last) {
   std::string error;
   if (!database_->Write(batch_.Frames(), batch_.Size(), batch_.Stations(), batch_.Links(), batch_.Load(), error)) {
-    if (!failing_ && notice_) notice_(" Datenbank " + error + ": Rahmen warten und werden nachgetragen");
+    if (!failing_ && !trimFailing_ && notice_)
+      notice_(" Datenbank " + error + (last ? std::string() : ": Rahmen warten und werden nachgetragen"));
     failing_ = true;
     retryAt_ = now + kRetryEvery;
     return false;
@@ -99,7 +103,7 @@ void StoreWriter::TrimStep() {
   std::string error;
   const RetentionStep step = database_->Trim(before, maxBytes, kTrimStep, error);
   if (!error.empty()) {
-    if (!trimFailing_ && notice_) notice_(" Datenbank " + error + ": alte Rahmen bleiben vorerst");
+    if (!trimFailing_ && !failing_ && notice_) notice_(" Datenbank " + error + ": alte Rahmen bleiben vorerst");
     trimFailing_ = true;
     trimMore_ = false;
     return;
@@ -126,8 +130,8 @@ void StoreWriter::Finish() {
     return;
   }
   if (!batch_.Empty()) {
-    // One last try, told only when it fails for the first time.
-    if (!Commit(now)) dropped_ += batch_.Size();
+    // One last try; what it cannot write is counted and told.
+    if (!Commit(now, true)) dropped_ += batch_.Size();
   }
   std::string error;
   database_->Sync(error);

@@ -4,10 +4,10 @@
 // It runs on the store's own thread (StoreConsumer.h), which hands it frames and calls
 // Tick() when it has nothing else to do.
 //
-// - A batch is committed when it is kCommitEvery old (at most a few transactions a
-//   second); the database is made durable (Sync) at most once a second after a commit.
-//   A frame is therefore written within a quarter second and on the disk within about a
-//   second; a crash or SIGKILL loses only what had not been committed.
+// - A batch is committed when it is kCommitEvery old or kCommitFrames long (at most a
+//   few transactions a second even under a replay's flood); the database is made durable (Sync) at most once a second
+//   after a commit. A frame is therefore written within a quarter second and on the disk within about a second; a crash
+//   or SIGKILL loses only what had not been committed.
 // - Retention in small steps, one at each tick while one is due (never one long delete
 //   that would hold the writer): frames older than StoreDays (counted back from the
 //   newest frame stored, so that an old capture replayed into the store stays), and the
@@ -43,6 +43,8 @@ class StoreWriter {
   using Notice = std::function<void(std::string_view)>;
 
   static constexpr std::chrono::milliseconds kCommitEvery{250};
+  // A batch is committed at this size too, so that a replay's flood keeps it small.
+  static constexpr std::size_t kCommitFrames = 4096;
   static constexpr std::chrono::milliseconds kSyncEvery{1000};
   static constexpr std::chrono::milliseconds kRetryEvery{1000};
   static constexpr std::chrono::milliseconds kTrimEvery{1000};
@@ -75,7 +77,8 @@ class StoreWriter {
   StoreDatabase& Database() { return *database_; }
 
  private:
-  bool Commit(Clock::time_point now);
+  // `last`: the end, no retry follows.
+  bool Commit(Clock::time_point now, bool last = false);
   // Opens the database when it is not open yet and a try is due; false while closed.
   bool Opened(Clock::time_point now);
   void TrimStep();

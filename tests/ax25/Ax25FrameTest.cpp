@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ax25/Ax25Frame.h"
-#include "ax25/Ax25Header.h"
+#include "ax25/RawFrame.h"
 
 namespace qw {
 namespace {
@@ -23,6 +23,13 @@ Bytes Addr(std::string_view call, std::uint8_t ssid = 0, bool flag = false, bool
     field.push_back(static_cast<std::uint8_t>((i < call.size() ? call[i] : ' ') << 1));
   field.push_back(static_cast<std::uint8_t>((flag ? 0x80 : 0) | 0x60 | ssid << 1 | (last ? 1 : 0)));
   return field;
+}
+
+// The record of a decoded frame: its texts are those the monitor header shows.
+FrameRecord RecordOf(const Ax25Frame& frame) {
+  FrameRecord record;
+  FillFrameRecord(frame, LocalTime{}, 0, record);
+  return record;
 }
 
 Bytes Cat(std::initializer_list<Bytes> parts) {
@@ -107,7 +114,7 @@ TEST(Ax25DecodeTest, EveryFrameType) {
     Ax25Frame frame;
     ASSERT_EQ(Decode(raw, frame, c.modulo128), Ax25DecodeResult::Ok) << c.text;
     EXPECT_EQ(frame.type, c.type) << c.text;
-    EXPECT_EQ(Ax25ControlText(frame).View(), c.text);
+    EXPECT_EQ(RecordOf(frame).controlText.View(), c.text);
     EXPECT_EQ(frame.info.size(), c.infoLength) << c.text;
     if (frame.HasPid())
       EXPECT_EQ(frame.pid, c.control.back()) << c.text;
@@ -148,7 +155,7 @@ TEST(Ax25DecodeTest, OldVersionFramesHaveNoRole) {
     Ax25Frame frame;
     ASSERT_EQ(Decode(Cat({Addr("A", 0, c.destinationBit), Addr("B", 0, c.sourceBit, true), {c.control}}), frame),
               Ax25DecodeResult::Ok);
-    EXPECT_EQ(Ax25ControlText(frame).View(), c.text);
+    EXPECT_EQ(RecordOf(frame).controlText.View(), c.text);
   }
 }
 
@@ -160,7 +167,7 @@ TEST(Ax25DecodeTest, EightDigipeatersAreTheMost) {
   ASSERT_EQ(Decode(eight, frame), Ax25DecodeResult::Ok);
   EXPECT_EQ(frame.digipeaterCount, 8);
   EXPECT_EQ(frame.digipeaters[7].ssid, 7);
-  EXPECT_EQ(Ax25ViaText(frame).View(), "DIGI* DIGI-1* DIGI-2* DIGI-3* DIGI-4* DIGI-5* DIGI-6* DIGI-7*");
+  EXPECT_EQ(RecordOf(frame).viaList.View(), "DIGI* DIGI-1* DIGI-2* DIGI-3* DIGI-4* DIGI-5* DIGI-6* DIGI-7*");
 }
 
 TEST(Ax25DecodeTest, MalformedFramesAreRefused) {

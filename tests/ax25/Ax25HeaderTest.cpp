@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ax25/Ax25Frame.h"
-#include "ax25/Ax25Header.h"
+#include "ax25/RawFrame.h"
 #include "decode/FrameRecord.h"
 #include "decode/MonitorHeader.h"
 #include "testsupport/Ax25FrameSpec.h"
@@ -19,6 +19,13 @@ using test::Build;
 using test::FrameSpec;
 
 constexpr LocalTime kNoon{2024, 5, 1, 12, 34, 56};
+
+// The monitor header of a raw frame, as its record builds it (no port prefix).
+ShortText FormatMonitorHeader(const Ax25Frame& frame, const LocalTime& received) {
+  FrameRecord record;
+  FillFrameRecord(frame, received, 0, record);
+  return record.Header();
+}
 
 TEST(Ax25HeaderTest, FormatsTheTerminalHeader) {
   struct Case {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "decode/HeaderLine.h"
 #include "decode/MonitorHeader.h"
 #include "demo/DemoScene.h"
 #include "testsupport/Ax25FrameSpec.h"
@@ -173,7 +174,7 @@ TEST(RawFrameRecord, DamaOnlyWhereTheOtherReservedBitIsSet) {
     SCOPED_TRACE(std::string(record.Header().View()));
     EXPECT_EQ(record.dama, c.dama);
     EXPECT_EQ(record.reservedBitsOff, c.off);
-    EXPECT_EQ(record.controlText.View(), c.control);
+    EXPECT_EQ(ShownControlText(record).View(), c.control);
   }
 }
 

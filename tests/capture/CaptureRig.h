@@ -17,7 +17,7 @@
 #include "capture/ConnectionObserver.h"
 #include "capture/SpyTable.h"
 #include "decode/FrameRecord.h"
-#include "decode/HeaderNumbers.h"
+#include "decode/MonitorHeader.h"
 #include "settings/Settings.h"
 #include "support/ByteView.h"
 #include "testsupport/MemoryConsole.h"

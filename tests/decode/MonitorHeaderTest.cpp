@@ -17,7 +17,7 @@ struct HeaderCase {
   std::string fromCall;
   std::string toCall;
   std::string viaList;
-  std::string controlText;
+  std::string controlText;  // as the header line shows it (with the marks)
   std::string trailer;
   bool dama;
   int pid;
@@ -38,7 +38,7 @@ TEST_P(MonitorHeaderTable, ParsesIntoTheRecordAndFormatsTheLine) {
   EXPECT_EQ(record.fromCall.View(), c.fromCall);
   EXPECT_EQ(record.toCall.View(), c.toCall);
   EXPECT_EQ(record.viaList.View(), c.viaList);
-  EXPECT_EQ(record.controlText.View(), c.controlText);
+  EXPECT_EQ(ShownControlText(record).View(), c.controlText);
   EXPECT_EQ(record.trailer.View(), c.trailer);
   EXPECT_EQ(record.dama, c.dama);
   EXPECT_EQ(record.pid, c.pid);
@@ -124,7 +124,7 @@ TEST(MonitorHeader, LongTextsAreCutAt255Bytes) {
   ASSERT_TRUE(ParseMonitorHeader(ShortText("fm A to B ctl I00 [DAMA] - " + trailer), record));
   // The header itself holds 255 bytes, 27 of them before the trailer.
   EXPECT_EQ(record.trailer.Length(), 255u - 27u);
-  EXPECT_EQ(record.controlText, "I00 D");
+  EXPECT_EQ(ShownControlText(record), "I00 D");
   ShortText line = FormatHeaderLine(record, 65535);
   EXPECT_EQ(line.Length(), ShortText::kCapacity);
 

@@ -109,7 +109,7 @@ TEST_F(SettingsFileTest, SavedFileHasTheExactForm) {
       "Farbe_Header_ARP=14\r\nFarbe_Header_Misc=14\r\nFarbe_Dump_Hex=2\r\nFarbe_Text_Ctrlchar=2\r\n"
       "Farbe_Other_textdata=15\r\n"
       "ShowBad=false\r\nShowAPRS=true\r\nMyLocator=\r\nHeardMax=1000\r\nHeardFiles=false\r\nBaud=1200\r\nTxDelay="
-      "300\r\nTextTest=0\r\nShowUTF8=true\r\nLanguage=\r\n";
+      "300\r\nTextTest=0\r\nShowUTF8=true\r\nLanguage=\r\nStore=\r\nStoreDays=30\r\nStoreMaxMB=1000\r\n";
   EXPECT_EQ(ReadFile(), expected);
   struct stat st {};
   EXPECT_NE(stat((file_ + ".$NW").c_str(), &st), 0);  // nothing left beside it

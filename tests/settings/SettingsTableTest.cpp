@@ -83,6 +83,9 @@ TEST(SettingsTable, RowsInFileOrderWithTheirMembers) {
       {"TextTest", N, &p.TextTest},
       {"ShowUTF8", B, &p.ShowUTF8},
       {"Language", T, &p.Language},
+      {"Store", T, &p.Store},
+      {"StoreDays", U, &p.StoreDays},
+      {"StoreMaxMB", U, &p.StoreMaxMB},
   };
   static_assert(std::size(expected) == kSettingCount);
   for (std::size_t i = 0; i < kSettingCount; ++i) {

@@ -1,12 +1,12 @@
 // The numbers of a text source's frame, read from the header texts.
 
-#include "decode/HeaderNumbers.h"
+#include "decode/MonitorHeader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "decode/MonitorHeader.h"
+#include "decode/HeaderLine.h"
 
 namespace qw {
 namespace {
@@ -77,8 +77,8 @@ TEST(HeaderNumbers, AddressesFromTheCalls) {
   EXPECT_TRUE(record.digipeaters[0].flag);
   EXPECT_TRUE(record.digipeaters[1].flag);
   EXPECT_FALSE(record.digipeaters[2].flag);
-  EXPECT_TRUE(record.controlKnown);  // read before the DAMA "D" is appended
-  EXPECT_EQ(record.controlText.View(), "UI^D");
+  EXPECT_TRUE(record.controlKnown);  // the DAMA "D" is no part of the control text
+  EXPECT_EQ(ShownControlText(record).View(), "UI^D");
 
   // Calls that are no AX.25 address leave the addresses unknown; the texts are as ever.
   for (const char* header : {"fm A-99 to B ctl UI", "fm DL1ABCDE to B ctl UI", "fm A to B via ? ctl UI",
