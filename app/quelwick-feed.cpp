@@ -228,6 +228,8 @@ int main(int argc, char** argv) {
   for (const qw::SourceChoice& choice : arguments.sources) source += (source.empty() ? "" : " ") + choice.form;
   const std::string& pcapOut = arguments.pcapOut;
 
+  // The feed stands in for a terminal program; the store is the monitor's.
+  if (!arguments.db.empty()) return Refuse("--db is the monitor's: give it to quelwick, which stores what it receives");
   if (gp2 && modeGiven)
     return Refuse("--mode is for " + std::string(qw::kFlexPacketPipeName) + "; the GP/2 format sets the pipes' mode");
 

@@ -339,3 +339,19 @@ TEST(StoreFaults, AFullDiskAndAReadOnlyFileAreToldOnceAndDamageNothing) {
 
 }  // namespace
 }  // namespace qw::test
+
+namespace qw::test {
+namespace {
+
+// The feed stands in for a terminal program: it stores nothing, and says so rather than
+// take --db and ignore it.
+TEST(StoreOptions, TheFeedRefusesTheStore) {
+  TempDir work;
+  ProcessResult run = RunProcess({{BinDir() + "/quelwick-feed", "--db", "store.db"}, work.Path(), {}, ""});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.errors.find("--db is the monitor's"), std::string::npos) << run.errors;
+  EXPECT_FALSE(FileExists(work / "store.db"));
+}
+
+}  // namespace
+}  // namespace qw::test
