@@ -102,7 +102,7 @@ std::string HeardHtml(const HeardList& list, const ChannelLoad& load, const std:
 std::string HeardText(const HeardList& list, const ChannelLoad& load, const std::optional<GeoPoint>& home,
                       ReceptionTime now) {
   std::string out = "Geh\x94rte Stationen, Stand " + HeardDateTime(now) + ", " + std::to_string(list.Size()) +
-                    " Stationen\r\n\r\n" + HeardHeading(80) + "\r\n";
+                    " Stationen\r\n\r\n" + HeardHeading(80, home.has_value()) + "\r\n";
   for (const HeardStation* s : list.Sorted(HeardOrder::LastHeard)) out += HeardRow(*s, 80, home) + "\r\n";
   out += "\r\nKanalbelegung (gesch\x84tzt) je Viertelstunde der letzten 24 Stunden:\r\n";
   for (int bar = kChartBars - 1; bar >= 0; --bar) {

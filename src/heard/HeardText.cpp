@@ -101,13 +101,43 @@ std::string HeardDistance(const HeardStation& s, const std::optional<GeoPoint>& 
   return buffer;
 }
 
-std::string HeardHeading(int width) {
-  std::string row = Fit("Rufzeichen", 10) + " P " + Fit("zuletzt", 8) + " " + Fit("zuerst", 8) + " " +
-                    Fit("Rahmen", 6, true) + " " + Fit("Bytes", 7, true) + " " + Fit("Arten", 8) + " " +
-                    Fit("geh" + std::string("\x94") + "rt", 13) + " ";
-  if (width >= 132) {
-    row += Fit("Entfernung", 15) + " " + Fit("PIDs", 12) + " " + Fit("Position", 22) + " Symbol / Ger" +
-           std::string("\x84") + "t";
+namespace {
+
+// The columns of a row at a width: below 132 columns the distance closes the row; from
+// 132 on the PIDs, the position and the symbol with the device follow, the last taking
+// what is left, the distance only where there is a home to measure from, and where that
+// leaves the device too little room, without the first-heard time.
+struct HeardColumns {
+  bool wide = false;
+  bool first = true;
+  bool distance = true;
+};
+
+constexpr std::size_t kDeviceRoom = 24;
+constexpr std::size_t kFixedColumns = 69;  // call to "gehört", with their blanks
+constexpr std::size_t kDistanceColumn = 16, kPidColumn = 13, kPositionColumn = 23;
+
+HeardColumns Layout(int width, bool home) {
+  HeardColumns c;
+  if (width < 132) return c;
+  c.wide = true;
+  c.distance = home;
+  const std::size_t used = kFixedColumns + (c.distance ? kDistanceColumn : 0) + kPidColumn + kPositionColumn;
+  c.first = used + kDeviceRoom <= static_cast<std::size_t>(width - 1);
+  return c;
+}
+
+}  // namespace
+
+std::string HeardHeading(int width, bool home) {
+  const HeardColumns c = Layout(width, home);
+  std::string row = Fit("Rufzeichen", 10) + " P " + Fit("zuletzt", 8) + " ";
+  if (c.first) row += Fit("zuerst", 8) + " ";
+  row += Fit("Rahmen", 6, true) + " " + Fit("Bytes", 7, true) + " " + Fit("Arten", 8) + " " +
+         Fit("geh" + std::string("\x94") + "rt", 13) + " ";
+  if (c.wide) {
+    if (c.distance) row += Fit("Entfernung", 15) + " ";
+    row += Fit("PIDs", 12) + " " + Fit("Position", 22) + " Symbol / Ger" + std::string("\x84") + "t";
   } else {
     row += "Entfernung";
   }
@@ -115,14 +145,17 @@ std::string HeardHeading(int width) {
 }
 
 std::string HeardRow(const HeardStation& s, int width, const std::optional<GeoPoint>& home) {
+  const HeardColumns c = Layout(width, home.has_value());
   std::string row = Fit(s.call.View(), 10);
   row += ' ';
   row += static_cast<char>('0' + s.port % 10);
   row += ' ';
   row += HeardClock(s.last);
   row += ' ';
-  row += HeardClock(s.first);
-  row += ' ';
+  if (c.first) {
+    row += HeardClock(s.first);
+    row += ' ';
+  }
   row += Fit(Number(s.frames), 6, true);
   row += ' ';
   row += Fit(Number(s.bytes), 7, true);
@@ -131,9 +164,11 @@ std::string HeardRow(const HeardStation& s, int width, const std::optional<GeoPo
   row += ' ';
   row += Fit(HeardHow(s), 13);
   row += ' ';
-  if (width >= 132) {
-    row += Fit(HeardDistance(s, home), 15);
-    row += ' ';
+  if (c.wide) {
+    if (c.distance) {
+      row += Fit(HeardDistance(s, home), 15);
+      row += ' ';
+    }
     row += Fit(HeardPids(s), 12);
     row += ' ';
     row += Fit(HeardPosition(s), 22);

@@ -1,8 +1,9 @@
 #pragma once
 // The heard list as text rows (CP850), for the window and for HEARD.TXT. At 80 columns
 // a row holds the call, port, last and first heard, frames, bytes, the frame kinds, how
-// it was heard and the distance; a wider row adds the PIDs, the position, the symbol and
-// the device.
+// it was heard and the distance; from 132 columns the PIDs, the position, the symbol and
+// the device follow (the distance only with a home locator; the first-heard time only
+// where the device keeps 24 columns).
 
 #include <optional>
 #include <string>
@@ -12,7 +13,7 @@
 
 namespace qw {
 
-std::string HeardHeading(int width);
+std::string HeardHeading(int width, bool home);
 std::string HeardRow(const HeardStation& station, int width, const std::optional<GeoPoint>& home);
 
 // Parts of a row, shared with the HTML index.

@@ -89,24 +89,37 @@ void HeardWindow::Draw() {
     grid_.Write(text);
   };
 
-  std::string title = " Geh" + std::string("\x94") + "rte Stationen: " + std::to_string(list_.Size()) +
-                      "   Sortiert nach " +
-                      (order_ == HeardOrder::LastHeard ? std::string("letztem H") + std::string("\x94") + "ren"
-                                                       : std::string("den meisten Rahmen")) +
-                      " (O)   L/Esc=zur" + std::string("\x81") + "ck";
-  row(1, settings_.Farbe_Systemmeldung, title);
-  row(2, settings_.Farbe_Header_AX25_Info, HeardHeading(width));
-
   const std::optional<GeoPoint> home = LocatorCentre(settings_.MyLocator.View());
   const std::vector<const HeardStation*> stations = list_.Sorted(order_);
   const int listRows = std::max(1, rows - kTopRows - kBottomRows);
   first_ = std::clamp(first_, 0, std::max(0, static_cast<int>(stations.size()) - listRows));
+  row(1, settings_.Farbe_Systemmeldung, Title(static_cast<int>(stations.size()), listRows, width));
+  row(2, settings_.Farbe_Header_AX25_Info, HeardHeading(width, home.has_value()));
   for (int i = 0; i < listRows; ++i) {
     const std::size_t index = static_cast<std::size_t>(first_ + i);
     if (index >= stations.size()) break;
     row(kTopRows + 1 + i, settings_.Farbe_Moni_Default, HeardRow(*stations[index], width, home));
   }
   DrawLoad(rows - 1);
+}
+
+// " Gehörte Stationen: 57" (where the list does not fit its rows, with the rows shown:
+// "57, gezeigt 12-30"), the order and the keys: as much as the row holds, the key hints and
+// the blanks between the parts going first.
+std::string HeardWindow::Title(int stations, int listRows, int width) const {
+  std::string count = std::to_string(stations);
+  if (stations > listRows)
+    count += ", gezeigt " + std::to_string(first_ + 1) + "-" + std::to_string(std::min(stations, first_ + listRows));
+  const std::string order = std::string("Sortiert nach ") +
+                            (order_ == HeardOrder::LastHeard ? std::string("letztem H\x94ren") : "den meisten Rahmen");
+  const std::size_t room = static_cast<std::size_t>(width - 1);
+  const std::string head = " Geh\x94rte Stationen: " + count;
+  for (const std::string& title : {head + "   " + order +
+                                       " (O)   L/Esc=zur\x81"
+                                       "ck",
+                                   head + "  " + order + " (O)", head + "  " + order})
+    if (title.size() <= room) return title;
+  return head;
 }
 
 void HeardWindow::DrawLoad(int r) {
@@ -121,19 +134,29 @@ void HeardWindow::DrawLoad(int r) {
     busiest = std::max(busiest, ChannelLoad::Share(minute));
     total += ChannelLoad::Share(minute);
   }
-  char figures[160];
-  std::snprintf(figures, sizeof figures,
-                " Kanal, letzte 60 min: %llu Rahmen, %llu Bytes (je min %.1f / %.0f), belegt %.1f %% "
-                "(Spitzenminute %.0f %%, gesch"
-                "\x84"
-                "tzt)",
-                static_cast<unsigned long long>(frames), static_cast<unsigned long long>(bytes), frames / 60.0,
-                bytes / 60.0, total / kChartMinutes * 100.0, busiest * 100.0);
+  // As much of it as the row holds: the figures per minute and the words go first,
+  // the share of the channel stays.
+  auto text = [&](const char* format) {
+    char buffer[192];
+    std::snprintf(buffer, sizeof buffer, format, static_cast<unsigned long long>(frames),
+                  static_cast<unsigned long long>(bytes), total / kChartMinutes * 100.0, busiest * 100.0, frames / 60.0,
+                  bytes / 60.0);
+    return std::string(buffer);
+  };
+  std::string figures;
+  for (const char* format :
+       {" Kanal, letzte 60 min: %1$llu Rahmen, %2$llu Bytes (je min %5$.1f / %6$.0f), belegt %3$.1f %% "
+        "(Spitzenminute %4$.0f %%, gesch\x84tzt)",
+        " Kanal, letzte 60 min: %1$llu Rahmen, %2$llu Bytes, belegt %3$.1f %% (Spitzenminute %4$.0f %%, gesch\x84tzt)",
+        " Kanal, letzte 60 min: %1$llu Rahmen, %2$llu Bytes, belegt %3$.1f %% (Spitze %4$.0f %%)",
+        " 60 min: %1$llu Rahmen, %2$llu Bytes, belegt %3$.1f %%"}) {
+    figures = text(format);
+    if (figures.size() <= static_cast<std::size_t>(width - 1)) break;
+  }
   grid_.SetAttr(settings_.Farbe_Systemmeldung);
   grid_.MoveCursor(1, r);
-  std::string text(figures);
-  text.resize(static_cast<std::size_t>(width - 1), ' ');
-  grid_.Write(text);
+  figures.resize(static_cast<std::size_t>(width - 1), ' ');
+  grid_.Write(figures);
 
   // Oldest minute on the left, the current one at the right end of the 60 cells.
   std::string chart = " -60 min ";

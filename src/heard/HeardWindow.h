@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "heard/ChannelLoad.h"
 #include "heard/HeardList.h"
@@ -40,6 +41,7 @@ class HeardWindow : public HeardView {
 
  private:
   void Draw();
+  std::string Title(int stations, int listRows, int width) const;
   void DrawLoad(int row);
 
   const HeardList& list_;

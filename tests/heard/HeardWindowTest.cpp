@@ -91,5 +91,36 @@ TEST(HeardWindow, UsesTheWidthOfAWiderScreen) {
   EXPECT_NE(RowText(rig.vio, 3).find("F0"), std::string::npos) << RowText(rig.vio, 3);
 }
 
+// The window's rows are whole at every width: the channel's figures keep the share of
+// the channel (fewer words where the row is short), 132 columns show the device, and the
+// title tells which rows of a longer list are shown.
+TEST(HeardWindow, RowsFitEveryWidthAndTheTitleTellsThePosition) {
+  for (const int columns : {80, 100, 132}) {
+    Rig rig(columns);
+    AprsResult aprs;
+    aprs.device.Assign("Yaesu FTM-400DR");
+    aprs.symbolTable = '/';
+    aprs.symbolCode = '>';
+    rig.list.Hear(Frame("DB0ZZZ", 1, 100), &aprs);
+    HeardWindow window(rig.list, rig.load, rig.out, rig.settings);
+    window.ToggleHeardWindow();
+    const std::string figures = RowText(rig.vio, 20);
+    const std::size_t share = figures.find("belegt ");
+    ASSERT_NE(share, std::string::npos) << figures;
+    EXPECT_NE(figures.find(" %", share), std::string::npos) << figures;
+    EXPECT_EQ(figures.back(), ' ') << "nothing cut off at the edge: " << figures;
+    EXPECT_EQ(RowText(rig.vio, 3).find("DB0ZZZ"), 0u);
+    if (columns >= 132) {
+      EXPECT_NE(RowText(rig.vio, 3).find("Yaesu FTM-400DR"), std::string::npos) << RowText(rig.vio, 3);
+    }
+    // 43 stations in 17 rows: the rows shown, also after scrolling.
+    EXPECT_NE(RowText(rig.vio, 1).find("Geh\x94rte Stationen: 43, gezeigt 1-17"), std::string::npos)
+        << RowText(rig.vio, 1);
+    window.ScrollHeard(HeardView::Scroll::Bottom);
+    EXPECT_NE(RowText(rig.vio, 1).find("43, gezeigt 27-43"), std::string::npos) << RowText(rig.vio, 1);
+    EXPECT_EQ(RowText(rig.vio, 1).back(), ' ') << RowText(rig.vio, 1);
+  }
+}
+
 }  // namespace
 }  // namespace qw

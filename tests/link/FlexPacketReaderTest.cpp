@@ -243,7 +243,7 @@ TEST_F(InteractiveReaderTest, ThePipeErrorWaitsForTheSpaceBarThenTheLinkIsClosed
     EXPECT_EQ(console.RowText(rows - 3), kDisconnected);
   }
   EXPECT_FALSE(linkClosed.load());
-  keys.Push("x ");
+  keys.Push("a ");  // a key the message throws away, then the space bar
   ASSERT_TRUE(Eventually([&] {
     router.NextKey(50);  // the key loop hands the keys to the waiting message
     return linkClosed.load();
